@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+struct TPointList;
+
+// The pen of canvas mode: anything that draws the same polyline.
+class TPen {
+  public:
+    virtual ~TPen() = default;
+    virtual void MoveTo(int32_t x, int32_t y) = 0;
+    virtual void LineTo(int32_t x, int32_t y) = 0;
+};
+
+// Curve and line drawer of the piece outlines: into a byte buffer (mode 0),
+// through a pen (mode 1) or into a point list (mode 2). Every formula and
+// rounding here decides the shapes of stored jigsaws.
+class TBezier {
+  public:
+    enum : uint8_t { ModeBuffer = 0, ModeCanvas = 1, ModePoints = 2 };
+
+    void Init(uint8_t mode, int32_t stride, int32_t height, int32_t divisor, uint8_t* buffer,
+              TPen* canvas);
+    void SetMode(uint8_t mode) { Mode = mode; }
+    void SetColour(uint8_t colour) { Colour = colour; }
+    void SetPointList(TPointList* list);
+    void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // Control points P0..Pn as x0, y0, x1, y1, ...; n = 1..4.
+    void Curve(const int32_t* points, int n);
+
+    uint8_t Mode = ModeBuffer;
+    uint8_t* Buffer = nullptr;
+    TPen* Canvas = nullptr;
+    TPointList* Points = nullptr;
+    int32_t Stride = 0;
+    int32_t Extent = 0;
+    int32_t PenX = 0, PenY = 0;
+    int32_t Steps = 1;
+    uint8_t Colour = 0;
+    int32_t BufferHeight = 0; // rows of the buffer, so that no write leaves it
+    double Basis[5][5][21] = {};
+
+  private:
+    void BufferLineTo(int32_t x, int32_t y);
+};

@@ -1,0 +1,40 @@
+// jigtool: make and inspect jigsaw files from the command line.
+#include "tools/Commands.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace {
+
+void Usage() {
+    std::fprintf(stderr, "usage: jigtool COMMAND ARGS...\n"
+                         "  info FILE\n"
+                         "  grid REQUEST WIDTH HEIGHT\n"
+                         "  counts WIDTH HEIGHT\n"
+                         "  preview (FILE | --width W --height H --columns C --rows R --style S "
+                         "--oddness O --seed X [--version V]) -o OUT.pgm [--png OUT.png]\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::map<std::string, int (*)(const TArgs&)> commands = {
+        {"info", InfoCommand},
+        {"grid", GridCommand},
+        {"counts", CountsCommand},
+        {"preview", PreviewCommand},
+    };
+    if (argc < 2 || !commands.count(argv[1])) {
+        Usage();
+        return 2;
+    }
+    // Text rendering and image codecs need the toolkit's application object,
+    // but never a display.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    TArgs args(argv + 2, argv + argc);
+    return commands.at(argv[1])(args);
+}
