@@ -102,7 +102,8 @@ class TMyBitmap {
     void CopyOwned(const TRect& dst, const TMyBitmap& src, bool highlight, int32_t owner);
 
   private:
-    void Reallocate();
+    void Reallocate(int32_t width, int32_t height, TPixelFormat format);
+    void ResizeOwnerMap();
 
     int32_t FWidth = 0;
     int32_t FHeight = 0;
