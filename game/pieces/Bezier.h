@@ -41,5 +41,9 @@ class TBezier {
     double Basis[5][5][21] = {};
 
   private:
+    void FillBasis();
+    void PlotCurvePoint(int i, int32_t x, int32_t y);
+    // Bresenham from the pen to (x, y), both end pixels included; pixels
+    // outside Stride x BufferHeight are skipped.
     void BufferLineTo(int32_t x, int32_t y);
 };

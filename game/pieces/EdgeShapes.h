@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef> // Corner.h uses size_t
+
 #include "game/pieces/Corner.h"
 #include "game/pieces/PieceTemplate.h"
 

@@ -1,0 +1,181 @@
+#include "game/pieces/Bezier.h"
+
+#include "game/pieces/PointList.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+int32_t Binomial(int n, int k) {
+    int32_t factorial[5] = {1, 1, 2, 6, 24};
+    return factorial[n] / (factorial[k] * factorial[n - k]);
+}
+
+// x to the power k by repeated multiplication: pow() may round differently
+// between libraries, and these values decide stored piece shapes.
+double Power(double x, int k) {
+    double result = 1.0;
+    for (int j = 0; j < k; ++j)
+        result *= x;
+    return result;
+}
+
+// First k of a Bresenham line whose coordinate on an axis stepping by
+// `sign` from `start` lies in 0..limit-1, and the last such k (inclusive).
+void ClipSteps(int64_t start, int sign, int64_t limit, int64_t pixels, int64_t& first,
+               int64_t& last) {
+    first = 0;
+    last = pixels - 1;
+    if (sign > 0) {
+        first = std::max(first, -start);
+        last = std::min(last, limit - 1 - start);
+    } else if (sign < 0) {
+        first = std::max(first, start - (limit - 1));
+        last = std::min(last, start);
+    } else if (start < 0 || start >= limit) {
+        last = -1;
+    }
+}
+
+} // namespace
+
+void TBezier::Init(uint8_t mode, int32_t stride, int32_t height, int32_t divisor, uint8_t* buffer,
+                   TPen* canvas) {
+    assert(divisor > 0);
+    Mode = mode;
+    Stride = stride;
+    Extent = stride;
+    BufferHeight = height;
+    Buffer = buffer;
+    Canvas = canvas;
+    Points = nullptr;
+    PenX = 0;
+    PenY = 0;
+    Steps = std::clamp((stride / divisor) / 2, 1, 20);
+    FillBasis();
+}
+
+void TBezier::FillBasis() {
+    for (int n = 1; n <= 4; ++n)
+        for (int k = 0; k <= n; ++k)
+            for (int i = 0; i <= 20; ++i) {
+                const double t = double(i) / double(Steps);
+                Basis[k][n][i] = double(Binomial(n, k)) * Power(t, k) * Power(1.0 - t, n - k);
+            }
+}
+
+void TBezier::SetPointList(TPointList* list) {
+    Points = list;
+    if (Points)
+        Points->Count = 0;
+}
+
+void TBezier::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    switch (Mode) {
+    case ModeBuffer:
+        PenX = x1;
+        PenY = y1;
+        BufferLineTo(x2, y2);
+        break;
+    case ModeCanvas:
+        if (Canvas) {
+            Canvas->MoveTo(x1, y1);
+            Canvas->LineTo(x2, y2);
+        }
+        break;
+    case ModePoints:
+        assert(Points);
+        if (Points->Count == 0)
+            Points->Add(x1, y1);
+        Points->Add(x2, y2);
+        break;
+    default:
+        assert(false && "unknown TBezier mode");
+    }
+}
+
+void TBezier::Curve(const int32_t* points, int n) {
+    assert(n >= 1 && n <= 4);
+    for (int i = 0; i <= Steps; ++i) {
+        // Summed in order k = 0..n and rounded half to even: part of the format.
+        double x = 0.0, y = 0.0;
+        for (int k = 0; k <= n; ++k) {
+            x += Basis[k][n][i] * double(points[2 * k]);
+            y += Basis[k][n][i] * double(points[2 * k + 1]);
+        }
+        PlotCurvePoint(i, static_cast<int32_t>(std::nearbyint(x)),
+                       static_cast<int32_t>(std::nearbyint(y)));
+    }
+}
+
+void TBezier::PlotCurvePoint(int i, int32_t x, int32_t y) {
+    switch (Mode) {
+    case ModeBuffer:
+        if (i == 0) {
+            PenX = x;
+            PenY = y;
+        } else {
+            BufferLineTo(x, y);
+        }
+        break;
+    case ModeCanvas:
+        if (!Canvas)
+            break;
+        if (i == 0)
+            Canvas->MoveTo(x, y);
+        else
+            Canvas->LineTo(x, y);
+        break;
+    case ModePoints:
+        assert(Points);
+        Points->Add(x, y);
+        break;
+    default:
+        assert(false && "unknown TBezier mode");
+    }
+}
+
+void TBezier::BufferLineTo(int32_t x, int32_t y) {
+    const int64_t dx = int64_t(x) - PenX, dy = int64_t(y) - PenY;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const int64_t major = xMajor ? std::llabs(dx) : std::llabs(dy);
+    const int64_t minor = xMajor ? std::llabs(dy) : std::llabs(dx);
+    const int majorSign = (xMajor ? dx : dy) > 0 ? 1 : ((xMajor ? dx : dy) < 0 ? -1 : 0);
+    const int minorSign = (xMajor ? dy : dx) > 0 ? 1 : ((xMajor ? dy : dx) < 0 ? -1 : 0);
+    const int64_t majorStart = xMajor ? PenX : PenY;
+    const int64_t minorStart = xMajor ? PenY : PenX;
+    const int64_t majorLimit = xMajor ? Stride : BufferHeight;
+    const int64_t minorLimit = xMajor ? BufferHeight : Stride;
+    PenX = x;
+    PenY = y;
+    if (!Buffer || Stride <= 0 || BufferHeight <= 0)
+        return;
+
+    // Only the stretch whose major coordinate lies inside the buffer is walked,
+    // so a wild end point costs no more than one buffer row or column.
+    int64_t first = 0, last = 0;
+    ClipSteps(majorStart, majorSign, majorLimit, major + 1, first, last);
+    if (first > last)
+        return;
+    // Minor moves before pixel k: floor((2 minor k + major) / (2 major)).
+    int64_t moves = major > 0 ? (2 * minor * first + major) / (2 * major) : 0;
+    int64_t error = 2 * minor * (first + 1) - major - 2 * major * moves;
+    int64_t p = majorStart + first * majorSign;
+    int64_t q = minorStart + moves * minorSign;
+    for (int64_t k = first; k <= last; ++k) {
+        if (q >= 0 && q < minorLimit) {
+            const int64_t px = xMajor ? p : q, py = xMajor ? q : p;
+            Buffer[py * Stride + px] = Colour;
+        }
+        if (error < 0) {
+            error += 2 * minor;
+        } else {
+            error += 2 * (minor - major);
+            q += minorSign;
+        }
+        p += majorSign;
+    }
+}
