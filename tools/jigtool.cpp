@@ -34,7 +34,11 @@ int main(int argc, char** argv) {
     // but never a display.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    TArgs args(argv + 2, argv + argc);
-    return commands.at(argv[1])(args);
+    // The toolkit takes its own options (such as --style) out of argv, so
+    // the command's arguments are copied first and the toolkit sees none.
+    const TArgs args(argv + 2, argv + argc);
+    const std::string command = argv[1];
+    int toolkitArgc = 1;
+    QGuiApplication app(toolkitArgc, argv);
+    return commands.at(command)(args);
 }
