@@ -60,6 +60,8 @@ class TMyBitmap {
     uint32_t Pixel(int32_t x, int32_t y) const;
     void SetPixel(int32_t x, int32_t y, uint32_t value);
 
+    // Any change discards the pixels (the new buffer is uninitialised); an
+    // owner map follows a new width or height and OwnerState drops to 0.
     void SetSize(int32_t width, int32_t height);
     void SetWidth(int32_t width);
     void SetHeight(int32_t height);
@@ -71,14 +73,18 @@ class TMyBitmap {
     // Returns false (after showing "Image has unknown pixel format") when the
     // image is not 32 bits per pixel; the bitmap then has its size only.
     bool LoadFromRaster(const QImage& image, int64_t tint = -1);
+    // Becomes 32-bit at the image's size. Images of any layout are read
+    // (palette and grey ones too); written pixels get alpha 255.
     void AssignImage(const QImage& image);
     void CopyFromImage(const QImage& image, const TRect& dst, const TRect& src);
     void DrawTo(QPainter& canvas, const TRect& rect) const;
-    // Converts to a toolkit image (32-bit, alpha kept) for saving or showing.
+    // Converts to a toolkit image (32-bit, alpha kept) for saving or showing;
+    // a bitmap that is not 32-bit gives a null image.
     QImage ToImage() const;
 
-    // Reads an 8-bit palette BMP; any other file leaves bitmap and palette as
-    // they were. Returns false when nothing was loaded.
+    // Reads an uncompressed 8-bit palette BMP; any other, short or
+    // inconsistent file (and a missing one) leaves bitmap and palette as they
+    // were and returns false.
     bool LoadBmp8(const std::string& fileName, TPalette8& palette);
 
     void Blit(const TRect& dst, const TMyBitmap& src, const TRect& srcRect, int mode);
@@ -87,7 +93,8 @@ class TMyBitmap {
     void MaskToAlpha(const uint8_t* mask, int32_t bitsPerRow);
     void FrameRect(TRect rect, uint32_t colour);
 
-    // Format flags are the toolkit's text flags (Qt::AlignmentFlag | Qt::TextFlag).
+    // Format flags are the toolkit's text flags (Qt::AlignmentFlag | Qt::TextFlag);
+    // font sizes are points on a 96-dpi screen. Both need a QGuiApplication.
     void DrawText(const TRect& rect, const std::string& text, int mode, int flags,
                   TColor textColour, int fontSize);
     // Text colour given as 0xRRGGBB; shadow colour as a 32-bit pixel value.
@@ -104,6 +111,9 @@ class TMyBitmap {
   private:
     void Reallocate(int32_t width, int32_t height, TPixelFormat format);
     void ResizeOwnerMap();
+    void Tint(TColor colour);
+    void Supersample(int32_t w, int32_t h);
+    void BlurAlpha(int passes, uint32_t colour);
 
     int32_t FWidth = 0;
     int32_t FHeight = 0;
