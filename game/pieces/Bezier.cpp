@@ -160,11 +160,13 @@ void TBezier::BufferLineTo(int32_t x, int32_t y) {
     ClipSteps(majorStart, majorSign, majorLimit, major + 1, first, last);
     if (first > last)
         return;
-    // Minor moves before pixel k: floor((2 minor k + major) / (2 major)).
-    int64_t moves = major > 0 ? (2 * minor * first + major) / (2 * major) : 0;
-    int64_t error = 2 * minor * (first + 1) - major - 2 * major * moves;
+    // Minor moves before pixel k: floor((2 minor k + major) / (2 major)). The
+    // products of far end points exceed 64 bits, the results do not.
+    using Wide = __int128;
+    const Wide moves = major > 0 ? (Wide(2) * minor * first + major) / (Wide(2) * major) : 0;
+    int64_t error = int64_t(Wide(2) * minor * (first + 1) - major - Wide(2) * major * moves);
     int64_t p = majorStart + first * majorSign;
-    int64_t q = minorStart + moves * minorSign;
+    int64_t q = minorStart + int64_t(moves) * minorSign;
     for (int64_t k = first; k <= last; ++k) {
         if (q >= 0 && q < minorLimit) {
             const int64_t px = xMajor ? p : q, py = xMajor ? q : p;

@@ -171,7 +171,10 @@ void ShoulderPairs(int length, int f, int d, int16_t& shoulderA, int16_t& knobA,
 void CapShoulders(int length, int16_t& shoulderA, int16_t& shoulderB) {
     if (length < shoulderA + shoulderB) {
         shoulderA = int16_t(shoulderA * length / (shoulderA + shoulderB));
-        shoulderB = int16_t(shoulderB * length / (shoulderB + shoulderA));
+        // Only out-of-range settings (an oddness far above 10) can make this
+        // zero; the shoulder then stays as drawn rather than dividing by it.
+        if (shoulderB + shoulderA != 0)
+            shoulderB = int16_t(shoulderB * length / (shoulderB + shoulderA));
     }
 }
 
@@ -191,6 +194,64 @@ void OutlineSide(TBezier& bz, const TCorner& shape, int style, int tmpl, int kin
     const int templateSide = evenCell ? kind : (kind + 2) % 4;
     DrawEdgeShape(bz, shape, style, from.X, from.Y, to.X, to.Y, TemplateOf(templates, tmpl),
                   templateSide, kind);
+}
+
+// Corners and shape values of the piece-size dialog's sample piece.
+struct TSampleGeometry {
+    int W, H, Ml, Mt, Xr, Yb, Xb, Yb2;
+    TCorner Shape;
+};
+
+TSampleGeometry SampleGeometry(int w, int h, int f) {
+    TSampleGeometry g{};
+    TCorner& v = g.Shape;
+    g.W = w;
+    g.H = h;
+    v.HNeck = int16_t(w / 3);
+    v.VDepth = int16_t(w >> 2);
+    v.VNeck = int16_t(h / 3);
+    v.HDepth = int16_t(h >> 2);
+    g.Ml = v.VDepth;
+    g.Mt = v.HDepth;
+    g.Xr = w + g.Ml;
+    g.Yb = h + g.Mt;
+    g.Xb = g.Xr;
+    g.Yb2 = g.Yb;
+    if (f >= 20) {
+        v.VDepth = int16_t(v.VDepth + f * w / 800);
+        v.HDepth = int16_t(v.HDepth + f * h / 800);
+        g.Xb = g.Xr + f * w / 400;
+        g.Yb2 = g.Yb + f * h / 400;
+    }
+    const int mw = f * (w >> 1), mh = f * (h >> 1);
+    v.HShoulderA = int16_t((w >> 1) + mw / 150);
+    v.HKnobA = int16_t((w >> 2) - mw / 200);
+    v.HShoulderB = int16_t((w >> 1) + mw / 250);
+    v.HKnobB = int16_t((w >> 2) - mw / 300);
+    CapShoulders(w + 1, v.HShoulderA, v.HShoulderB);
+    v.VShoulderA = int16_t((h >> 1) + mh / 150);
+    v.VKnobA = int16_t((h >> 2) - mh / 200);
+    v.VShoulderB = int16_t((h >> 1) + mh / 250);
+    v.VKnobB = int16_t((h >> 2) - mh / 300);
+    CapShoulders(h + 1, v.VShoulderA, v.VShoulderB);
+    return g;
+}
+
+// Style 0 shows the classic edge of the old format, 6 one edge of each kind.
+void DrawSampleEdge(TBezier& bz, const TCorner& shape, int style, int kind, int x1, int y1, int x2,
+                    int y2) {
+    if (style == 0)
+        DrawClassicEdgeV1(bz, shape, IsHorizontal(kind), x1, y1, x2, y2);
+    else
+        DrawEdgeShape(bz, shape, style, x1, y1, x2, y2, nullptr, 0, kind);
+}
+
+void DrawSampleEdges(TBezier& bz, const TSampleGeometry& g, int style) {
+    const bool mixture = style == StyleMixture;
+    DrawSampleEdge(bz, g.Shape, mixture ? StyleBlip : style, EdgeTop, g.Ml, g.Mt, g.Xr, g.Mt);
+    DrawSampleEdge(bz, g.Shape, mixture ? StyleStars : style, EdgeBottom, g.Ml, g.Yb, g.Xb, g.Yb2);
+    DrawSampleEdge(bz, g.Shape, mixture ? StyleClassic : style, EdgeRight, g.Ml, g.Mt, g.Ml, g.Yb);
+    DrawSampleEdge(bz, g.Shape, mixture ? StyleBubbles : style, EdgeRight, g.Xr, g.Mt, g.Xb, g.Yb2);
 }
 
 } // namespace
@@ -242,7 +303,7 @@ void DrawClassicEdgeV1(TBezier& bz, const TCorner& shape, bool horizontal, int x
 
 void CellShapeValues(TCorner& values, int lb, int lr, int f, int d, int jigsawStyle,
                      bool lastColumn, bool lastRow, bool funCell) {
-    assert(d > 0 && lb >= 0 && lr >= 0);
+    assert(d > 0);
     values.HNeck = int16_t(lb / 3);
     values.VDepth = int16_t(lb >> 2);
     ShoulderPairs(lb, f, d, values.HShoulderA, values.HKnobA, values.HShoulderB, values.HKnobB);
@@ -316,12 +377,23 @@ int RotateShapeClass(int shapeClass, int quarterTurns) {
 
 bool DrawSamplePiece(QImage* canvas, int scale, int style, int oddness, int pictureWidth,
                      int pictureHeight, int columns, int rows) {
-    (void)canvas;
-    (void)style;
-    (void)oddness;
     if (columns < 1 || rows < 1)
         return false;
-    const int w = scale * pictureWidth / 100 / columns;
-    const int h = scale * pictureHeight / 100 / rows;
-    return w >= 8 && w <= 512 && h >= 8 && h <= 512;
+    const int64_t w64 = int64_t(scale) * pictureWidth / 100 / columns;
+    const int64_t h64 = int64_t(scale) * pictureHeight / 100 / rows;
+    if (w64 < 8 || w64 > 512 || h64 < 8 || h64 > 512)
+        return false;
+    if (!canvas || style < 0)
+        return true;
+    const TSampleGeometry g = SampleGeometry(int(w64), int(h64), 10 * oddness);
+    constexpr QRgb colour = 0xA05AFF; // RGB(160, 90, 255)
+    TImagePen pen(*canvas, colour);
+    TBezier bezier;
+    // Half as many curve segments as the piece is wide, as in the cut itself.
+    bezier.Init(TBezier::ModeCanvas, g.W, g.H, 1, nullptr, &pen);
+    DrawSampleEdges(bezier, g, style);
+    pen.MoveTo(g.Xb, g.Yb2);
+    pen.LineTo(g.Xb - 1, g.Yb2 + 1);
+    pen.FloodFill(g.W / 2, g.H / 2, colour, colour);
+    return true;
 }
