@@ -19,6 +19,7 @@ class TBezier {
   public:
     enum : uint8_t { ModeBuffer = 0, ModeCanvas = 1, ModePoints = 2 };
 
+    // `height` is the buffer's row count; Steps = clamp(stride div divisor div 2, 1, 20).
     void Init(uint8_t mode, int32_t stride, int32_t height, int32_t divisor, uint8_t* buffer,
               TPen* canvas);
     void SetMode(uint8_t mode) { Mode = mode; }

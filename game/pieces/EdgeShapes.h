@@ -27,7 +27,9 @@ int ResolveMixture(int style);
 
 // Draws one edge from (x1, y1) to (x2, y2) with the H values (kinds 0, 2) or
 // V values (kinds 1, 3) of `shape`. A template, when given, takes precedence;
-// its side is `templateSide`. Style 0 draws nothing.
+// its side is `templateSide`; a side that cannot be scaled (fewer than two
+// points, or no extent along the edge) is drawn as a straight edge. Style 0
+// and unknown styles draw nothing.
 void DrawEdgeShape(TBezier& bezier, const TCorner& shape, int style, int x1, int y1, int x2, int y2,
                    const TPieceTemplate* tmpl, int templateSide, int kind);
 
@@ -37,10 +39,13 @@ void DrawClassicEdgeV1(TBezier& bezier, const TCorner& shape, bool horizontal, i
 
 // The random shape values of one cell (its draws in their fixed order), into
 // the twelve shape fields of `values`. F = 10 x oddness, D = cell divisor.
+// Four draws, plus two depth draws when F > 0.
 void CellShapeValues(TCorner& values, int lb, int lr, int f, int d, int jigsawStyle,
                      bool lastColumn, bool lastRow, bool funCell);
 
-// Fills sides[kind] for the piece at 1-based column c, row r of the lattice.
+// Fills sides[kind] for the piece at 1-based column c, row r of the lattice
+// (point mode is set). A template number that is not loaded falls back to
+// the edge's style.
 void BuildOutline(TBezier& bezier, const TCornerLattice& lattice, int c, int r,
                   const TPieceTemplates& templates, TPointList sides[4]);
 
@@ -50,6 +55,7 @@ int ShapeClassOf(int knobCode);
 int RotateShapeClass(int shapeClass, int quarterTurns);
 
 // The sample silhouette of the piece-size dialog; false when a piece would be
-// smaller than 8 or larger than 512 pixels. `canvas` may be null to only ask.
+// smaller than 8 or larger than 512 pixels. `canvas` may be null to only ask;
+// a style below 0 draws nothing.
 bool DrawSamplePiece(QImage* canvas, int scale, int style, int oddness, int pictureWidth,
                      int pictureHeight, int columns, int rows);
