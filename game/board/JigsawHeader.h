@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+class TByteReader;
+class TByteWriter;
+
 // The 4457-byte record at the start of every jigsaw and saved game. Field
 // layout on disk is fixed by the file format; this is the in-memory form.
 // Texts are held as the stored bytes (UTF-8 for files this program writes).
@@ -80,3 +83,29 @@ struct TBoardInfo {
     uint32_t BoardColour = 11180151; // the default board colour setting
     int32_t TrayOrderCounter = 0;
 };
+
+// Files count days from 1 January 0001; in memory SavedAt counts them from
+// 30 December 1899, the day count used everywhere else.
+inline constexpr double SavedAtOffset = 693594;
+// Header and board record together: where the first block may start.
+inline constexpr int RecordsSize = TJigsawHeader::Size + TBoardInfo::Size;
+
+// Field-by-field codecs at the offsets of the file format. The header is
+// written and read as it stands: SavedAt offset and reading fix-ups are the
+// file operations' business.
+void EncodeJigsawHeader(const TJigsawHeader& header, TByteWriter& out);
+TJigsawHeader DecodeJigsawHeader(TByteReader& in);
+void EncodeBoardInfo(const TBoardInfo& info, TByteWriter& out);
+TBoardInfo DecodeBoardInfo(TByteReader& in);
+
+// Applied to every header read from a file.
+void ApplyReadingFixUps(TJigsawHeader& header);
+// The board record of a file older than version 3, which has none to read;
+// CountDown keeps what it was.
+void SetOldBoardInfo(TBoardInfo& info, uint32_t boardColour);
+
+// Whether a file of this header is offered for play.
+bool IsPlayable(const TJigsawHeader& header, bool developerMode = false);
+// "Created %s by version %s %s" for the opening screen; the date is written
+// as yyyy-MM-dd so that it reads the same in every locale.
+std::string CreatedText(const TJigsawHeader& header);

@@ -1,0 +1,157 @@
+#include "game/board/JpegStream.h"
+
+#include "game/pieces/MyBitmap.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace {
+
+// Progressive streams can repeat scans without end; real ones have a few
+// dozen at most.
+constexpr int MaxScans = 500;
+constexpr int RowsPerRead = 16;
+
+// libjpeg calls exit() on errors by default; ours jump back to the caller
+// with the message instead. The manager must stay the first member.
+struct TJpegError {
+    jpeg_error_mgr Manager;
+    std::jmp_buf Jump;
+    char Text[JMSG_LENGTH_MAX] = {};
+};
+
+[[noreturn]] void Abort(j_common_ptr info) {
+    auto* error = reinterpret_cast<TJpegError*>(info->err);
+    std::longjmp(error->Jump, 1);
+}
+
+[[noreturn]] void OnError(j_common_ptr info) {
+    auto* error = reinterpret_cast<TJpegError*>(info->err);
+    (*info->err->format_message)(info, error->Text);
+    Abort(info);
+}
+
+// Warnings are ignored except the early end of the data: libjpeg would fill
+// the rest with grey and report success.
+void OnMessage(j_common_ptr info, int level) {
+    if (level == -1 && info->err->msg_code == JWRN_JPEG_EOF)
+        OnError(info);
+}
+
+void Quiet(j_common_ptr) {}
+
+void OnProgress(j_common_ptr info) {
+    if (!info->is_decompressor)
+        return;
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > MaxScans) {
+        auto* error = reinterpret_cast<TJpegError*>(info->err);
+        std::snprintf(error->Text, sizeof error->Text, "The JPEG stream has too many scans.");
+        Abort(info);
+    }
+}
+
+void SetUpErrors(TJpegError& error, jpeg_common_struct& info) {
+    info.err = jpeg_std_error(&error.Manager);
+    error.Manager.error_exit = OnError;
+    error.Manager.emit_message = OnMessage;
+    error.Manager.output_message = Quiet;
+}
+
+// Checks made once the header is known and before any pixel memory is taken.
+bool AcceptHeader(const jpeg_decompress_struct& info, int64_t maxPixels, TJpegError& error) {
+    const char* text = nullptr;
+    if (int64_t(info.image_width) * info.image_height > maxPixels)
+        text = "The JPEG picture is too large.";
+    else if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
+        text = "The JPEG picture uses CMYK colours, which are not supported.";
+    if (text)
+        std::snprintf(error.Text, sizeof error.Text, "%s", text);
+    return text == nullptr;
+}
+
+void ReadRows(jpeg_decompress_struct& info, TMyBitmap& bitmap) {
+    JSAMPROW rows[RowsPerRead];
+    const int32_t height = static_cast<int32_t>(info.output_height);
+    while (info.output_scanline < info.output_height) {
+        const int32_t first = static_cast<int32_t>(info.output_scanline);
+        int count = 0;
+        for (; count < RowsPerRead && first + count < height; ++count)
+            rows[count] = bitmap.ScanLine(first + count);
+        jpeg_read_scanlines(&info, rows, static_cast<JDIMENSION>(count));
+    }
+}
+
+} // namespace
+
+bool DecodeJpegStream(const uint8_t* data, size_t size, TMyBitmap& bitmap, std::string& error,
+                      int64_t maxPixels) {
+    jpeg_decompress_struct info{};
+    TJpegError jpegError;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = OnProgress;
+    TMyBitmap decoded;
+    SetUpErrors(jpegError, *reinterpret_cast<jpeg_common_struct*>(&info));
+    if (setjmp(jpegError.Jump)) {
+        jpeg_destroy_decompress(&info);
+        error = jpegError.Text;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    info.progress = &progress;
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    if (!AcceptHeader(info, maxPixels, jpegError))
+        Abort(reinterpret_cast<j_common_ptr>(&info));
+    // Straight into the bitmap's rows; the pad byte comes out as 0xFF, which
+    // is exactly the opaque alpha a picture needs.
+    info.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&info);
+    decoded.SetPixelFormat(TPixelFormat::pf32bit);
+    decoded.SetSize(static_cast<int32_t>(info.output_width),
+                    static_cast<int32_t>(info.output_height));
+    ReadRows(info, decoded);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    bitmap.Assign(decoded, false);
+    return true;
+}
+
+bool EncodeJpegStream(const TMyBitmap& bitmap, int quality, std::vector<uint8_t>& out,
+                      std::string& error) {
+    jpeg_compress_struct info{};
+    TJpegError jpegError;
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
+    SetUpErrors(jpegError, *reinterpret_cast<jpeg_common_struct*>(&info));
+    if (setjmp(jpegError.Jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        error = jpegError.Text;
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &length);
+    info.image_width = static_cast<JDIMENSION>(bitmap.Width());
+    info.image_height = static_cast<JDIMENSION>(bitmap.Height());
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        // libjpeg's row type is not const, but it only reads input rows.
+        JSAMPROW row =
+            const_cast<uint8_t*>(bitmap.ScanLine(static_cast<int32_t>(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    out.assign(buffer, buffer + length);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return true;
+}
