@@ -1,6 +1,20 @@
-#include <QApplication>
+#include "game/Product.h"
+#include "game/shell/SignalWatcher.h"
+#include "game/shell/Startup.h"
+#include "game/shell/ui/Application.h"
+#include "game/shell/ui/MainForm.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    TApplication application(argc, argv);
+    application.setApplicationName(Product::Name);
+    // First, so that an early SIGTERM waits for the normal close path.
+    TSignalWatcher signalWatcher;
+    TStartup startup;
+    TMainForm mainForm;
+    // The dialogs that live for the whole run are created here, after the
+    // main window, once they exist.
+    QObject::connect(&signalWatcher, &TSignalWatcher::Terminate, &mainForm, &TMainForm::CloseGame);
+    mainForm.show();
+    signalWatcher.Watch();
+    return application.exec();
 }

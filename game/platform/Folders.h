@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+// Where the game keeps its files. Every path ends with a separator.
+namespace Folders {
+
+// The folder of the running executable: read-only supplied files.
+std::string ProgramFolder();
+// $XDG_DATA_HOME (or ~/.local/share) + "Tesserama/", created with its parents
+// the first time it is asked for.
+std::string DataFolder();
+// The root of the jigsaw tree.
+std::string JigsawsFolder();
+// The user's documents folder + subfolder, created when missing.
+std::string DocumentsFolder(const std::string& subfolder);
+// The user's pictures folder.
+std::string PicturesFolder();
+
+// The program and data folders are computed once per process; tests that
+// change XDG_DATA_HOME call this to compute them again.
+void ResetCache();
+
+// Adds a separator unless the path already ends with one.
+std::string WithSeparator(const std::string& path);
+
+} // namespace Folders

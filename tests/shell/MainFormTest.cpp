@@ -1,0 +1,319 @@
+#include "game/shell/ui/MainForm.h"
+
+#include "game/platform/Desktop.h"
+#include "game/platform/Folders.h"
+#include "game/platform/IniFile.h"
+#include "game/platform/Messages.h"
+#include "game/platform/Progress.h"
+#include "game/shell/ui/SplashForm.h"
+#include "tests/shell/ShellTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+class MainFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        env.Set("XDG_DATA_HOME", PathOf(temp, "data"));
+        Desktop::SetUrlOpener([this](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override { Desktop::SetUrlOpener({}); }
+
+    std::unique_ptr<TMainForm> Make(const QStringList& arguments = {"jigsawgame"}) {
+        auto form = std::make_unique<TMainForm>(arguments);
+        // Never a modal box in a test.
+        Messages::SetHandler(
+            [this](TMsgKind kind, const std::string& text) { messages.emplace_back(kind, text); });
+        form->ErrorHandler().SetErrorBox([this](const QString& text) {
+            errorBoxes.push_back(text);
+            return answerAbort;
+        });
+        return form;
+    }
+
+    std::string ConfigPath() const { return PathOf(temp, "data/Tesserama/Config.ini"); }
+    void WriteConfig(const std::string& text) {
+        std::filesystem::create_directories(PathOf(temp, "data/Tesserama"));
+        WriteWholeFile(ConfigPath(), text);
+    }
+    static QRect Screen() { return QGuiApplication::primaryScreen()->geometry(); }
+
+    QTemporaryDir temp;
+    TEnvGuard env;
+    std::vector<QUrl> opened;
+    std::vector<std::pair<TMsgKind, std::string>> messages;
+    std::vector<QString> errorBoxes;
+    bool answerAbort = false;
+};
+
+class TThrower : public QObject {
+  public:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("The disk is on fire");
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+TEST_F(MainFormTest, HasTheComponentsOfTheLayout) {
+    auto form = Make();
+    form->show();
+    EXPECT_EQ(form->windowTitle(), "Tesserama");
+    EXPECT_EQ(form->minimumSize(), QSize(500, 350));
+    EXPECT_EQ(MainForm, form.get());
+    const struct {
+        const char* name;
+        int width, height; // -1: follows the window
+        bool visible;
+    } components[] = {
+        {"SpeedBar", -1, 41, false},     {"PaintBox1", -1, -1, true},
+        {"BoxBar", -1, 30, false},       {"StatusLine", -1, 30, true},
+        {"ProgBar", 140, -1, false},     {"SolvedStatus", 140, -1, true},
+        {"TimerStatus", 102, -1, true},  {"AlarmPanel", 24, 22, true},
+        {"TimPaintBox", 24, 22, true},   {"CtrlPanel", 346, 365, true},
+        {"LensPanel", 208, 208, false},  {"AlarmImg", 24, 24, false},
+        {"AlarmRingImg", 24, 24, false}, {"BoxEmptyImg", 16, 16, false},
+        {"BoxFullImg", 16, 16, false},
+    };
+    for (const auto& c : components) {
+        const QWidget* widget = form->findChild<QWidget*>(c.name);
+        ASSERT_NE(widget, nullptr) << c.name;
+        if (c.width >= 0) {
+            EXPECT_EQ(widget->width(), c.width) << c.name;
+        }
+        if (c.height >= 0) {
+            EXPECT_EQ(widget->height(), c.height) << c.name;
+        }
+        EXPECT_EQ(widget->isVisible(), c.visible) << c.name;
+    }
+    const QWidget* paintBox = form->findChild<QWidget*>("PaintBox1");
+    EXPECT_TRUE(paintBox->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_TRUE(form->testAttribute(Qt::WA_OpaquePaintEvent));
+    // On the opening screen the drawing surface takes all but the status line.
+    EXPECT_EQ(paintBox->geometry(),
+              QRect(0, 0, form->centralWidget()->width(), form->centralWidget()->height() - 30));
+    EXPECT_EQ(form->findChild<QWidget*>("CtrlPanel")->parentWidget(), paintBox);
+    EXPECT_EQ(form->findChild<QWidget*>("SolvedStatus")->toolTip(),
+              "Number of pieces solved out of total");
+    EXPECT_EQ(form->findChild<QWidget*>("TimerStatus")->statusTip(),
+              "Time in hours and minutes since jigsaw started");
+    const QTimer* timer = form->findChild<QTimer*>("Timer1", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 1000);
+    form->close();
+}
+
+TEST_F(MainFormTest, FirstRunOpensCentredAndMaximisedAndCloseWritesConfig) {
+    auto form = Make();
+    EXPECT_FALSE(form->Ready());
+    form->show();
+    EXPECT_TRUE(form->Ready());
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+    const QRect normal = form->normalGeometry();
+    EXPECT_EQ(normal.size(), QSize(Screen().width() * 90 / 100, Screen().height() * 90 / 100));
+    EXPECT_EQ(normal.center(), Screen().center());
+    EXPECT_FALSE(std::filesystem::exists(ConfigPath()));
+
+    form->close();
+    EXPECT_FALSE(form->Ready());
+    const TIniFile config(ConfigPath());
+    EXPECT_EQ(config.ReadInteger("Options", "WindowState", -1), 2);
+    EXPECT_EQ(config.ReadInteger("Options", "Left", -1), normal.left());
+    EXPECT_EQ(config.ReadInteger("Options", "Top", -1), normal.top());
+    EXPECT_EQ(config.ReadInteger("Options", "Width", -1), normal.width());
+    EXPECT_EQ(config.ReadInteger("Options", "Height", -1), normal.height());
+}
+
+TEST_F(MainFormTest, StoredBoundsAndStateAreRestoredAndMinimisedComesBackNormal) {
+    const struct {
+        int stored;
+        bool maximised;
+        int written;
+    } cases[] = {{0, false, 0}, {1, false, 0}, {2, true, 2}};
+    for (const auto& c : cases) {
+        WriteConfig("[History]\nFile1=/j/a.jsm\n[Options]\nLeft=100\nTop=80\nWidth=600\n"
+                    "Height=400\nWindowState=" +
+                    std::to_string(c.stored) + "\n");
+        auto form = Make();
+        form->show();
+        EXPECT_EQ(bool(form->windowState() & Qt::WindowMaximized), c.maximised) << c.stored;
+        EXPECT_FALSE(form->windowState() & Qt::WindowMinimized) << c.stored;
+        EXPECT_EQ(form->normalGeometry(), QRect(100, 80, 600, 400)) << c.stored;
+        form->close();
+
+        const TIniFile config(ConfigPath());
+        EXPECT_EQ(config.ReadInteger("Options", "WindowState", -1), c.written);
+        EXPECT_EQ(config.ReadInteger("Options", "Left", -1), 100);
+        EXPECT_EQ(config.ReadInteger("Options", "Width", -1), 600);
+        // What this window does not own stays.
+        EXPECT_EQ(config.ReadString("History", "File1", ""), "/j/a.jsm");
+    }
+}
+
+TEST_F(MainFormTest, StoredBoundsOffTheScreenOrTooLargeAreBroughtBack) {
+    WriteConfig("[Options]\nLeft=5000\nTop=-3000\nWidth=600\nHeight=400\nWindowState=0\n");
+    auto form = Make();
+    form->show();
+    // Moved the shortest way: flush with the right and top edges.
+    EXPECT_EQ(form->frameGeometry().right(), Screen().right());
+    EXPECT_EQ(form->frameGeometry().top(), Screen().top());
+    EXPECT_EQ(form->size(), QSize(600, 400));
+    form->close();
+
+    WriteConfig("[Options]\nLeft=0\nTop=0\nWidth=99999999\nHeight=-5\nWindowState=0\n");
+    auto huge = Make();
+    huge->show();
+    EXPECT_LE(huge->width(), Screen().width());
+    EXPECT_EQ(huge->height(), 350);
+    huge->close();
+}
+
+TEST_F(MainFormTest, AFailedConfigurationWriteDoesNotStopTheClose) {
+    std::filesystem::create_directories(ConfigPath()); // a folder: cannot be replaced
+    auto form = Make();
+    form->show();
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainFormTest, TwoParametersShowTheUnimplementedMessage) {
+    const struct {
+        QStringList arguments;
+        bool message;
+    } cases[] = {
+        {{"/usr/bin/jigsawgame", "/home/u/a.jsm", "b"}, true},
+        {{"/usr/bin/jigsawgame", "-d", "b"}, false},
+        {{"/usr/bin/jigsawgame", "/home/u/a.jsm"}, false},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        auto form = Make(c.arguments);
+        form->show();
+        ASSERT_EQ(messages.size(), c.message ? 1u : 0u) << c.arguments.join(' ').toStdString();
+        if (c.message) {
+            EXPECT_EQ(messages[0].first, TMsgKind::Information);
+            EXPECT_EQ(messages[0].second.rfind("/usr/bin/jigsawgame /home/u/a.jsm b  Opening a "
+                                               "jigsaw from a command prompt",
+                                               0),
+                      0u)
+                << messages[0].second;
+        }
+        form->close();
+    }
+}
+
+TEST_F(MainFormTest, StatusLineShowsTheLongHintAndProgress) {
+    auto form = Make();
+    form->show();
+    QWidget* solved = form->findChild<QWidget*>("SolvedStatus");
+    QStatusTipEvent tip(solved->statusTip());
+    QApplication::sendEvent(solved, &tip);
+    EXPECT_EQ(form->StatusText(), "Number of pieces solved out of total");
+    form->ShowHint("Back|Go back to the opening screen");
+    EXPECT_EQ(form->StatusText(), "Go back to the opening screen");
+
+    const QProgressBar* bar = form->findChild<QProgressBar*>("ProgBar");
+    EndProgress();
+    Progress(0, 4, "Drawing: ");
+    EXPECT_EQ(form->StatusText(), "Drawing: ");
+    EXPECT_TRUE(bar->isVisible());
+    Progress(2, 4, "Drawing: ");
+    EXPECT_EQ(bar->value(), 50);
+    Progress(4, 4, "Drawing: ");
+    EXPECT_FALSE(bar->isVisible());
+    EndProgress();
+    EXPECT_EQ(form->StatusText(), "");
+    form->close();
+}
+
+TEST_F(MainFormTest, HistoryItemsFollowTheHistory) {
+    auto form = Make();
+    const std::string file = Folders::JigsawsFolder() + "tiger.jsm";
+    const QAction* first = form->findChild<QAction*>("MRU1");
+    const QAction* second = form->findChild<QAction*>("MRU2");
+    const QAction* separator = form->findChild<QAction*>("MRUBreak");
+    ASSERT_TRUE(first && second && separator);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(separator->isVisible());
+
+    form->AddToHistory(file, "Tiger");
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->text(), "&1 Tiger");
+    EXPECT_EQ(first->statusTip().toStdString(), file);
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_TRUE(separator->isVisible());
+
+    form->RemoveFromHistory(file);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(separator->isVisible());
+    form->close();
+}
+
+TEST_F(MainFormTest, HelpOpensThePageOfItsContext) {
+    auto form = Make();
+    form->ShowHelp(106);
+    form->ShowHelp(4242);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith("/Help/HtmlHelp/106.html"));
+    form->close();
+}
+
+TEST_F(MainFormTest, AnExceptionInAnEventAsksOkOrAbort) {
+    for (const bool abort : {false, true}) {
+        std::filesystem::remove(ConfigPath());
+        errorBoxes.clear();
+        answerAbort = abort;
+        auto form = Make();
+        form->show();
+        ASSERT_EQ(TErrorHandler::Installed(), &form->ErrorHandler());
+
+        TThrower thrower;
+        QEvent event(QEvent::User);
+        form->ErrorHandler().Deliver([&] { return QCoreApplication::sendEvent(&thrower, &event); });
+
+        ASSERT_EQ(errorBoxes.size(), 1u);
+        EXPECT_EQ(errorBoxes[0], "The disk is on fire\n\nPress OK to ignore this.\nPress Abort to "
+                                 "close the game.");
+        EXPECT_EQ(form->isVisible(), !abort);
+        EXPECT_EQ(form->Ready(), !abort);
+        // Abort closes the normal way, so the configuration is written.
+        EXPECT_EQ(std::filesystem::exists(ConfigPath()), abort);
+        form->close();
+    }
+}
+
+TEST_F(MainFormTest, SplashShowsItsPictureCentredThenClosesItself) {
+    auto form = Make();
+    TSplashForm* splash = form->Splash();
+    ASSERT_TRUE(splash->HasPicture()) << splash->PicturePath().toStdString();
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->size(), QSize(480, 300));
+    EXPECT_EQ(splash->geometry().center(), Screen().center());
+    EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
+
+    QEventLoop loop;
+    QTimer::singleShot(2300, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(splash->isVisible());
+    form->close();
+}
