@@ -2,6 +2,7 @@
 #include "tools/Commands.h"
 
 #include "game/board/JigsawHeader.h"
+#include "game/board/JigsawReader.h"
 #include "game/pieces/Cutter.h"
 #include "game/pieces/Random.h"
 
@@ -191,6 +192,17 @@ std::string HeaderFromOptions(const TPreviewOptions& options, TJigsawHeader& hea
     return {};
 }
 
+// The cut stored in a jigsaw file: its board size, grid, style, oddness, seed
+// and version (fun pieces need templates, which are not read here).
+std::string HeaderFromFile(const std::string& path, TJigsawHeader& header) {
+    const TFileResult result = ReadJigsawHeader(path, header);
+    if (result.Ok())
+        return {};
+    if (!result.Message.empty())
+        return result.Message;
+    return "File " + path + " could not be read. " + result.Reason;
+}
+
 } // namespace
 
 int GridCommand(const TArgs& args) {
@@ -228,12 +240,17 @@ int PreviewCommand(const TArgs& args) {
     if (!error.empty())
         return BadUsage("preview: " + error);
     TJigsawHeader header;
-    if (!options.File.empty())
-        return Fail("preview: reading jigsaw files is not available yet; give the cut with "
-                    "--width, --height, --columns, --rows, --style, --oddness and --seed");
-    error = HeaderFromOptions(options, header);
-    if (!error.empty())
-        return BadUsage("preview: " + error);
+    if (!options.File.empty()) {
+        if (!options.Values.empty())
+            return BadUsage("preview: give either a jigsaw file or the cut's settings, not both");
+        error = HeaderFromFile(options.File, header);
+        if (!error.empty())
+            return Fail("preview: " + error);
+    } else {
+        error = HeaderFromOptions(options, header);
+        if (!error.empty())
+            return BadUsage("preview: " + error);
+    }
 
     const TPieceTemplates templates;
     TCutter cutter(header, templates);

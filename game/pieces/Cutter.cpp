@@ -3,6 +3,7 @@
 #include "game/pieces/Bezier.h"
 #include "game/pieces/EdgeShapes.h"
 #include "game/pieces/Random.h"
+#include "game/platform/Progress.h"
 
 #include <algorithm>
 #include <cassert>
@@ -524,11 +525,15 @@ void TCutter::FillPinholes() {
 void TCutter::ShowProgress(int done, int total) {
     if (Hooks.Progress)
         Hooks.Progress(done, total, "Generating: ");
+    else
+        ::Progress(done, total, "Generating: ");
 }
 
 void TCutter::EndProgress() {
     if (Hooks.EndProgress)
         Hooks.EndProgress();
+    else
+        ::EndProgress();
 }
 
 bool TCutter::BuildPreviewMap(int style, bool playing) {

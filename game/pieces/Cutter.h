@@ -26,8 +26,8 @@ struct TCellCentre {
     bool operator==(const TCellCentre&) const = default;
 };
 
-// The status-line side of a cut. Empty functions are simply not called, so
-// tools and tests cut without any window.
+// The status-line side of a cut. Without Progress and EndProgress the shared
+// progress helper is told; an empty Caption shows nothing.
 struct TCutHooks {
     std::function<void(const std::string& text)> Caption;
     std::function<void(int done, int total, const std::string& caption)> Progress;

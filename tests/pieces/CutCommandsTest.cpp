@@ -1,4 +1,7 @@
 // jigtool grid, counts and preview, run as the real program.
+#include "game/board/ByteWriter.h"
+#include "game/board/JigsawHeader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -50,6 +53,16 @@ QStringList ExplicitCut(const QString& out, const QString& seed, int version = 5
             QString::number(version),
             "-o",
             out};
+}
+
+// A jigsaw file as far as the preview reads it: the header.
+void WriteHeaderFile(const QString& path, const TJigsawHeader& header) {
+    std::vector<uint8_t> bytes;
+    TByteWriter out(bytes);
+    EncodeJigsawHeader(header, out);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
 }
 
 } // namespace
@@ -187,4 +200,65 @@ TEST(JigtoolPreview, RefusesBadArgumentsAndKeepsTheOldFile) {
     const TRun run = Jigtool(ExplicitCut(dir.filePath("missing/map.pgm"), "7"));
     EXPECT_EQ(run.Status, 1);
     EXPECT_NE(run.Err.find("could not write"), std::string::npos) << run.Err;
+}
+
+TEST(JigtoolPreview, TakesTheCutFromAJigsawFile) {
+    QTemporaryDir dir;
+    TJigsawHeader header;
+    header.PictureWidth = 80; // the board size counts, not the picture's
+    header.PictureHeight = 60;
+    header.Scale = 50;
+    header.BoardWidth = 40;
+    header.BoardHeight = 30;
+    header.Columns = 3;
+    header.Rows = 2;
+    header.PieceCount = 6;
+    header.Style = 1;
+    header.Oddness = 5;
+    header.Seed = 7;
+    header.FunPieces = 10; // no templates given: no fun pieces
+    const QString jigsaw = dir.filePath("cut.jsm");
+    WriteHeaderFile(jigsaw, header);
+    const TRun run = Jigtool({"preview", jigsaw, "-o", dir.filePath("map.pgm")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadAll(dir.filePath("map.pgm")), ReadAll(TESSERAMA_TEST_DATA "/cut/classic_o5.pgm"));
+
+    header.Version = 3;
+    header.Oddness = 7;
+    header.Seed = 0x1234;
+    WriteHeaderFile(jigsaw, header);
+    const TRun old = Jigtool({"preview", jigsaw, "-o", dir.filePath("old.pgm")});
+    ASSERT_EQ(old.Status, 0) << old.Err;
+    EXPECT_EQ(ReadAll(dir.filePath("old.pgm")), ReadAll(TESSERAMA_TEST_DATA "/cut/v1_o7.pgm"));
+}
+
+TEST(JigtoolPreview, ReportsJigsawFilesItCannotCut) {
+    QTemporaryDir dir;
+    const QString shortFile = dir.filePath("short.jsm");
+    {
+        QFile file(shortFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(100, 'x'));
+    }
+    TJigsawHeader header; // no grid
+    const QString empty = dir.filePath("empty.jsm");
+    WriteHeaderFile(empty, header);
+    struct {
+        QStringList args;
+        int status;
+        const char* says;
+    } const cases[] = {
+        {{"preview", dir.filePath("none.jsm"), "-o", dir.filePath("a.pgm")},
+         1,
+         "could not be read"},
+        {{"preview", shortFile, "-o", dir.filePath("a.pgm")}, 1, "could not be read"},
+        {{"preview", empty, "-o", dir.filePath("a.pgm")}, 1, "grid"},
+        {{"preview", empty, "--seed", "3", "-o", dir.filePath("a.pgm")}, 2, "not both"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Jigtool(c.args);
+        EXPECT_EQ(run.Status, c.status) << c.args.join(' ').toStdString();
+        EXPECT_NE(run.Err.find(c.says), std::string::npos) << run.Err;
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.pgm")));
 }

@@ -2,6 +2,7 @@
 
 #include "game/pieces/EdgeShapes.h"
 #include "game/pieces/Random.h"
+#include "game/platform/Progress.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -405,6 +406,26 @@ TEST(BuildPreviewMap, LabelsCutLinesByCellAndFillsPinholes) {
         ASSERT_GT(centre.Y, 0);
         ASSERT_LT(centre.Y, 299);
     }
+}
+
+TEST(BuildPreviewMap, ReportsToTheSharedProgressWithoutHooks) {
+    struct TRecorder : TProgressSink {
+        std::vector<std::string> Calls;
+        void ProgressStarted(const std::string& caption) override {
+            Calls.push_back("start " + caption);
+        }
+        void ProgressChanged(int) override {}
+        void ProgressHidden() override { Calls.push_back("hide"); }
+        void ProgressCaptionCleared() override { Calls.push_back("clear"); }
+    } recorder;
+    SetProgressSink(&recorder);
+    TJigsawHeader header = MakeHeader(480, 400, 12, 10, StyleClassic, 3);
+    const TPieceTemplates none;
+    TCutter cutter(header, none);
+    const bool built = cutter.BuildPreviewMap(StyleClassic, false);
+    SetProgressSink(nullptr);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(recorder.Calls, (std::vector<std::string>{"start Generating: ", "hide", "clear"}));
 }
 
 TEST(BuildPreviewMap, MatchesTheCheckedInMaps) {
