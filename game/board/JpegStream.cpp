@@ -3,8 +3,10 @@
 #include "game/pieces/MyBitmap.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/mman.h>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jerror.h>
 #include <jpeglib.h>
@@ -74,6 +76,20 @@ bool AcceptHeader(const jpeg_decompress_struct& info, int64_t maxPixels, TJpegEr
     return text == nullptr;
 }
 
+// A full picture is tens of megabytes touched for the first time; in huge
+// pages that is a few dozen page faults instead of thousands, which on some
+// machines costs more than the decoding itself. Only advice: ignored where
+// huge pages are off.
+void AdviseHugePages(TMyBitmap& bitmap) {
+    constexpr uintptr_t Huge = uintptr_t(1) << 21;
+    const auto start = reinterpret_cast<uintptr_t>(bitmap.Bits());
+    const uintptr_t end = start + uintptr_t(bitmap.Stride()) * uintptr_t(bitmap.Height());
+    const uintptr_t first = (start + Huge - 1) & ~(Huge - 1);
+    const uintptr_t last = end & ~(Huge - 1);
+    if (bitmap.Bits() && last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 void ReadRows(jpeg_decompress_struct& info, TMyBitmap& bitmap) {
     JSAMPROW rows[RowsPerRead];
     const int32_t height = static_cast<int32_t>(info.output_height);
@@ -111,13 +127,22 @@ bool DecodeJpegStream(const uint8_t* data, size_t size, TMyBitmap& bitmap, std::
     // is exactly the opaque alpha a picture needs.
     info.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
-    decoded.SetPixelFormat(TPixelFormat::pf32bit);
-    decoded.SetSize(static_cast<int32_t>(info.output_width),
-                    static_cast<int32_t>(info.output_height));
-    ReadRows(info, decoded);
+    const auto width = static_cast<int32_t>(info.output_width);
+    const auto height = static_cast<int32_t>(info.output_height);
+    // A bitmap that already has the picture's size takes it in place: no
+    // fresh memory to fault in when the same picture is loaded again.
+    const bool inPlace = bitmap.PixelFormat() == TPixelFormat::pf32bit && bitmap.Width() == width &&
+                         bitmap.Height() == height;
+    if (!inPlace) {
+        decoded.SetPixelFormat(TPixelFormat::pf32bit);
+        decoded.SetSize(width, height);
+        AdviseHugePages(decoded);
+    }
+    ReadRows(info, inPlace ? bitmap : decoded);
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    bitmap.Assign(decoded, false);
+    if (!inPlace)
+        bitmap.Assign(decoded, false);
     return true;
 }
 

@@ -37,7 +37,9 @@ class JigsawFile : public ::testing::Test {
         EXPECT_TRUE(result.Ok()) << result.Message;
         if (headerOut)
             *headerOut = header;
-        return Samples::ReadFile(path);
+        std::vector<uint8_t> bytes = Samples::ReadFile(path);
+        Samples::KeepAsFuzzSeed(bytes);
+        return bytes;
     }
 
     void SetUp() override {

@@ -1,6 +1,7 @@
 #include "tests/board/JigsawSamples.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -100,6 +101,13 @@ uint32_t U32At(const std::vector<uint8_t>& b, size_t o) {
 
 uint16_t U16At(const std::vector<uint8_t>& b, size_t o) {
     return static_cast<uint16_t>(b.at(o) | (b.at(o + 1) << 8));
+}
+
+void KeepAsFuzzSeed(const std::vector<uint8_t>& bytes) {
+    static int counter = 0;
+    const char* folder = std::getenv("TESSERAMA_FUZZ_SEEDS");
+    if (folder && *folder)
+        WriteFile(std::string(folder) + "/seed" + std::to_string(counter++), bytes);
 }
 
 } // namespace Samples

@@ -22,4 +22,8 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 uint32_t U32At(const std::vector<uint8_t>& bytes, size_t offset);
 uint16_t U16At(const std::vector<uint8_t>& bytes, size_t offset);
 
+// The files the tests write seed the fuzzer: with TESSERAMA_FUZZ_SEEDS set
+// to a folder (fuzz/run.sh does), each one is also stored there.
+void KeepAsFuzzSeed(const std::vector<uint8_t>& bytes);
+
 } // namespace Samples

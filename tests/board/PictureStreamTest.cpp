@@ -156,6 +156,12 @@ TEST(JpegStream, RoundTripsAPictureCloselyAndDecodesOpaque) {
     for (int32_t y = 0; y < 80; ++y)
         for (int32_t x = 0; x < 120; ++x)
             ASSERT_EQ(back.Pixel(x, y) >> 24, 255u);
+    // Decoding again into the same-size bitmap (in place) gives the same.
+    TMyBitmap again;
+    again.Assign(back, true);
+    again.Clear();
+    ASSERT_TRUE(DecodeJpegStream(jpeg.data(), jpeg.size(), again, error)) << error;
+    EXPECT_TRUE(SamePixels(again, back));
 }
 
 TEST(JpegStream, ReportsBrokenStreamsAndKeepsTheBitmap) {
