@@ -45,7 +45,8 @@ void TurnedOffset(int q, int w, int h, int dx, int dy, int& tx, int& ty) {
 // Copies rectangle `from` of src turned q quarter turns clockwise to (left,
 // top) of dst. Pixels that would come from or go to outside a bitmap are
 // skipped.
-void TurnCopy(const TMyBitmap& src, const TRect& from, TMyBitmap& dst, int left, int top, int q) {
+void TurnCopyClipped(const TMyBitmap& src, const TRect& from, TMyBitmap& dst, int left, int top,
+                     int q) {
     const int w = from.Width(), h = from.Height();
     for (int dy = 0; dy < h; ++dy) {
         const int sy = from.Top + dy;
@@ -68,10 +69,29 @@ void TurnCopy(const TMyBitmap& src, const TRect& from, TMyBitmap& dst, int left,
     }
 }
 
-uint8_t AlphaAt(const TMyBitmap& bitmap, int x, int y) {
-    if (x < 0 || y < 0 || x >= bitmap.Width() || y >= bitmap.Height())
-        return 0;
-    return bitmap.ScanLine(y)[4 * static_cast<ptrdiff_t>(x) + 3];
+// The same when everything lies inside both bitmaps (the usual case): one
+// destination step per source pixel, no checks.
+void TurnCopy(const TMyBitmap& src, const TRect& from, TMyBitmap& dst, int left, int top, int q) {
+    const int w = from.Width(), h = from.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    const int turnedW = q & 1 ? h : w, turnedH = q & 1 ? w : h;
+    if (from.Left < 0 || from.Top < 0 || from.Right > src.Width() || from.Bottom > src.Height() ||
+        left < 0 || top < 0 || left + turnedW > dst.Width() || top + turnedH > dst.Height()) {
+        TurnCopyClipped(src, from, dst, left, top, q);
+        return;
+    }
+    const ptrdiff_t stride = dst.Stride();
+    const ptrdiff_t step = q == 1 ? stride : q == 2 ? -4 : q == 3 ? -stride : 4;
+    uint8_t* const bits = dst.Bits();
+    for (int dy = 0; dy < h; ++dy) {
+        const uint8_t* s = src.ScanLine(from.Top + dy) + 4 * static_cast<ptrdiff_t>(from.Left);
+        int tx = 0, ty = 0;
+        TurnedOffset(q, w, h, 0, dy, tx, ty);
+        ptrdiff_t at = (top + ty) * stride + 4 * static_cast<ptrdiff_t>(left + tx);
+        for (int dx = 0; dx < w; ++dx, s += 4, at += step)
+            std::memcpy(bits + at, s, 4);
+    }
 }
 
 int ColourDistance(int32_t a, int32_t b) {
@@ -207,11 +227,12 @@ uint8_t TPieceImages::WoodIndex(int x, int y) const {
     // Without a texture the band still shows, in palette entry 1.
     if (FWood.Width() == 0 || FWood.Height() == 0)
         return 1;
-    return FWood.ScanLine(y % FWood.Height())[x % FWood.Width()];
+    return FWood.ScanLine(y % FWood.Height())[(x % FWood.Width() + FWood.Width()) % FWood.Width()];
 }
 
 // Per column, the wood shows for t rows below each run of piece pixels,
-// starting on the run's last row, so no band lies above a piece.
+// starting on the run's last row, so no band lies above a piece. The columns
+// are walked side by side, a row at a time, each with its own countdown.
 void TPieceImages::MakeSideBand(TFormPiece& piece) {
     const int t = SideBand();
     const int w = piece.Width, h = piece.Height, rows = h + t;
@@ -219,25 +240,32 @@ void TPieceImages::MakeSideBand(TFormPiece& piece) {
         piece.SideRuns.clear();
         return;
     }
-    std::vector<uint8_t> band(size_t(w) * size_t(rows), 0);
-    for (int i = 0; i < w; ++i) {
-        const int x = piece.CellLeft + i;
-        int countdown = 0;
-        for (int k = 0; k < rows; ++k) {
-            if (k < h && AlphaAt(FAtlas, x, piece.CellTop + k) != 0) {
-                countdown = t;
+    FBand.assign(size_t(w) * size_t(rows), 0);
+    FCountdown.assign(size_t(w), 0);
+    // Only the part of the cell inside the atlas is read.
+    const int from = std::clamp(-piece.CellLeft, 0, w);
+    const int to = std::clamp(FAtlas.Width() - piece.CellLeft, from, w);
+    for (int k = 0; k < rows; ++k) {
+        const int y = piece.CellTop + k;
+        const uint8_t* atlas = k < h && y >= 0 && y < FAtlas.Height()
+                                   ? FAtlas.ScanLine(y) + 4 * static_cast<ptrdiff_t>(piece.CellLeft)
+                                   : nullptr;
+        uint8_t* out = FBand.data() + size_t(k) * w;
+        for (int i = 0; i < w; ++i) {
+            if (atlas && i >= from && i < to && atlas[4 * i + 3] != 0) {
+                FCountdown[i] = t;
                 continue;
             }
-            const uint8_t wood = WoodIndex(x, k);
-            if (countdown == t)
-                band[size_t(k - 1) * w + i] = wood;
-            if (countdown > 0) {
-                band[size_t(k) * w + i] = wood;
-                --countdown;
-            }
+            if (FCountdown[i] == 0)
+                continue;
+            const uint8_t wood = WoodIndex(piece.CellLeft + i, k);
+            if (FCountdown[i] == t)
+                out[i - w] = wood;
+            out[i] = wood;
+            --FCountdown[i];
         }
     }
-    piece.SideRuns = TSprite::Encode(band.data(), w, rows, w);
+    piece.SideRuns = TSprite::Encode(FBand.data(), w, rows, w);
 }
 
 // The cell's square is turned through the scratch bitmap so that the area

@@ -84,9 +84,11 @@ class TPieceImages {
     std::vector<TFormPiece>& FPieces;
     TMyBitmap FAtlas;
     TMyBitmap FPicture;
-    TMyBitmap FUnder; // what lay under the piece being drawn
-    TMyBitmap FTurn;  // one cell square, for turning images
-    TMyBitmap FWood;  // 8-bit texture of the side bands
+    TMyBitmap FUnder;           // what lay under the piece being drawn
+    TMyBitmap FTurn;            // one cell square, for turning images
+    TMyBitmap FWood;            // 8-bit texture of the side bands
+    std::vector<uint8_t> FBand; // a side band being built
+    std::vector<int> FCountdown;
     TSprite FSprite;
     int FOutlines = 2;
     bool FAutoHide = false;

@@ -207,6 +207,25 @@ TEST_F(PieceImagesTest, TurnedPiecesAreCopiedTurnedClockwise) {
     }
 }
 
+TEST_F(PieceImagesTest, HomeRectangleRunningOffThePictureCopiesWhatIsThere) {
+    for (int turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE(turn);
+        Setup(1, 1, 8);
+        MakePattern(picture, 32, 32);
+        Place(0, Turned(TShape(3, "#####"), turn), 29, 30, turn); // 3 x 2 of 5 x 3 inside
+        DrawImages();
+        const TFormPiece& p = pieces[0];
+        int tx = 0, ty = 0; // where home (0, 0) lands, as in the table above
+        if (turn == 1)
+            tx = 2;
+        if (turn == 2)
+            tx = 4, ty = 2;
+        if (turn == 3)
+            ty = 4;
+        EXPECT_EQ(AtlasPixel(p, tx, ty), picture.Pixel(29, 30));
+    }
+}
+
 TEST_F(PieceImagesTest, RotatePiecesTurnsImagesAsDrawingThemTurned) {
     struct TCase {
         int Pending, Extra, Turn;
