@@ -178,11 +178,13 @@ TEST_F(MainFormTest, StoredBoundsOffTheScreenOrTooLargeAreBroughtBack) {
     EXPECT_EQ(form->size(), QSize(600, 400));
     form->close();
 
-    WriteConfig("[Options]\nLeft=0\nTop=0\nWidth=99999999\nHeight=-5\nWindowState=0\n");
+    WriteConfig("[Options]\nLeft=2147483647\nTop=-2147483648\nWidth=2147483647\nHeight=-5\n"
+                "WindowState=0\n");
     auto huge = Make();
     huge->show();
     EXPECT_LE(huge->width(), Screen().width());
     EXPECT_EQ(huge->height(), 350);
+    EXPECT_TRUE(Screen().contains(huge->frameGeometry().topLeft()));
     huge->close();
 }
 

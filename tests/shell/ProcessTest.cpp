@@ -29,6 +29,7 @@ TEST(Process, TerminatingSignalsCloseTheGameTheNormalWay) {
         QTemporaryDir temp;
         const std::string run = PathOf(temp, "run");
         std::filesystem::create_directories(run);
+        std::filesystem::permissions(run, std::filesystem::perms::owner_all); // as XDG asks
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_DATA_HOME", temp.path() + "/data");
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(run));

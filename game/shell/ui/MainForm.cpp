@@ -36,6 +36,7 @@ namespace {
 const char* const Options = "Options";
 const QSize DesignedSize(831, 591);
 const QSize MinimumSize(500, 350);
+constexpr int FarAway = 1 << 20;
 
 enum TStoredState { StateNormal = 0, StateMinimised = 1, StateMaximised = 2 };
 
@@ -286,8 +287,11 @@ void TMainForm::ReadWindowConfig() {
     const int height =
         std::clamp(config_->ReadInteger(Options, "Height", screen.height() * 90 / 100),
                    MinimumSize.height(), std::max(MinimumSize.height(), desktop.height()));
-    QRect bounds(config_->ReadInteger(Options, "Left", screen.width() * 5 / 100),
-                 config_->ReadInteger(Options, "Top", screen.height() * 5 / 100), width, height);
+    // Far-off positions are brought back below; huge ones would overflow first.
+    const auto place = [](int value) { return std::clamp(value, -FarAway, FarAway); };
+    QRect bounds(place(config_->ReadInteger(Options, "Left", screen.width() * 5 / 100)),
+                 place(config_->ReadInteger(Options, "Top", screen.height() * 5 / 100)), width,
+                 height);
     if (centred_)
         bounds.moveCenter(screen.center());
     setGeometry(bounds);
