@@ -15,7 +15,7 @@ struct TFormPiece {
     int32_t Width = 0, Height = 0;     // as the piece lies now
     int32_t Chunk = 0;
     int32_t ColourKey = 0;
-    int16_t ShuffleKey = 0;
+    uint16_t ShuffleKey = 0; // 0..65534, as the files store it
     uint8_t Rotation = 0;    // quarter turns clockwise
     uint8_t PendingTurn = 0; // quarter turns still to apply to the images
     bool Joined = false;
