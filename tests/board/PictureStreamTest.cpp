@@ -130,7 +130,7 @@ TEST(BmpStream, RefusesStreamsThatLieAboutTheirSize) {
     for (const TCase& c : cases) {
         std::vector<uint8_t> bad = good;
         if (c.Truncate)
-            bad.resize(bad.size() - 5);
+            bad.erase(bad.end() - 5, bad.end());
         else
             for (int i = 0; i < 4; ++i)
                 bad[c.Offset + i] = uint8_t(c.Value >> (8 * i));
