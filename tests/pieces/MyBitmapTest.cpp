@@ -631,7 +631,7 @@ TEST(MyBitmapText, ShadowBlursAndOffsets) {
 
 namespace {
 
-struct TBmpSpec {
+struct TBmpLayout {
     int32_t Width = 3, Height = 2;
     uint16_t BitCount = 8;
     uint32_t Compression = 0;
@@ -649,37 +649,39 @@ void Put32(std::vector<uint8_t>& v, size_t at, uint32_t value) {
 }
 
 // Rows stored bottom first, each pixel byte = 10 * row + column.
-std::vector<uint8_t> MakeBmp(const TBmpSpec& spec) {
-    const int64_t stride = (int64_t(spec.Width) + 3) & ~3;
-    const int64_t rows = std::abs(int64_t(spec.Height));
-    std::vector<uint8_t> v(std::max<size_t>(54, 14 + spec.InfoSize + 4 * spec.PaletteEntries), 0);
-    const uint32_t offset = spec.DataOffset >= 0 ? uint32_t(spec.DataOffset) : uint32_t(v.size());
-    v[0] = uint8_t(spec.Magic[0]);
-    v[1] = uint8_t(spec.Magic[1]);
+std::vector<uint8_t> MakeBmp(const TBmpLayout& layout) {
+    const int64_t stride = (int64_t(layout.Width) + 3) & ~3;
+    const int64_t rows = std::abs(int64_t(layout.Height));
+    std::vector<uint8_t> v(std::max<size_t>(54, 14 + layout.InfoSize + 4 * layout.PaletteEntries),
+                           0);
+    const uint32_t offset =
+        layout.DataOffset >= 0 ? uint32_t(layout.DataOffset) : uint32_t(v.size());
+    v[0] = uint8_t(layout.Magic[0]);
+    v[1] = uint8_t(layout.Magic[1]);
     Put32(v, 10, offset);
-    Put32(v, 14, spec.InfoSize);
-    Put32(v, 18, uint32_t(spec.Width));
-    Put32(v, 22, uint32_t(spec.Height));
+    Put32(v, 14, layout.InfoSize);
+    Put32(v, 18, uint32_t(layout.Width));
+    Put32(v, 22, uint32_t(layout.Height));
     v[26] = 1;
-    v[28] = uint8_t(spec.BitCount);
-    v[29] = uint8_t(spec.BitCount >> 8);
-    Put32(v, 30, spec.Compression);
+    v[28] = uint8_t(layout.BitCount);
+    v[29] = uint8_t(layout.BitCount >> 8);
+    Put32(v, 30, layout.Compression);
     Put32(v, 34, uint32_t(stride * rows));
-    Put32(v, 46, spec.ColoursUsed);
-    for (int i = 0; i < spec.PaletteEntries; ++i) {
-        const size_t at = 14 + spec.InfoSize + 4 * i;
+    Put32(v, 46, layout.ColoursUsed);
+    for (int i = 0; i < layout.PaletteEntries; ++i) {
+        const size_t at = 14 + layout.InfoSize + 4 * i;
         v[at] = uint8_t(10 + i);     // blue
         v[at + 1] = uint8_t(20 + i); // green
         v[at + 2] = uint8_t(30 + i); // red
     }
     if (offset > v.size() && offset < 4096)
         v.resize(offset, 0);
-    if (rows <= 64 && spec.Width <= 64)
+    if (rows <= 64 && layout.Width <= 64)
         for (int64_t r = 0; r < rows; ++r)
             for (int64_t c = 0; c < stride; ++c)
-                v.push_back(c < spec.Width ? uint8_t(10 * r + c) : 0);
-    if (spec.TruncateTo >= 0)
-        v.resize(size_t(spec.TruncateTo));
+                v.push_back(c < layout.Width ? uint8_t(10 * r + c) : 0);
+    if (layout.TruncateTo >= 0)
+        v.resize(size_t(layout.TruncateTo));
     return v;
 }
 
@@ -712,13 +714,13 @@ TEST_F(MyBitmapBmp8, LoadsPaletteAndFlipsRows) {
 }
 
 TEST_F(MyBitmapBmp8, TopDownFileAndFullPalette) {
-    TBmpSpec spec;
-    spec.Height = -2; // rows stored top first
-    spec.ColoursUsed = 0;
-    spec.PaletteEntries = 256;
+    TBmpLayout layout;
+    layout.Height = -2; // rows stored top first
+    layout.ColoursUsed = 0;
+    layout.PaletteEntries = 256;
     TMyBitmap bmp;
     TPalette8 palette;
-    ASSERT_TRUE(bmp.LoadBmp8(Write(MakeBmp(spec)), palette));
+    ASSERT_TRUE(bmp.LoadBmp8(Write(MakeBmp(layout)), palette));
     EXPECT_EQ(palette.Count, 256);
     EXPECT_EQ(bmp.Height(), 2);
     EXPECT_EQ(bmp.ScanLine(0)[2], 2);
@@ -729,32 +731,32 @@ TEST_F(MyBitmapBmp8, TopDownFileAndFullPalette) {
 TEST_F(MyBitmapBmp8, BadFilesLoadNothing) {
     struct Case {
         const char* Name;
-        TBmpSpec Spec;
+        TBmpLayout Layout;
     };
     std::vector<Case> cases;
     auto add = [&](const char* name, auto change) {
-        TBmpSpec spec;
-        change(spec);
-        cases.push_back({name, spec});
+        TBmpLayout layout;
+        change(layout);
+        cases.push_back({name, layout});
     };
-    add("24-bit", [](TBmpSpec& s) { s.BitCount = 24; });
-    add("RLE-compressed", [](TBmpSpec& s) { s.Compression = 1; });
-    add("not a BMP", [](TBmpSpec& s) { s.Magic[0] = 'X'; });
-    add("header cut short", [](TBmpSpec& s) { s.TruncateTo = 30; });
-    add("palette cut short", [](TBmpSpec& s) { s.ColoursUsed = 200; });
-    add("more than 256 colours", [](TBmpSpec& s) { s.ColoursUsed = 100000; });
-    add("pixels cut short", [](TBmpSpec& s) { s.TruncateTo = 14 + 40 + 8 + 5; });
-    add("lying width", [](TBmpSpec& s) { s.Width = 0x7FFFFFF0; });
-    add("lying height", [](TBmpSpec& s) { s.Height = 1 << 30; });
-    add("most negative height", [](TBmpSpec& s) { s.Height = INT32_MIN; });
-    add("zero width", [](TBmpSpec& s) { s.Width = 0; });
-    add("negative width", [](TBmpSpec& s) { s.Width = -3; });
-    add("data offset past the end", [](TBmpSpec& s) {
+    add("24-bit", [](TBmpLayout& s) { s.BitCount = 24; });
+    add("RLE-compressed", [](TBmpLayout& s) { s.Compression = 1; });
+    add("not a BMP", [](TBmpLayout& s) { s.Magic[0] = 'X'; });
+    add("header cut short", [](TBmpLayout& s) { s.TruncateTo = 30; });
+    add("palette cut short", [](TBmpLayout& s) { s.ColoursUsed = 200; });
+    add("more than 256 colours", [](TBmpLayout& s) { s.ColoursUsed = 100000; });
+    add("pixels cut short", [](TBmpLayout& s) { s.TruncateTo = 14 + 40 + 8 + 5; });
+    add("lying width", [](TBmpLayout& s) { s.Width = 0x7FFFFFF0; });
+    add("lying height", [](TBmpLayout& s) { s.Height = 1 << 30; });
+    add("most negative height", [](TBmpLayout& s) { s.Height = INT32_MIN; });
+    add("zero width", [](TBmpLayout& s) { s.Width = 0; });
+    add("negative width", [](TBmpLayout& s) { s.Width = -3; });
+    add("data offset past the end", [](TBmpLayout& s) {
         s.DataOffset = 0xFFFFFFF0;
         s.TruncateTo = 200;
     });
-    add("info header too small", [](TBmpSpec& s) { s.InfoSize = 12; });
-    add("info size past the end", [](TBmpSpec& s) {
+    add("info header too small", [](TBmpLayout& s) { s.InfoSize = 12; });
+    add("info size past the end", [](TBmpLayout& s) {
         s.InfoSize = 40;
         s.TruncateTo = 54;
     });
@@ -765,7 +767,7 @@ TEST_F(MyBitmapBmp8, BadFilesLoadNothing) {
         TPalette8 palette;
         palette.Count = 1;
         palette.Entries[0][0] = 99;
-        EXPECT_FALSE(bmp.LoadBmp8(Write(MakeBmp(c.Spec)), palette)) << c.Name;
+        EXPECT_FALSE(bmp.LoadBmp8(Write(MakeBmp(c.Layout)), palette)) << c.Name;
         EXPECT_EQ(bmp.PixelFormat(), TPixelFormat::pf32bit) << c.Name;
         EXPECT_EQ(Pixels(bmp), before) << c.Name;
         EXPECT_EQ(palette.Count, 1) << c.Name;
