@@ -181,3 +181,103 @@ void TBezier::BufferLineTo(int32_t x, int32_t y) {
         p += majorSign;
     }
 }
+
+// ---------------------------------------------------------------- bevel
+
+int64_t TBezier::ApproxLength(int64_t a, int64_t b) {
+    a = std::llabs(a);
+    b = std::llabs(b);
+    if (a < 3 * b)
+        return a + b / 2 - a / 8;
+    return a + b / 8;
+}
+
+uint8_t TBezier::BevelValue(int32_t dx, int32_t dy, int kind) {
+    const int64_t major = std::max(std::llabs(dx), std::llabs(dy));
+    const int64_t minor = std::min(std::llabs(dx), std::llabs(dy));
+    int64_t v = 0;
+    const int64_t g = ApproxLength(256 * major, 256 * minor);
+    if (g != 0)
+        v = (int64_t(dx) - dy) * 5376 / g;
+    // Bottom and left run the other way round the piece.
+    if (kind == 2 || kind == 3)
+        v = -v;
+    const int64_t value = v + 32 + 64 * kind;
+    return value == 0 ? 1 : static_cast<uint8_t>(value);
+}
+
+void TBezier::ThickLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int kind, int width) {
+    if (!Buffer || Stride <= 0 || BufferHeight <= 0)
+        return;
+    const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
+    const uint8_t value = BevelValue(x1 - x0, y1 - y0, kind);
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+
+    // The parallel lines step towards one side of the line from their start;
+    // the start is chosen so that this is the piece's inner side.
+    bool fromEnd;
+    if (dy == 0)
+        fromEnd = false;
+    else if (dx == 0)
+        fromEnd = true;
+    else if ((dx < 0) != (dy < 0))
+        fromEnd = xMajor;
+    else
+        fromEnd = !xMajor;
+    if (kind == 2 || kind == 3)
+        fromEnd = !fromEnd;
+    int64_t sX = fromEnd ? x1 : x0, sY = fromEnd ? y1 : y0;
+    const int64_t eX = fromEnd ? x0 : x1, eY = fromEnd ? y0 : y1;
+    const int stepX = (eX < sX || (eX == sX && eY < sY)) ? -1 : 1;
+    const int stepY = (eY < sY || (eY == sY && eX < sX)) ? -1 : 1;
+
+    const int64_t major = xMajor ? std::llabs(dx) : std::llabs(dy);
+    const int64_t minor = xMajor ? std::llabs(dy) : std::llabs(dx);
+    const int64_t e2 = 2 * minor, e3 = 2 * (minor - major), limit = major - 2 * minor;
+    const int majorStep = xMajor ? stepX : stepY;
+    const int minorStep = xMajor ? stepY : stepX;
+
+    // One line parallel to S-E from (px, py), Bresenham-stepped from -phase.
+    auto parallel = [&](int64_t px, int64_t py, int64_t phase) {
+        int64_t e = -phase;
+        int64_t a = xMajor ? px : py, c = xMajor ? py : px;
+        for (int64_t i = 0; i <= major; ++i) {
+            const int64_t x = xMajor ? a : c, y = xMajor ? c : a;
+            // Only the piece's own pixels, only inside the buffer.
+            if (uint64_t(x) < uint64_t(Stride) && uint64_t(y) < uint64_t(BufferHeight)) {
+                uint8_t& pixel = Buffer[y * Stride + x];
+                if (pixel != 0)
+                    pixel = value;
+            }
+            a += majorStep;
+            if (e > limit) {
+                c += minorStep;
+                e += e3;
+            } else {
+                e += e2;
+            }
+        }
+    };
+
+    const int64_t total = ApproxLength(major, minor) * width * 2;
+    int64_t sum = 0, phase = 0, done = 0;
+    while (done < total) {
+        parallel(sX, sY, phase);
+        if (sum >= limit) {
+            (xMajor ? sX : sY) -= majorStep;
+            sum -= 2 * major;
+            done += e2;
+            if (phase < limit) {
+                phase += e2;
+            } else {
+                if (done > total)
+                    break;
+                phase += e3;
+                parallel(sX, sY, phase);
+            }
+        }
+        (xMajor ? sY : sX) += minorStep;
+        sum += e2;
+        done += 2 * major;
+    }
+}

@@ -28,6 +28,16 @@ class TBezier {
     void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // Control points P0..Pn as x0, y0, x1, y1, ...; n = 1..4.
     void Curve(const int32_t* points, int n);
+    // The bevel stroke of one outline segment of side `kind` (buffer mode): a
+    // band about `width` pixels wide on the piece's inner side of the segment,
+    // shaded by BevelValue. Only pixels already non-zero are written, so the
+    // band stays inside the filled piece; nothing outside the buffer is touched.
+    void ThickLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int kind, int width);
+    // The shade of a segment's bevel: 32 neutral plus up to about 30 lighter
+    // (top and left) or darker (bottom and right), with the kind in bits 6-7.
+    static uint8_t BevelValue(int32_t dx, int32_t dy, int kind);
+    // Cheap length of the vector (a, b).
+    static int64_t ApproxLength(int64_t a, int64_t b);
 
     uint8_t Mode = ModeBuffer;
     uint8_t* Buffer = nullptr;
