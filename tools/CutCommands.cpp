@@ -25,22 +25,6 @@ std::optional<int64_t> ParseInteger(const std::string& text, int64_t least, int6
     return value;
 }
 
-// A signed 32-bit seed: decimal (possibly negative) or hexadecimal after "$".
-std::optional<int32_t> ParseSeed(const std::string& text) {
-    if (!text.empty() && text[0] == '$') {
-        uint32_t value = 0;
-        const char* end = text.data() + text.size();
-        const auto [stop, error] = std::from_chars(text.data() + 1, end, value, 16);
-        if (text.size() == 1 || error != std::errc() || stop != end)
-            return std::nullopt;
-        return static_cast<int32_t>(value);
-    }
-    const auto value = ParseInteger(text, INT32_MIN, INT32_MAX);
-    if (!value)
-        return std::nullopt;
-    return static_cast<int32_t>(*value);
-}
-
 int Fail(const std::string& text) {
     std::fprintf(stderr, "jigtool: %s\n", text.c_str());
     return 1;
@@ -204,6 +188,22 @@ std::string HeaderFromFile(const std::string& path, TJigsawHeader& header) {
 }
 
 } // namespace
+
+// A signed 32-bit seed: decimal (possibly negative) or hexadecimal after "$".
+std::optional<int32_t> ParseSeed(const std::string& text) {
+    if (!text.empty() && text[0] == '$') {
+        uint32_t value = 0;
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data() + 1, end, value, 16);
+        if (text.size() == 1 || error != std::errc() || stop != end)
+            return std::nullopt;
+        return static_cast<int32_t>(value);
+    }
+    const auto value = ParseInteger(text, INT32_MIN, INT32_MAX);
+    if (!value)
+        return std::nullopt;
+    return static_cast<int32_t>(*value);
+}
 
 int GridCommand(const TArgs& args) {
     if (args.size() != 3)

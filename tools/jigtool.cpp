@@ -9,22 +9,24 @@
 namespace {
 
 void Usage() {
-    std::fprintf(stderr, "usage: jigtool COMMAND ARGS...\n"
-                         "  info FILE\n"
-                         "  grid REQUEST WIDTH HEIGHT\n"
-                         "  counts WIDTH HEIGHT\n"
-                         "  preview (FILE | --width W --height H --columns C --rows R --style S "
-                         "--oddness O --seed X [--version V]) -o OUT.pgm [--png OUT.png]\n");
+    std::fprintf(stderr,
+                 "usage: jigtool COMMAND ARGS...\n"
+                 "  info FILE\n"
+                 "  grid REQUEST WIDTH HEIGHT\n"
+                 "  counts WIDTH HEIGHT\n"
+                 "  preview (FILE | --width W --height H --columns C --rows R --style S "
+                 "--oddness O --seed X [--version V]) -o OUT.pgm [--png OUT.png]\n"
+                 "  make PICTURE -o OUT.jsm --pieces N [--style S] [--oddness O] [--fun F] "
+                 "[--seed X] [--title T] [--creator C] [--notes TEXT] [--version V]\n"
+                 "  render FILE -o OUT.png [--scatter SEED] [--outlines 0..4] [--rotate]\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const std::map<std::string, int (*)(const TArgs&)> commands = {
-        {"info", InfoCommand},
-        {"grid", GridCommand},
-        {"counts", CountsCommand},
-        {"preview", PreviewCommand},
+        {"info", InfoCommand},       {"grid", GridCommand}, {"counts", CountsCommand},
+        {"preview", PreviewCommand}, {"make", MakeCommand}, {"render", RenderCommand},
     };
     if (argc < 2 || !commands.count(argv[1])) {
         Usage();
