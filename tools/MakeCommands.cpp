@@ -168,6 +168,8 @@ int MakeCommand(const TArgs& args) {
                 settings.Seed = *seed;
         }
     }
+    if (error.empty() && settings.Version == 2)
+        error = "--version must be 5, 4, 3 or 1";
     if (!error.empty())
         return BadUsage(error);
     settings.Title = TextOption(line, "--title");

@@ -1,0 +1,87 @@
+// Opening a jigsaw for play: decode the picture, cut, rasterise every piece,
+// draw the piece images and sort the colours. Targets: 1000 pieces on
+// 2000 x 1500 under 1 s, 5000 pieces on 3000 x 2000 under 5 s.
+#include "game/board/JigsawOpen.h"
+#include "game/board/MakeJigsaw.h"
+#include "game/pieces/Random.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Smooth colour waves with some fine texture, so that the JPEG stream has
+// the weight of a photograph.
+void FillPicture(TMyBitmap& picture, int width, int height) {
+    picture.SetSize(width, height);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = picture.ScanLine(y);
+        for (int x = 0; x < width; ++x, p += 4) {
+            p[0] = uint8_t(127 + 120 * std::sin(x / 57.0 + y / 91.0));
+            p[1] = uint8_t(127 + 120 * std::cos(y / 43.0));
+            p[2] = uint8_t((x * 7 + y * 13) % 256);
+            p[3] = 255;
+        }
+    }
+}
+
+std::string MakeFile(int width, int height, int pieces, int style) {
+    const std::string path = "/tmp/bench_open_" + std::to_string(getpid()) + "_" +
+                             std::to_string(pieces) + "_" + std::to_string(style) + ".jsm";
+    TMyBitmap picture;
+    FillPicture(picture, width, height);
+    TMakeSettings settings;
+    settings.Pieces = pieces;
+    settings.Style = style;
+    settings.Oddness = 5;
+    settings.Seed = 20240601;
+    if (!MakeJigsawFile(path, picture, settings, 45000).Ok())
+        return {};
+    return path;
+}
+
+void OpenForPlay(benchmark::State& state) {
+    int argc = 1;
+    char name[] = "bench";
+    char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+    const int width = int(state.range(0)), height = int(state.range(1));
+    const int pieces = int(state.range(2)), style = int(state.range(3));
+    const std::string path = MakeFile(width, height, pieces, style);
+    if (path.empty()) {
+        state.SkipWithError("could not make the jigsaw file");
+        return;
+    }
+    const TPieceTemplates templates;
+    for (auto _ : state) {
+        TJigsawHeader header;
+        TBoardInfo info;
+        TPieces set(header);
+        TJigsawOpen open(set, info, templates);
+        TOpenRequest request;
+        request.Outlines = OutlinesCard;
+        request.BoardArea = Rect(0, 0, 2 * width, 2 * height);
+        Rng::SetSeed(1);
+        if (!open.ReadJigsawFile(path, request).Ok()) {
+            state.SkipWithError("could not open the jigsaw file");
+            break;
+        }
+        benchmark::DoNotOptimize(set.Piece(0).ColourKey);
+    }
+    std::remove(path.c_str());
+    state.counters["pieces"] = pieces;
+}
+
+} // namespace
+
+BENCHMARK(OpenForPlay)
+    ->Args({2000, 1500, 1000, 1})
+    ->Args({2000, 1500, 1000, 6})
+    ->Args({3000, 2000, 5000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
