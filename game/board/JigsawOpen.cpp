@@ -1,6 +1,5 @@
 #include "game/board/JigsawOpen.h"
 
-#include "game/pieces/EdgeShapes.h"
 #include "game/pieces/Random.h"
 
 #include <algorithm>
@@ -147,28 +146,7 @@ bool TJigsawOpen::CutPieces(std::string& error) {
         return false;
     }
     FPieces.ComputeThickness();
-    SetShapeKeys();
     return true;
-}
-
-// Which sides carry outward knobs, from the same 4x lattice walk that the
-// masks were cut with, turned as each piece lies.
-void TJigsawOpen::SetShapeKeys() {
-    const TJigsawHeader& h = FPieces.Header();
-    TJigsawHeader large = h;
-    large.BoardWidth = static_cast<uint16_t>(4 * h.BoardWidth);
-    large.BoardHeight = static_cast<uint16_t>(4 * h.BoardHeight);
-    TCutter cutter(large, FTemplates);
-    const uint32_t previous = Rng::Seed();
-    Rng::SetSeed(static_cast<uint32_t>(h.Seed));
-    cutter.CutLattice(true, h.Style);
-    Rng::SetSeed(previous);
-    const int columns = h.Columns;
-    for (TFormPiece& piece : FPieces.Records()) {
-        const int code =
-            KnobCode(cutter.Lattice(), piece.Index % columns + 1, piece.Index / columns + 1);
-        piece.ShapeKey = static_cast<uint8_t>(RotateShapeClass(ShapeClassOf(code), piece.Rotation));
-    }
 }
 
 TFileResult TJigsawOpen::LoadBoardPicture(const std::string& path) {

@@ -66,7 +66,6 @@ class TJigsawOpen {
     bool TakeSavedState(const TJigsawBlocks& blocks);
     void PlaceSavedPieces();
     bool CutPieces(std::string& error);
-    void SetShapeKeys();
     TFileResult LoadBoardPicture(const std::string& path);
     void StartNewGame(const TOpenRequest& request);
 

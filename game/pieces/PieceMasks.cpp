@@ -1,5 +1,6 @@
 #include "game/pieces/PieceMasks.h"
 
+#include "game/pieces/EdgeShapes.h"
 #include "game/pieces/Random.h"
 #include "game/pieces/Sprites.h"
 #include "game/platform/Progress.h"
@@ -148,10 +149,16 @@ bool TPieceMasks::Run(std::vector<TFormPiece>& pieces, const std::vector<int>& l
     if (!packed)
         return false;
     const std::vector<int16_t>& keys = cutter.TemplateKeys();
-    for (const int piece : list)
-        pieces[size_t(piece)].TemplateKey = keys[size_t(piece)];
+    const int columns = FHeader.Columns;
+    for (const int piece : list) {
+        TFormPiece& record = pieces[size_t(piece)];
+        record.TemplateKey = keys[size_t(piece)];
+        // Which sides carry outward knobs, turned as the piece lies.
+        const int code = KnobCode(cutter.Lattice(), piece % columns + 1, piece / columns + 1);
+        record.ShapeKey =
+            static_cast<uint8_t>(RotateShapeClass(ShapeClassOf(code), record.Rotation));
+    }
     if (full) {
-        const int columns = FHeader.Columns;
         for (size_t i = 0; i < pieces.size(); ++i) {
             pieces[i].CellLeft = int32_t(i % size_t(columns)) * FHeader.CellWidth;
             pieces[i].CellTop = int32_t(i / size_t(columns)) * FHeader.CellHeight;
