@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -48,6 +49,9 @@ void OpenForPlay(benchmark::State& state) {
     int argc = 1;
     char name[] = "bench";
     char* argv[] = {name, nullptr};
+    // Image codecs need the application object, never a display.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication* app = new QGuiApplication(argc, argv);
     (void)app;
     const int width = int(state.range(0)), height = int(state.range(1));
