@@ -88,8 +88,9 @@ TEST(GuiImages, MissingFileIsReportedAndLeftEmpty) {
     QTemporaryDir dir;
     const std::string folder = Folders::WithSeparator(dir.path().toStdString());
     for (const char* name : AllImages) {
-        if (std::string(name) != "Loupe.png")
-            ASSERT_TRUE(FourStates(8).save(QString::fromStdString(folder + name)));
+        if (std::string(name) == "Loupe.png")
+            continue;
+        ASSERT_TRUE(FourStates(8).save(QString::fromStdString(folder + name)));
     }
     MessageLog log;
     TGui gui(folder);
