@@ -1,0 +1,352 @@
+// Board drawing: the background rules, the sprite rectangles and a drag over
+// real pieces, checked pixel by pixel on small bitmaps.
+#include "game/board/BoardDrawing.h"
+#include "game/board/Dirty.h"
+#include "game/board/JigsawOpen.h"
+#include "game/board/MakeJigsaw.h"
+#include "game/board/Mural.h"
+#include "tests/board/JigsawSamples.h"
+
+#include <QTemporaryDir>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+struct TBgr {
+    int B, G, R;
+};
+
+TBgr At(const TMyBitmap& bitmap, int x, int y) {
+    const uint8_t* p = bitmap.ScanLine(y) + 4 * x;
+    return {p[0], p[1], p[2]};
+}
+
+std::vector<uint8_t> Bytes(const TMyBitmap& bitmap) {
+    const uint8_t* bits = bitmap.Bits();
+    return std::vector<uint8_t>(bits, bits + size_t(bitmap.Stride()) * bitmap.Height());
+}
+
+void Fill(TMyBitmap& bitmap, int w, int h, uint32_t (*colour)(int x, int y)) {
+    bitmap.SetSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            bitmap.SetPixel(x, y, colour(x, y));
+}
+
+TEST(Mural, GradientDarkensRowsToThreeQuartersAtTheBottom) {
+    TMural mural;
+    mural.SetBoardColour(RGB(200, 100, 40));
+    mural.ResizeBoard(3, 8);
+    TMyBitmap board;
+    mural.Gradient = false;
+    mural.RenderBackground(board);
+    for (int y = 0; y < 8; ++y) {
+        const TBgr p = At(board, 2, y);
+        EXPECT_EQ(p.R, 200);
+        EXPECT_EQ(p.B, 40);
+        EXPECT_EQ(board.Pixel(1, y) >> 24, 255u);
+    }
+    mural.Gradient = true;
+    mural.RenderBackground(board);
+    // c * (8 - y div 4) div 8
+    const int red[8] = {200, 200, 200, 200, 175, 175, 175, 175};
+    const int green[8] = {100, 100, 100, 100, 87, 87, 87, 87};
+    const int blue[8] = {40, 40, 40, 40, 35, 35, 35, 35};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const TBgr p = At(board, x, y);
+            EXPECT_EQ(p.R, red[y]) << y;
+            EXPECT_EQ(p.G, green[y]) << y;
+            EXPECT_EQ(p.B, blue[y]) << y;
+        }
+    // A tall board ends at three quarters.
+    mural.SetBoardColour(RGB(200, 200, 200));
+    mural.ResizeBoard(1, 400);
+    mural.RenderBackground(board);
+    EXPECT_EQ(At(board, 0, 0).R, 200);
+    EXPECT_EQ(At(board, 0, 399).R, 200 * (400 - 99) / 400);
+}
+
+TEST(Mural, TextureIsTintedTowardsTheRowColour) {
+    TMyBitmap texture;
+    Fill(texture, 2, 3,
+         [](int x, int y) { return 0xFF000000u | uint32_t(x * 120 + y * 50 + 5) * 0x010101u; });
+    TMural mural;
+    mural.Texture = &texture;
+    mural.TextureEnabled = true;
+    mural.SetBoardColour(0); // black still shows the cloth, at about a third
+    mural.ResizeBoard(5, 7);
+    TMyBitmap board;
+    mural.RenderBackground(board);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const int t = (x % 2) * 120 + (y % 3) * 50 + 5;
+            EXPECT_EQ(At(board, x, y).G, t * 90 / 256) << x << "," << y;
+        }
+    EXPECT_EQ(At(board, 1, 2).R, 79); // 225 * 90 / 256: about a third of the texture
+
+    // Darker cloth than the board rounds down: 200 + floor((5 - 200) * 90 / 256) = 131.
+    mural.SetBoardColour(RGB(200, 200, 200));
+    mural.RenderBackground(board);
+    EXPECT_EQ(At(board, 0, 0).R, 131);
+    EXPECT_EQ(At(board, 1, 2).R, 200 + (25 * 90) / 256);
+
+    mural.TextureEnabled = false; // off, or no texture: plain colour
+    mural.RenderBackground(board);
+    EXPECT_EQ(At(board, 1, 2).R, 200);
+}
+
+struct TGhostCase {
+    int GhostValue;
+    int Grey;     // ghost pixel
+    int Expected; // over a board of grey 100
+};
+
+TEST(Mural, GhostIsFlattenedAndMixedByGhostValue) {
+    // g' = clamp(g - (g - 127) div 2 + 20): 0 -> 83, 127 -> 147, 255 -> 211.
+    const TGhostCase cases[] = {
+        {0, 0, 100},    {0, 255, 100}, {10, 0, 84}, {10, 127, 144},
+        {10, 255, 204}, {5, 255, 152}, {5, 0, 92},
+    };
+    for (const TGhostCase& c : cases) {
+        SCOPED_TRACE("value " + std::to_string(c.GhostValue) + ", grey " + std::to_string(c.Grey));
+        TMyBitmap ghost;
+        ghost.SetSize(2, 2);
+        for (int i = 0; i < 4; ++i)
+            ghost.SetPixel(i % 2, i / 2, 0xFF000000u | uint32_t(c.Grey) * 0x010101u);
+        TMural mural;
+        mural.SetBoardColour(RGB(100, 100, 100));
+        mural.ResizeBoard(6, 4);
+        mural.Ghost = &ghost;
+        mural.GhostPicture = true;
+        mural.GhostValue = c.GhostValue;
+        TMyBitmap board;
+        mural.RenderBackground(board);
+        // Centred: the ghost covers (2, 1) .. (3, 2).
+        EXPECT_EQ(mural.GhostRect(), Rect(2, 1, 4, 3));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const bool inside = x >= 2 && x < 4 && y >= 1 && y < 3;
+                EXPECT_EQ(At(board, x, y).G, inside ? c.Expected : 100) << x << "," << y;
+            }
+    }
+}
+
+TEST(Mural, GhostOnlyInPlayModeAndOnBoardsOfTwoByTwo) {
+    TMyBitmap ghost;
+    ghost.SetSize(4, 4);
+    for (int i = 0; i < 16; ++i)
+        ghost.SetPixel(i % 4, i / 4, 0xFFFFFFFF);
+    TMural mural;
+    mural.SetBoardColour(0);
+    mural.Ghost = &ghost;
+    mural.GhostPicture = true;
+    mural.GhostValue = 10;
+    TMyBitmap board;
+    mural.Mode = 0;
+    mural.ResizeBoard(4, 4);
+    mural.RenderBackground(board);
+    EXPECT_EQ(At(board, 1, 1).G, 0);
+    mural.Mode = 2;
+    mural.ResizeBoard(1, 4);
+    mural.RenderBackground(board);
+    EXPECT_EQ(At(board, 0, 1).G, 0);
+    mural.ResizeBoard(4, 4);
+    mural.RenderBackground(board);
+    EXPECT_EQ(At(board, 1, 1).G, 197);
+}
+
+TEST(Mural, GhostKeepsItsCentreFractionWhenTheBoardIsResized) {
+    TMyBitmap ghost;
+    ghost.SetSize(20, 10);
+    TMural mural;
+    mural.Ghost = &ghost;
+    mural.ResizeBoard(200, 100);
+    EXPECT_EQ(mural.GhostRect(), Rect(90, 45, 110, 55));
+    mural.SetGhostPosition(30, 20); // centre (40, 25)
+    EXPECT_FLOAT_EQ(mural.GhostCentreX(), 0.2f);
+    EXPECT_FLOAT_EQ(mural.GhostCentreY(), 0.25f);
+    mural.ResizeBoard(400, 200);
+    EXPECT_EQ(mural.GhostRect(), Rect(70, 45, 90, 55));
+}
+
+TEST(Mural, StartColourFollowsTheJigsawChoice) {
+    TMyBitmap picture;
+    // Only the 10-pixel grid counts: (0,0) (10,0) (0,10) (10,10).
+    Fill(picture, 11, 11, [](int x, int y) -> uint32_t {
+        if (x % 10 || y % 10)
+            return 0xFFFFFFFF;
+        return x == 0 && y == 0 ? 0xFF3C1E0Au : 0xFF000000u; // red 60, green 30, blue 10
+    });
+    EXPECT_EQ(TMural::AverageColour(picture), RGB(15, 7, 2));
+
+    TMural mural;
+    TBoardColourChoice choice;
+    choice.Setting = RGB(1, 2, 3);
+    EXPECT_EQ(mural.StartColour(choice, RGB(9, 9, 9), picture), RGB(1, 2, 3));
+    choice.ChangesWithJigsaw = true;
+    choice.Method = 0;
+    EXPECT_EQ(mural.StartColour(choice, RGB(9, 9, 9), picture), RGB(9, 9, 9));
+    choice.Method = 1;
+    EXPECT_EQ(mural.StartColour(choice, 0, picture), RGB(15, 7, 2));
+    choice.Method = 2;
+    EXPECT_EQ(mural.StartColour(choice, 0, picture), 0xFFFFFFu - RGB(15, 7, 2));
+
+    TMyBitmap empty;
+    EXPECT_EQ(TMural::AverageColour(empty), 0u);
+}
+
+// The sprite list on a plain target.
+class Dirty : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Fill(Board, 64, 48, [](int x, int y) { return 0xFF000000u | uint32_t(x * 3 + y * 5); });
+        Fill(Sprite, 10, 10, [](int, int) { return 0xFFFF0000u; });
+        List.Invalidate = [this](const TRect& r) { Painted.push_back(r); };
+        List.ResetSprites();
+    }
+
+    void Frame(const std::vector<TRect>& rects) {
+        List.EraseSprites();
+        Painted.clear();
+        for (const TRect& r : rects)
+            List.AddSprite(r, Sprite, 1);
+        List.FlushSprites();
+    }
+
+    TMyBitmap Board, Sprite;
+    TDirty List{Board};
+    std::vector<TRect> Painted;
+};
+
+TEST_F(Dirty, OverlappingFramesRepaintOneMergedRectangle) {
+    Frame({Rect(0, 0, 10, 10)});
+    Frame({Rect(4, 3, 14, 13)});
+    ASSERT_EQ(Painted.size(), 1u);
+    EXPECT_EQ(Painted[0], Rect(0, 0, 14, 13));
+    Frame({Rect(40, 30, 50, 40)}); // a jump: both places
+    EXPECT_EQ(Painted, (std::vector<TRect>{Rect(4, 3, 14, 13), Rect(40, 30, 50, 40)}));
+}
+
+TEST_F(Dirty, ARectangleBridgingTwoMergesThemAll) {
+    Frame({Rect(0, 0, 10, 10), Rect(30, 0, 40, 10)});
+    Frame({Rect(5, 5, 35, 8)});
+    EXPECT_EQ(Painted, (std::vector<TRect>{Rect(0, 0, 40, 10)}));
+    EXPECT_EQ(List.MergedCount(), 1);
+}
+
+TEST_F(Dirty, EraseRestoresWhatLayUnderAndSixteenSpritesAtMost) {
+    const std::vector<uint8_t> before = Bytes(Board);
+    std::vector<TRect> many;
+    for (int i = 0; i < 20; ++i)
+        many.push_back(Rect(3 * i, i, 3 * i + 10, i + 10));
+    Frame(many);
+    EXPECT_EQ(List.CurrentCount(), TDirty::MaxSprites);
+    // Sprites past sixteen are neither drawn nor recorded, so nothing of them
+    // can stay behind after the erase.
+    EXPECT_EQ(Board.Pixel(63, 28), 0xFF000000u | uint32_t(63 * 3 + 28 * 5));
+    EXPECT_NE(Bytes(Board), before);
+    Frame({});
+    EXPECT_EQ(Bytes(Board), before);
+}
+
+// A real jigsaw opened for play on a small board.
+class BoardDrag : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        TMyBitmap picture;
+        Samples::FillPicture(picture, 160, 120);
+        TMakeSettings settings;
+        settings.Pieces = 12;
+        settings.Seed = 4242;
+        const std::string path = Dir.filePath("drag.jsm").toStdString();
+        ASSERT_TRUE(MakeJigsawFile(path, picture, settings, 45000.5).Ok());
+        TOpenRequest request;
+        request.Choices.NewGame = true;
+        request.BoardArea = Rect(0, 0, 240, 180);
+        request.Outlines = OutlinesCard;
+        const TFileResult opened = Open.ReadJigsawFile(path, request);
+        ASSERT_TRUE(opened.Ok()) << opened.Message;
+        Mural.SetBoardColour(RGB(60, 90, 120));
+        Mural.Gradient = true;
+        Mural.Ghost = &Open.BoardPicture();
+        Mural.GhostPicture = true;
+        Drawing.Images = &Open.Images();
+        Drawing.BoardPieces = Pieces.AllPieces();
+        Drawing.CellHeight = Header.CellHeight;
+        Drawing.Shadows = GetParam();
+        Drawing.InvalidateView = [this](const TRect& r) { Painted.push_back(r); };
+        Drawing.ResizeBoard(240, 180);
+    }
+
+    QTemporaryDir Dir;
+    TJigsawHeader Header;
+    TBoardInfo Info;
+    TPieces Pieces{Header};
+    TPieceTemplates Templates;
+    TJigsawOpen Open{Pieces, Info, Templates};
+    TMural Mural;
+    TBoardDrawing Drawing{Mural};
+    std::vector<TRect> Painted;
+};
+
+TEST_P(BoardDrag, DragFramesRestoreTheBoardExactly) {
+    const std::vector<uint8_t> before = Bytes(Drawing.BoardImage());
+    TFormPiece& piece = Pieces.Piece(5);
+    const TRect home =
+        Rect(piece.Left, piece.Top, piece.Left + piece.Width, piece.Top + piece.Height);
+    Drawing.StartDrag({&piece});
+    // The saved board no longer holds the picked piece; the sprite shows it.
+    EXPECT_TRUE(piece.Hidden);
+    EXPECT_NE(Bytes(Drawing.Dirty().Saved()), before);
+
+    const int s = TBoardDrawing::ShadowOffset(Header.CellHeight, 2);
+    for (int step = 1; step <= 4; ++step) {
+        Painted.clear();
+        Drawing.DragTo(3 * step, 2 * step);
+        // Slow steps overlap: one merged rectangle holding both frames.
+        ASSERT_EQ(Painted.size(), 1u);
+        const int grow = GetParam() ? 2 * s : 0;
+        EXPECT_EQ(Painted[0], Rect(home.Left + 3 * (step - 1), home.Top + 2 * (step - 1),
+                                   home.Right + 3 * step + grow, home.Bottom + 2 * step + grow));
+    }
+    EXPECT_NE(Bytes(Drawing.BoardImage()), before);
+    Drawing.Dirty().EraseSprites();
+    EXPECT_EQ(Bytes(Drawing.BoardImage()), Bytes(Drawing.Dirty().Saved()));
+
+    Drawing.DragTo(0, 0);
+    Drawing.EndDrag();
+    EXPECT_FALSE(piece.Hidden);
+    EXPECT_EQ(Bytes(Drawing.BoardImage()), before);
+}
+
+TEST_P(BoardDrag, DroppedGroupIsDrawnAtItsNewPlace) {
+    TFormPiece& a = Pieces.Piece(0);
+    TFormPiece& b = Pieces.Piece(1);
+    const int ax = a.Left, bx = b.Left, by = b.Top;
+    Drawing.StartDrag({&a, &b});
+    Drawing.DragTo(17, 11);
+    Drawing.EndDrag();
+    EXPECT_EQ(a.Left, ax + 17);
+    EXPECT_EQ(b.Left, bx + 17);
+    EXPECT_EQ(b.Top, by + 11);
+    EXPECT_FALSE(a.Hidden || b.Hidden);
+    // The drop leaves the board as a redraw from scratch draws it.
+    const std::vector<uint8_t> dropped = Bytes(Drawing.BoardImage());
+    Drawing.RedrawRect(Drawing.BoardImage().BoundsRect());
+    EXPECT_EQ(Bytes(Drawing.BoardImage()), dropped);
+    EXPECT_EQ(Bytes(Drawing.Dirty().Saved()), dropped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shadows, BoardDrag, ::testing::Bool());
+
+TEST(BoardDrawing, ShadowOffsetIsATenthOfTheCellWithinTwoToTen) {
+    EXPECT_EQ(TBoardDrawing::ShadowOffset(5, 2), 2);
+    EXPECT_EQ(TBoardDrawing::ShadowOffset(47, 2), 4);
+    EXPECT_EQ(TBoardDrawing::ShadowOffset(400, 2), 10);
+    EXPECT_EQ(TBoardDrawing::ShadowOffset(5, 0), 10);
+}
+
+} // namespace
