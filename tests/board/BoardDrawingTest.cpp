@@ -5,8 +5,11 @@
 #include "game/board/JigsawOpen.h"
 #include "game/board/MakeJigsaw.h"
 #include "game/board/Mural.h"
+#include "game/shell/ui/PaintBox.h"
 #include "tests/board/JigsawSamples.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -347,6 +350,27 @@ TEST(BoardDrawing, ShadowOffsetIsATenthOfTheCellWithinTwoToTen) {
     EXPECT_EQ(TBoardDrawing::ShadowOffset(47, 2), 4);
     EXPECT_EQ(TBoardDrawing::ShadowOffset(400, 2), 10);
     EXPECT_EQ(TBoardDrawing::ShadowOffset(5, 0), 10);
+}
+
+TEST(BoardView, PaintsTheBoardImageAndTheColourBeyondIt) {
+    TMural mural;
+    mural.SetBoardColour(RGB(10, 200, 30));
+    mural.Gradient = true;
+    TBoardDrawing drawing(mural);
+    drawing.ResizeBoard(30, 20);
+    TPaintBox view;
+    view.resize(40, 24);
+    view.SetColor(QColor(1, 2, 3));
+    drawing.InvalidateView = [&view](const TRect& r) { view.InvalidateBoardRect(r); };
+    view.SetBoardImage(&drawing.BoardImage());
+    const QImage shown = view.grab().toImage();
+    ASSERT_EQ(shown.width(), 40);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{29, 19}, std::pair{12, 7}}) {
+        const uint32_t want = drawing.BoardImage().Pixel(x, y) | 0xFF000000u;
+        EXPECT_EQ(shown.pixel(x, y), want) << x << "," << y;
+    }
+    EXPECT_EQ(shown.pixel(30, 0), QColor(1, 2, 3).rgb());
+    EXPECT_EQ(shown.pixel(5, 20), QColor(1, 2, 3).rgb());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/pieces/MyBitmap.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -11,6 +13,11 @@ class TPaintBox : public QWidget {
     explicit TPaintBox(QWidget* parent = nullptr);
 
     void SetColor(const QColor& color);
+    // The board image this view shows (null: the plain colour). The view
+    // only copies it; nothing is composed while painting.
+    void SetBoardImage(const TMyBitmap* image);
+    // Repaints one rectangle of the board image (board coordinates).
+    void InvalidateBoardRect(const TRect& r);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -19,4 +26,5 @@ class TPaintBox : public QWidget {
     // The board's background colour ("BackgroundColor" default) until the
     // board draws here.
     QColor color_{0x77, 0x98, 0xAA};
+    const TMyBitmap* image_ = nullptr;
 };
