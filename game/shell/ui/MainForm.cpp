@@ -1,7 +1,12 @@
 #include "game/shell/ui/MainForm.h"
 
 #include "game/Product.h"
+#include "game/board/BoardDrawing.h"
+#include "game/board/JigsawOpen.h"
+#include "game/board/Mural.h"
+#include "game/pieces/Gui.h"
 #include "game/pieces/Random.h"
+#include "game/pieces/Skin.h"
 #include "game/platform/Folders.h"
 #include "game/platform/Help.h"
 #include "game/platform/IniFile.h"
@@ -30,6 +35,17 @@
 #include <cstdio>
 
 TMainForm* MainForm = nullptr;
+
+// The open jigsaw as the board shows it.
+struct TMainForm::TBoardView {
+    TJigsawHeader Header;
+    TBoardInfo Info;
+    TPieces Pieces{Header};
+    TPieceTemplates Templates;
+    TJigsawOpen Open{Pieces, Info, Templates};
+    TMural Mural;
+    TBoardDrawing Drawing{Mural};
+};
 
 namespace {
 
@@ -85,6 +101,9 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
 
 TMainForm::~TMainForm() {
     FormDestroy();
+    // The view outlives the board image it points at.
+    PaintBox1->SetBoardImage(nullptr);
+    board_.reset();
 }
 
 void TMainForm::FormCreate() {
@@ -98,8 +117,12 @@ void TMainForm::FormCreate() {
     CreateComponents();
     CreateMenus();
     SetProgressSink(this);
-    // The sound player, the widget set, the control-panel painter, the skin
-    // and the two workers are created here once they exist.
+    gui_ = std::make_unique<TGui>();
+    skin_ = std::make_unique<TSkin>(gui_.get());
+    // Missing files fall back to the skin supplied with the program.
+    skin_->Apply({}, {});
+    // The sound player, the control-panel painter and the two workers are
+    // created here once they exist.
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);
@@ -343,6 +366,54 @@ void TMainForm::changeEvent(QEvent* event) {
 void TMainForm::FormWindowStateChange() {
     // Once the board exists: when minimised, the opening screen stores the
     // state of the jigsaw being played.
+}
+
+TFileResult TMainForm::ShowJigsaw(const std::string& path) {
+    PaintBox1->SetBoardImage(nullptr);
+    board_ = std::make_unique<TBoardView>();
+    TOpenRequest request;
+    request.Choices.NewGame = true;
+    request.BoardArea = Rect(0, 0, PaintBox1->width(), PaintBox1->height());
+    const TFileResult result = board_->Open.ReadJigsawFile(path, request);
+    if (!result.Ok()) {
+        board_.reset();
+        return result;
+    }
+    TMural& mural = board_->Mural;
+    mural.SetBoardColour(mural.StartColour(TBoardColourChoice{}, board_->Info.BoardColour,
+                                           board_->Open.BoardPicture()));
+    mural.Texture = &skin_->Texture();
+    mural.TextureEnabled = true;
+    mural.Ghost = &board_->Open.BoardPicture();
+    mural.GhostPicture = true;
+    mural.SetGhostCentre(board_->Header.GhostCentreX, board_->Header.GhostCentreY);
+    TBoardDrawing& drawing = board_->Drawing;
+    drawing.Images = &board_->Open.Images();
+    drawing.BoardPieces = board_->Pieces.AllPieces();
+    board_->Pieces.SortPieces(drawing.BoardPieces, TPieces::SortByChunk);
+    drawing.CellHeight = board_->Header.CellHeight;
+    drawing.InvalidateView = [this](const TRect& r) { PaintBox1->InvalidateBoardRect(r); };
+    drawing.UpdateView = [this] { PaintBox1->repaint(); };
+    PaintBox1->installEventFilter(this);
+    ResizeBoard();
+    PaintBox1->SetBoardImage(&drawing.BoardImage());
+    return result;
+}
+
+TBoardDrawing* TMainForm::BoardDrawing() {
+    return board_ ? &board_->Drawing : nullptr;
+}
+
+// The board image always has the view's size.
+void TMainForm::ResizeBoard() {
+    if (board_ && PaintBox1->width() > 0 && PaintBox1->height() > 0)
+        board_->Drawing.ResizeBoard(PaintBox1->width(), PaintBox1->height());
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == PaintBox1 && event->type() == QEvent::Resize)
+        ResizeBoard();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool TMainForm::event(QEvent* event) {

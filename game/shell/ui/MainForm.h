@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/board/FileResult.h"
 #include "game/platform/Progress.h"
 #include "game/shell/History.h"
 #include "game/shell/ui/ErrorHandler.h"
@@ -16,7 +17,10 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QTimer;
+class TBoardDrawing;
+class TGui;
 class TIniFile;
+class TSkin;
 class TPaintBox;
 class TSplashForm;
 
@@ -53,6 +57,16 @@ class TMainForm : public QMainWindow, public TProgressSink {
     // terminating signal and Abort in the error box all come here.
     void CloseGame();
 
+    TGui& Gui() { return *gui_; }
+    TSkin& Skin() { return *skin_; }
+
+    // Opens a jigsaw as a new game and shows it on the board: the pieces
+    // scattered over the board view, on the background with the ghost
+    // picture. Only the view; playing it comes with the mouse handling.
+    TFileResult ShowJigsaw(const std::string& path);
+    // The board image and its drawing while a jigsaw is shown; else null.
+    TBoardDrawing* BoardDrawing();
+
     // Progress of long operations, shown in the status line.
     void ProgressStarted(const std::string& caption) override;
     void ProgressChanged(int percent) override;
@@ -61,6 +75,7 @@ class TMainForm : public QMainWindow, public TProgressSink {
 
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -83,8 +98,14 @@ class TMainForm : public QMainWindow, public TProgressSink {
     void ReadWindowConfig();
     void WriteWindowConfig();
     void LetPendingEventsRun();
+    void ResizeBoard();
+
+    struct TBoardView;
 
     QStringList arguments_;
+    std::unique_ptr<TGui> gui_;
+    std::unique_ptr<TSkin> skin_;
+    std::unique_ptr<TBoardView> board_;
     TErrorHandler errorHandler_;
     std::unique_ptr<TIniFile> config_;
     THistory history_;

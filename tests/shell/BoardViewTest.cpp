@@ -1,0 +1,154 @@
+// A jigsaw opened in the real main window: PaintBox1 shows the board image
+// with the ghost picture and the pieces, and repaints only what the board
+// invalidates.
+#include "game/board/BoardDrawing.h"
+#include "game/board/MakeJigsaw.h"
+#include "game/board/Mural.h"
+#include "game/pieces/Skin.h"
+#include "game/platform/Messages.h"
+#include "game/shell/ui/MainForm.h"
+#include "game/shell/ui/PaintBox.h"
+#include "tests/board/JigsawSamples.h"
+#include "tests/shell/ShellTestSupport.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Records the rectangles the view is asked to paint.
+class TPaintLog : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            Rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+    std::vector<QRect> Rects;
+};
+
+class BoardViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        env.Set("XDG_DATA_HOME", PathOf(temp, "data"));
+        form = std::make_unique<TMainForm>(QStringList{"jigsawgame"});
+        Messages::SetHandler([](TMsgKind, const std::string&) {});
+        form->show();
+        QApplication::processEvents();
+        view = form->findChild<TPaintBox*>("PaintBox1");
+        ASSERT_NE(view, nullptr);
+    }
+
+    std::string MakeJigsaw() {
+        TMyBitmap picture;
+        Samples::FillPicture(picture, 160, 120);
+        TMakeSettings settings;
+        settings.Pieces = 12;
+        settings.Seed = 777;
+        const std::string path = PathOf(temp, "view.jsm");
+        const TFileResult made = MakeJigsawFile(path, picture, settings, 45000.5);
+        EXPECT_TRUE(made.Ok()) << made.Message;
+        return path;
+    }
+
+    static bool UnderAPiece(const TPieceList& pieces, int x, int y) {
+        for (const TFormPiece* piece : pieces)
+            if (x >= piece->Left && x < piece->Left + piece->Width && y >= piece->Top &&
+                y < piece->Top + piece->Height)
+                return true;
+        return false;
+    }
+
+    QTemporaryDir temp;
+    TEnvGuard env;
+    std::unique_ptr<TMainForm> form;
+    TPaintBox* view = nullptr;
+};
+
+TEST_F(BoardViewTest, ShowsTheJigsawWithItsGhostAndPieces) {
+    const TFileResult shown = form->ShowJigsaw(MakeJigsaw());
+    ASSERT_TRUE(shown.Ok()) << shown.Message;
+    TBoardDrawing* drawing = form->BoardDrawing();
+    ASSERT_NE(drawing, nullptr);
+    const TMyBitmap& board = drawing->BoardImage();
+    ASSERT_EQ(board.Width(), view->width());
+    ASSERT_EQ(board.Height(), view->height());
+    ASSERT_GT(form->Skin().Texture().Width(), 0);
+
+    // The view shows the board image as it is.
+    const QImage screen = view->grab().toImage();
+    for (int y = 0; y < board.Height(); y += 7)
+        for (int x = 0; x < board.Width(); x += 7)
+            ASSERT_EQ(screen.pixel(x, y), board.Pixel(x, y) | 0xFF000000u) << x << "," << y;
+
+    // The same cloth and colour without the ghost.
+    TMural plain;
+    plain.SetBoardColour(drawing->Mural().BoardColour());
+    plain.Texture = &form->Skin().Texture();
+    plain.TextureEnabled = true;
+    plain.ResizeBoard(board.Width(), board.Height());
+    TMyBitmap bare;
+    plain.RenderBackground(bare);
+
+    const TRect ghost = drawing->Mural().GhostRect();
+    ASSERT_FALSE(ghost.IsEmpty());
+    int free = 0, ghosted = 0;
+    for (int y = ghost.Top; y < ghost.Bottom; y += 3)
+        for (int x = ghost.Left; x < ghost.Right; x += 3)
+            if (!UnderAPiece(drawing->BoardPieces, x, y)) {
+                ++free;
+                ghosted += screen.pixel(x, y) != (bare.Pixel(x, y) | 0xFF000000u);
+            }
+    ASSERT_GT(free, 50);
+    EXPECT_GT(ghosted * 10, free * 9) << ghosted << " of " << free;
+
+    // Every piece shows over the background where its body lies.
+    const TMyBitmap& background = drawing->Mural().Background();
+    int covered = 0;
+    for (const TFormPiece* piece : drawing->BoardPieces) {
+        const int x = piece->Left + piece->Width / 2, y = piece->Top + piece->Height / 2;
+        covered += screen.pixel(x, y) != (background.Pixel(x, y) | 0xFF000000u);
+    }
+    EXPECT_EQ(covered, int(drawing->BoardPieces.size()));
+}
+
+TEST_F(BoardViewTest, RepaintsOnlyTheInvalidatedRectangle) {
+    ASSERT_TRUE(form->ShowJigsaw(MakeJigsaw()).Ok());
+    QApplication::processEvents();
+    TPaintLog log;
+    view->installEventFilter(&log);
+    const TRect r = Rect(20, 30, 70, 55);
+    form->BoardDrawing()->RedrawRect(r);
+    QApplication::processEvents();
+    view->removeEventFilter(&log);
+    ASSERT_FALSE(log.Rects.empty());
+    for (const QRect& painted : log.Rects)
+        EXPECT_EQ(painted, QRect(20, 30, 50, 25));
+}
+
+TEST_F(BoardViewTest, BoardFollowsTheViewSize) {
+    ASSERT_TRUE(form->ShowJigsaw(MakeJigsaw()).Ok());
+    form->resize(form->width() + 60, form->height() + 40);
+    QApplication::processEvents();
+    EXPECT_EQ(form->BoardDrawing()->BoardImage().Width(), view->width());
+    EXPECT_EQ(form->BoardDrawing()->BoardImage().Height(), view->height());
+}
+
+TEST_F(BoardViewTest, DamagedFileLeavesThePlainView) {
+    const std::string path = PathOf(temp, "broken.jsm");
+    WriteWholeFile(path, "not a jigsaw at all");
+    const TFileResult result = form->ShowJigsaw(path);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_FALSE(result.Message.empty());
+    EXPECT_EQ(form->BoardDrawing(), nullptr);
+    const QImage screen = view->grab().toImage();
+    EXPECT_EQ(screen.pixel(5, 5), QColor(0x77, 0x98, 0xAA).rgb());
+}
+
+} // namespace
