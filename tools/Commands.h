@@ -1,5 +1,7 @@
 #pragma once
 
+class QImage;
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +10,14 @@
 // Each jigtool command takes its own arguments (without the command word) and
 // returns the exit status.
 using TArgs = std::vector<std::string>;
+
+// One line on stderr; the exit status of a failed command (1) or of
+// arguments that are not well formed (2).
+int Fail(const std::string& text);
+int BadUsage(const std::string& text);
+
+// Saves a PNG beside the target and renames it, so a failure leaves no half file.
+bool SavePngAtomically(const QImage& image, const std::string& path);
 
 // A signed 32-bit seed: decimal (possibly negative) or hexadecimal after "$".
 std::optional<int32_t> ParseSeed(const std::string& text);

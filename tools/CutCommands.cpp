@@ -1,6 +1,7 @@
 // jigtool grid, counts and preview: the cut as the game makes it.
 #include "tools/Commands.h"
 
+#include "game/board/AtomicFile.h"
 #include "game/board/JigsawHeader.h"
 #include "game/board/JigsawReader.h"
 #include "game/pieces/Cutter.h"
@@ -25,37 +26,13 @@ std::optional<int64_t> ParseInteger(const std::string& text, int64_t least, int6
     return value;
 }
 
-int Fail(const std::string& text) {
-    std::fprintf(stderr, "jigtool: %s\n", text.c_str());
-    return 1;
-}
-
-int BadUsage(const std::string& text) {
-    std::fprintf(stderr, "jigtool: %s\n", text.c_str());
-    return 2;
-}
-
-// Writes beside the target and renames, so that a failed write never leaves a
-// half-written file in place of a good one.
-bool WriteFileAtomically(const std::string& path, const std::string& head,
-                         const std::vector<uint8_t>& body) {
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return false;
-    bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size();
-    ok = ok && (body.empty() || std::fwrite(body.data(), 1, body.size(), file) == body.size());
-    ok = (std::fclose(file) == 0) && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    std::remove(temporary.c_str());
-    return false;
-}
-
 bool WritePgm(const std::string& path, const TCutter& cutter) {
     const std::string head = "P5\n" + std::to_string(cutter.PreviewWidth()) + " " +
                              std::to_string(cutter.PreviewHeight()) + "\n255\n";
-    return WriteFileAtomically(path, head, cutter.PreviewMap());
+    std::vector<uint8_t> bytes(head.begin(), head.end());
+    bytes.insert(bytes.end(), cutter.PreviewMap().begin(), cutter.PreviewMap().end());
+    std::string error;
+    return WriteFileAtomically(path, bytes, error);
 }
 
 bool WritePng(const std::string& path, const TCutter& cutter) {
@@ -65,16 +42,7 @@ bool WritePng(const std::string& path, const TCutter& cutter) {
     image.fill(QColor(128, 128, 128)); // neutral: both line colours stand out
     DrawPreviewLines(cutter.PreviewMap().data(), image.width(), image.height(), image.bits(),
                      static_cast<int>(image.bytesPerLine()));
-    const std::string temporary = path + ".tmp";
-    if (!image.save(QString::fromStdString(temporary), "PNG")) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return SavePngAtomically(image, path);
 }
 
 struct TPreviewOptions {

@@ -24,16 +24,6 @@ struct TCommandLine {
     std::set<std::string> Flags;
 };
 
-int Fail(const std::string& text) {
-    std::fprintf(stderr, "jigtool: %s\n", text.c_str());
-    return 1;
-}
-
-int BadUsage(const std::string& text) {
-    std::fprintf(stderr, "jigtool: %s\n", text.c_str());
-    return 2;
-}
-
 // Splits args into one file, valued options and flags; an error text when
 // they are not well formed.
 std::string SplitArgs(const TArgs& args, const std::set<std::string>& valued,
@@ -114,21 +104,6 @@ bool LoadPicture(const std::string& path, TMyBitmap& picture, std::string& error
     image = image.convertToFormat(QImage::Format_RGB32);
     if (!picture.LoadFromRaster(image)) {
         error = "cannot convert the picture " + path;
-        return false;
-    }
-    return true;
-}
-
-// Written beside the target and renamed, so a failure leaves no half file.
-bool SavePng(const TMyBitmap& bitmap, const std::string& path) {
-    const QImage image = bitmap.ToImage();
-    const std::string temporary = path + ".tmp";
-    if (image.isNull() || !image.save(QString::fromStdString(temporary), "PNG")) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
         return false;
     }
     return true;
@@ -240,7 +215,7 @@ int RenderCommand(const TArgs& args) {
     pieces.SortPieces(list, TPieces::SortByChunk);
     open.Images().DrawPieces(list, board, board.BoundsRect());
     const std::string out = line.Values["-o"];
-    if (!SavePng(board, out))
+    if (!SavePngAtomically(board.ToImage(), out))
         return Fail("cannot write " + out);
     return 0;
 }
