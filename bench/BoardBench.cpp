@@ -6,7 +6,9 @@
 #include "game/board/MakeJigsaw.h"
 #include "game/pieces/Random.h"
 
+#include "bench/BenchSamples.h"
 #include <QGuiApplication>
+
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -18,19 +20,6 @@
 namespace {
 
 constexpr int BoardWidth = 1920, BoardHeight = 1080;
-
-void FillPicture(TMyBitmap& picture, int width, int height) {
-    picture.SetSize(width, height);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* p = picture.ScanLine(y);
-        for (int x = 0; x < width; ++x, p += 4) {
-            p[0] = uint8_t(127 + 120 * std::sin(x / 57.0 + y / 91.0));
-            p[1] = uint8_t(127 + 120 * std::cos(y / 43.0));
-            p[2] = uint8_t((x * 7 + y * 13) % 256);
-            p[3] = 255;
-        }
-    }
-}
 
 // One open game drawn on the board, made once for all benchmarks.
 struct TGame {
@@ -47,7 +36,7 @@ struct TGame {
     TGame() {
         const std::string path = "/tmp/bench_board_" + std::to_string(getpid()) + ".jsm";
         TMyBitmap picture;
-        FillPicture(picture, 1600, 900);
+        BenchSamples::FillPicture(picture, 1600, 900);
         TMakeSettings settings;
         settings.Pieces = 1000;
         settings.Seed = 20240601;
@@ -62,7 +51,7 @@ struct TGame {
         std::remove(path.c_str());
         if (!Ok)
             return;
-        FillPicture(Texture, 128, 128);
+        BenchSamples::FillPicture(Texture, 128, 128);
         Mural.Texture = &Texture;
         Mural.TextureEnabled = true;
         Mural.Gradient = true;

@@ -5,22 +5,15 @@
 #include "game/pieces/EdgeShapes.h"
 #include "game/pieces/Random.h"
 
+#include "bench/BenchSamples.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
-TJigsawHeader ThousandPieces(int style) {
-    TJigsawHeader header;
-    TCutter::ChooseGrid(header, 1000, 2000, 1500);
-    header.Style = style;
-    header.Oddness = 5;
-    header.Seed = 20240607;
-    return header;
-}
-
 void BM_BuildPreviewMap(benchmark::State& state) {
     const int style = static_cast<int>(state.range(0));
-    TJigsawHeader header = ThousandPieces(style);
+    TJigsawHeader header = BenchSamples::ThousandPieces(style);
     const TPieceTemplates none;
     TCutter cutter(header, none);
     for (auto _ : state) {
@@ -34,7 +27,7 @@ void BM_BuildPreviewMap(benchmark::State& state) {
 
 void BM_MeasureWalkAndOutlines(benchmark::State& state) {
     const int style = static_cast<int>(state.range(0));
-    TJigsawHeader header = ThousandPieces(style);
+    TJigsawHeader header = BenchSamples::ThousandPieces(style);
     const TPieceTemplates none;
     TCutter cutter(header, none);
     std::vector<int> all(header.PieceCount);

@@ -6,23 +6,16 @@
 #include "game/pieces/EdgeShapes.h"
 #include "game/pieces/PieceMasks.h"
 
+#include "bench/BenchSamples.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
-TJigsawHeader ThousandPieces(int style) {
-    TJigsawHeader header;
-    TCutter::ChooseGrid(header, 1000, 2000, 1500);
-    header.Style = style;
-    header.Oddness = 5;
-    header.Seed = 20240607;
-    return header;
-}
-
 void BM_RasteriseAllPieces(benchmark::State& state) {
     const int style = static_cast<int>(state.range(0));
     const int outlines = static_cast<int>(state.range(1));
-    TJigsawHeader header = ThousandPieces(style);
+    TJigsawHeader header = BenchSamples::ThousandPieces(style);
     const TPieceTemplates none;
     TPieceMasks masks(header, none);
     std::vector<TFormPiece> pieces(header.PieceCount);
@@ -41,7 +34,7 @@ void BM_RasteriseAllPieces(benchmark::State& state) {
 
 void BM_BuildFileAtlas(benchmark::State& state) {
     const int style = static_cast<int>(state.range(0));
-    TJigsawHeader header = ThousandPieces(style);
+    TJigsawHeader header = BenchSamples::ThousandPieces(style);
     const TPieceTemplates none;
     TPieceMasks masks(header, none);
     TFileAtlas atlas;

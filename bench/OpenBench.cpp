@@ -5,7 +5,9 @@
 #include "game/board/MakeJigsaw.h"
 #include "game/pieces/Random.h"
 
+#include "bench/BenchSamples.h"
 #include <QGuiApplication>
+
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -15,26 +17,11 @@
 
 namespace {
 
-// Smooth colour waves with some fine texture, so that the JPEG stream has
-// the weight of a photograph.
-void FillPicture(TMyBitmap& picture, int width, int height) {
-    picture.SetSize(width, height);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* p = picture.ScanLine(y);
-        for (int x = 0; x < width; ++x, p += 4) {
-            p[0] = uint8_t(127 + 120 * std::sin(x / 57.0 + y / 91.0));
-            p[1] = uint8_t(127 + 120 * std::cos(y / 43.0));
-            p[2] = uint8_t((x * 7 + y * 13) % 256);
-            p[3] = 255;
-        }
-    }
-}
-
 std::string MakeFile(int width, int height, int pieces, int style) {
     const std::string path = "/tmp/bench_open_" + std::to_string(getpid()) + "_" +
                              std::to_string(pieces) + "_" + std::to_string(style) + ".jsm";
     TMyBitmap picture;
-    FillPicture(picture, width, height);
+    BenchSamples::FillPicture(picture, width, height);
     TMakeSettings settings;
     settings.Pieces = pieces;
     settings.Style = style;
