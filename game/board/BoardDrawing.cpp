@@ -40,15 +40,17 @@ void TBoardDrawing::RenderBackground() {
     RedrawRect(FBoardImage.BoundsRect());
 }
 
-// Background, then the trays in their order: the board's own pieces (tray 0)
-// here; the open trays, each body and then its pieces clipped to the tray,
-// will follow tray 0 once trays exist.
+// Background, then the trays in their order: the board's own pieces (tray 0),
+// then each open tray's body and its pieces clipped to the tray; the tray
+// layer draws those when it is there.
 void TBoardDrawing::RedrawRect(const TRect& r) {
     const TRect area = IntersectRect(r, FBoardImage.BoundsRect());
     if (area.IsEmpty())
         return;
     FBoardImage.Blit(area, FMural.Background(), area, 0);
-    if (Images)
+    if (DrawContents)
+        DrawContents(FBoardImage, area);
+    else if (Images)
         Images->DrawPieces(BoardPieces, FBoardImage, area);
     FDirty.RefreshSaved(area);
     InvalidateRect(area);

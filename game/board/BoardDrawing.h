@@ -27,8 +27,11 @@ class TBoardDrawing {
     // Inputs from the open game and the settings.
     TPieceImages* Images = nullptr; // null while no game is open
     TPieceList BoardPieces;         // tray 0, in drawing order (sorted by chunk)
-    bool Shadows = true;            // "Shadows"
-    int CellHeight = 0;             // the header's CellHeight
+    // Draws the pieces and trays over the background within a rectangle;
+    // when set, BoardPieces is not used.
+    std::function<void(TMyBitmap& image, const TRect& r)> DrawContents;
+    bool Shadows = true; // "Shadows"
+    int CellHeight = 0;  // the header's CellHeight
 
     TMyBitmap& BoardImage() { return FBoardImage; }
     const TMyBitmap& BoardImage() const { return FBoardImage; }

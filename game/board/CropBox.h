@@ -1,0 +1,32 @@
+#pragma once
+
+#include "game/pieces/MyBitmap.h"
+
+#include <cstdint>
+
+// A movable, resizable rectangle on the board: the base of a tray and the
+// crop frame of the jigsaw maker.
+class TCropBox {
+  public:
+    static constexpr int MinWidth = 100, MinHeight = 75;
+    static constexpr int EdgeSize = 8; // pixels of the border that resize
+
+    enum TEdge : int { EdgeBottom = 1, EdgeTop = 2, EdgeRight = 4, EdgeLeft = 8 };
+
+    virtual ~TCropBox() = default;
+
+    int32_t Left = 0, Top = 0;
+    int16_t Width = 0, Height = 0;
+    int EdgeFlags = 0;            // the edges under the pointer
+    int32_t GrabX = 0, GrabY = 0; // grab offset of a move in progress
+
+    TRect BoundsRect() const { return Rect(Left, Top, Left + Width, Top + Height); }
+    void SetBounds(const TRect& r);
+    bool Contains(int32_t x, int32_t y) const;
+    // The edges within EdgeSize of the border at (x, y) (the top edge only
+    // within its first 3 pixels unless near a corner); 0 when none.
+    int EdgesAt(int32_t x, int32_t y) const;
+    // Follows the pointer with the grabbed edges (EdgeFlags): the opposite
+    // edges stay, the size never drops below MinWidth x MinHeight.
+    void ResizeTo(int32_t x, int32_t y);
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "game/board/BoardInput.h"
+#include "game/board/FileResult.h"
+#include "game/board/HRTimer.h"
+#include "game/board/JigsawOpen.h"
+#include "game/board/Move.h"
+#include "game/pieces/PieceTemplate.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The start-up choices of a new game, from the header and the choose menus.
+struct TStartChoices {
+    int PieceCount = 0; // 0 keeps the jigsaw's own cut and seed
+    int Style = 0;      // 0 keeps, 7 random
+    int FunPieces = -1; // -1 keeps
+    int Difficulty = 0;
+    int Scale = 0; // percent
+};
+
+// The board object of the one open jigsaw: its modes, new game and resume,
+// saving, the play clock with timer and alarm, and completion.
+class TJigsaw : public TMove {
+  public:
+    enum : int { ModeOpening = 0, ModeMaking = 1, ModePlaying = 2 };
+
+    // header and info are the open jigsaw's shared records.
+    TJigsaw(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
+            TBoardHost& host, const TPieceTemplates& templates);
+    ~TJigsaw() override;
+
+    int Mode() const { return FMode; }
+    void SetMode(int mode);
+
+    // Handlers of the other modes; null ignores the input.
+    TBoardInput* OpeningScreen = nullptr;
+    TBoardInput* Maker = nullptr;
+    // The board view's input, dispatched by mode.
+    void BoardMouseDown(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y);
+    void BoardMouseMove(const TShiftState& shift, int32_t x, int32_t y);
+    void BoardMouseUp(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y);
+    void BoardMouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta);
+    void BoardKeyChanged(const TShiftState& shift, int key, bool down);
+
+    // The opening screen's Play/Resume on a jigsaw (".jsm"): its saved game
+    // when there is one, else a new game with the start-up choices. False
+    // when nothing was opened.
+    bool PlaySelected(const std::string& jigsawPath);
+    TStartChoices StartupChoices(const TJigsawHeader& header) const;
+    // The size choice s as Scale for a picture on a board view of w x h.
+    static int SizeToScale(int s, int32_t viewWidth, int32_t viewHeight,
+                           const TJigsawHeader& header);
+    // ".jss" resumes, anything else starts a new game.
+    TFileResult OpenForPlay(const std::string& path, const TStartChoices& choices);
+    // Saves into the jigsaw's saved-game file.
+    TFileResult SaveCurrent();
+    // Saves when modified and goes back to mode 0.
+    void CloseGame();
+    const std::string& JigsawPath() const { return FJigsawPath; }
+
+    // The board view has a new size.
+    void LayoutPlayArea(int32_t width, int32_t height);
+    void ClockTick();
+    void EditTimer();
+    void EditPieceSize();
+    bool Rescale(int scale);
+
+    std::string PiecesText() const;
+    std::string SolvedText() const;
+    std::string CheatText() const;
+    std::string FinishText() const;
+    std::string TimerText() const;
+    std::string TimerHint() const;
+
+    TJigsawOpen& Open() { return FOpen; }
+    THRTimer Clock;
+    // Wall-clock date for saves, days since 30 December 1899 (tests set it).
+    std::function<double()> Today;
+
+  protected:
+    void RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) override;
+    void SortColours() override;
+    void ShowBusy(bool busy) override;
+
+  private:
+    TJigsawOpen FOpen;
+    int FMode = ModeOpening;
+    std::string FJigsawPath; // the ".jsm" of the open game
+    std::string FOpenedPath; // the file read: the ".jsm" or its ".jss"
+    int FBandTicks = 0;
+    int32_t FLastJoined = -1;
+};

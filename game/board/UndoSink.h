@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// Where the board records undo steps before it changes the game. The kind
+// is the step's own name ("move pieces", "rotate pieces", "cheat", "tray
+// operation", "arrange", "arrange tray", "size/shape", "move ghost"). The
+// board works without one (nothing is recorded).
+class TUndoSink {
+  public:
+    virtual ~TUndoSink() = default;
+    virtual void RecordUndo(const std::string& kind) = 0;
+};
