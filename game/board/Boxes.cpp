@@ -22,15 +22,47 @@ void TBoxes::ResetTrays(const TRect& board) {
     FTrays.resize(1);
     Board().SetBounds(board);
 }
-void TBoxes::CollectTrayPieces() {}
-void TBoxes::SortTray(TBox&) {}
+void TBoxes::CollectTrayPieces() {
+    for (auto& t : FTrays)
+        t->Pieces.clear();
+    for (TFormPiece& p : Records()) {
+        TBox* tray = FindTray(p.Tray);
+        if (!tray) {
+            p.Tray = 0;
+            tray = &Board();
+        }
+        tray->Pieces.push_back(&p);
+    }
+    for (auto& t : FTrays)
+        SortTray(*t);
+}
+void TBoxes::SortTray(TBox& tray) {
+    SortPieces(tray.Pieces, SortByChunk);
+}
 void TBoxes::RestoreTrays(const std::vector<TTrayRecord>&) {}
 std::vector<TTrayRecord> TBoxes::StoreTrays() {
     return {};
 }
 void TBoxes::CreateInitialTrays() {}
 void TBoxes::ResizeBoardArea(int32_t, int32_t) {}
-void TBoxes::MovePiecesToTray(const TPieceList&, TBox&) {}
+void TBoxes::MovePiecesToTray(const TPieceList& list, TBox& target) {
+    for (TFormPiece* p : list) {
+        TBox* from = FindTray(p->Tray);
+        if (from != &target) {
+            if (from) {
+                auto& v = from->Pieces;
+                v.erase(std::remove(v.begin(), v.end(), p), v.end());
+            }
+            target.Pieces.push_back(p);
+        }
+        p->Tray = target.Number;
+        p->AtHome = false;
+        p->Hidden = false;
+    }
+    SortTray(target);
+    if (!list.empty())
+        FHost.TraysChanged();
+}
 void TBoxes::UpdateAtHome() {}
 void TBoxes::UpdateAtHome(TFormPiece&) {}
 TPieceList TBoxes::PiecesOfKind(TBox&, int) {
@@ -53,7 +85,12 @@ void TBoxes::ArrangeGrid(TBox&) {}
 void TBoxes::ArrangeEdge(TBox&) {}
 void TBoxes::MoveTray(TBox&, int32_t, int32_t) {}
 void TBoxes::KeepTrayOnBoard(TBox&) {}
-TBox& TBoxes::TrayAt(int32_t, int32_t) {
+TBox& TBoxes::TrayAt(int32_t x, int32_t y) {
+    for (auto it = FTrays.rbegin(); it != FTrays.rend(); ++it) {
+        TBox& t = **it;
+        if (!t.IsBoard() && t.Open && !t.DraggedAway && t.Contains(x, y))
+            return t;
+    }
     return Board();
 }
 bool TBoxes::OnCloseButton(const TBox&, int32_t, int32_t) const {
@@ -81,10 +118,34 @@ bool TBoxes::CropMouseUp() {
     return false;
 }
 void TBoxes::KeepCropInside(const TRect&) {}
-void TBoxes::DrawTrays(TMyBitmap&, const TRect&) {}
+void TBoxes::DrawTrays(TMyBitmap& image, const TRect& r) {
+    for (auto& t : FTrays)
+        DrawTray(*t, image, r);
+}
 void TBoxes::RecordUndo(const std::string& kind) {
     if (Undo)
         Undo->RecordUndo(kind);
 }
-void TBoxes::SortTrayList() {}
-void TBoxes::DrawTray(TBox&, TMyBitmap&, const TRect&) {}
+void TBoxes::SortTrayList() {
+    std::stable_sort(FTrays.begin() + 1, FTrays.end(),
+                     [](const auto& a, const auto& b) { return a->Order < b->Order; });
+}
+void TBoxes::DrawTray(TBox& tray, TMyBitmap& image, const TRect& r) {
+    TPieceImages* images = FDrawing.Images;
+    if (tray.IsBoard()) {
+        if (images)
+            images->DrawPieces(tray.Pieces, image, r);
+        return;
+    }
+    if (!tray.Open || tray.DraggedAway)
+        return;
+    const TRect body = IntersectRect(r, tray.BoundsRect());
+    const uint32_t pixel = 0xFF000000u | ((tray.Colour & 0xFF) << 16) | (tray.Colour & 0xFF00) |
+                           ((tray.Colour >> 16) & 0xFF);
+    for (int32_t y = body.Top; y < body.Bottom; ++y)
+        for (int32_t x = body.Left; x < body.Right; ++x)
+            image.SetPixel(x, y, pixel);
+    const TRect inner = IntersectRect(r, tray.InnerRect());
+    if (images && !inner.IsEmpty())
+        images->DrawPieces(tray.Pieces, image, inner);
+}
