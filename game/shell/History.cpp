@@ -60,6 +60,15 @@ void THistory::CopyInto(int k, const THistoryEntry& from) {
         entry.Caption.clear();
 }
 
+void THistory::Append(const std::string& file, const std::string& title) {
+    for (int k = 1; k <= Count; ++k) {
+        if (!Entry(k).Visible) {
+            CopyInto(k, THistoryEntry{file, title, {}, true});
+            return;
+        }
+    }
+}
+
 void THistory::Add(const std::string& file, const std::string& title,
                    const std::string& rootFolder) {
     int free = Count;

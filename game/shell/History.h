@@ -26,6 +26,9 @@ class THistory {
     // case-sensitively) leaves its place, else the oldest entry drops off.
     // A titled file outside rootFolder shows its folder's name before the title.
     void Add(const std::string& file, const std::string& title, const std::string& rootFolder);
+    // Fills the next entry that is not shown yet (reading the configuration);
+    // ignored when all are shown.
+    void Append(const std::string& file, const std::string& title);
     // Takes out the last entry of that path; the entries after it move up.
     void Remove(const std::string& file);
 
