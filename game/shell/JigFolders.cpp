@@ -1,0 +1,610 @@
+#include "game/shell/JigFolders.h"
+
+#include "game/board/JigsawReader.h"
+#include "game/pieces/Random.h"
+#include "game/platform/Messages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const DeleteFailed =
+    "The delete failed for some reason. Check that you have write access for this folder.";
+
+void Tell(const std::string& text) {
+    Messages::Show(TMsgKind::Information, text);
+}
+
+std::string Format(const char* pattern, const std::string& value) {
+    std::string text = pattern;
+    const size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// A folder name typed by the player names one folder inside the jigsaws
+// folder, never a path elsewhere.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+std::string WithoutExtension(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// Copies through a temporary name so that a failed copy leaves nothing
+// half-written in the target folder.
+bool CopyWhole(const std::string& from, const std::string& to) {
+    const std::string temporary = to + ".part";
+    std::error_code error;
+    fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error);
+    if (!error)
+        fs::rename(temporary, to, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TJigFolders::TJigFolders(std::string jigsawsFolder, std::string dataFolder, TBoardHost& host)
+    : FJigsawsFolder(std::move(jigsawsFolder)), FDataFolder(std::move(dataFolder)), FHost(host) {}
+
+std::vector<TJigFolder*> TJigFolders::Subfolders() {
+    std::vector<TJigFolder*> list;
+    for (auto& folder : FFolders)
+        list.push_back(folder.get());
+    return list;
+}
+
+void TJigFolders::Create() {
+    FFolders.clear();
+    FIcons.clear();
+    FItems.clear();
+    FStackCounter = 0;
+    FRoot = std::make_unique<TJigFolder>(FJigsawsFolder, nullptr);
+    FRoot->Open = true;
+    FRoot->SetBounds(Rect(0, 0, AreaWidth, AreaHeight));
+    FRoot->SetZoom(NodeSizerPosition);
+    FRoot->LoadJigsaws();
+    FItems.push_back(FRoot.get());
+    CurrentNode = nullptr;
+    CurrentFolder = FRoot.get();
+    RefreshRequested = true;
+    FCascadeX = 20;
+    FCascadeY = 0;
+
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(FJigsawsFolder, error)) {
+        std::error_code kind;
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory(kind) && !name.empty() && name[0] != '.')
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        AddSubfolder(name);
+}
+
+TJigFolder* TJigFolders::AddSubfolder(const std::string& directoryName) {
+    auto folder = std::make_unique<TJigFolder>(directoryName + "\\", FRoot.get());
+    auto icon = std::make_unique<TJigFolderIcon>(folder.get());
+    folder->Icon = icon.get();
+    folder->Width = TJigFolder::NewWidth;
+    folder->Height = TJigFolder::NewHeight;
+    folder->SetPosition(FCascadeX, FCascadeY, AreaWidth, AreaHeight);
+    NextCascade(FCascadeX, FCascadeY);
+    folder->SetZoom(NodeSizerPosition);
+    icon->Width = static_cast<int16_t>(std::max<int32_t>(FIconPictureWidth, 80));
+    icon->Height = static_cast<int16_t>(FIconPictureHeight + 33);
+    FItems.push_back(icon.get());
+    FItems.push_back(folder.get());
+    TJigFolder* added = folder.get();
+    FIcons.push_back(std::move(icon));
+    FFolders.push_back(std::move(folder));
+    return added;
+}
+
+void TJigFolders::NextCascade(int32_t& x, int32_t& y) const {
+    x = AreaWidth > 46 ? (x + 20) % (AreaWidth - 46) : 0;
+    y = AreaHeight > 46 ? (y + 20) % (AreaHeight - 46) : 0;
+}
+
+void TJigFolders::Rebuild(bool saveState, bool loadState) {
+    std::error_code error;
+    fs::remove(FDataFolder + "InstJig.txt", error);
+    if (saveState)
+        SaveState();
+    const std::string current = CurrentNode ? CurrentNode->FullPath() : std::string();
+    Create();
+    SizeIcons();
+    TidyNodes();
+    TidyIcons();
+    if (loadState)
+        LoadState();
+    if (!current.empty())
+        CurrentNode = FindNodeOfPath(current);
+    FHost.InvalidateBoard(Rect(0, 0, AreaWidth, AreaHeight));
+}
+
+void TJigFolders::FirstLayout() {
+    const int32_t panelLeft = Panel.Left, panelTop = Panel.Top;
+    SizeIcons();
+    TidyNodes();
+    TidyIcons();
+    if (panelLeft > 0 && panelTop > 0)
+        Panel.SetPosition(panelLeft, panelTop, AreaWidth, AreaHeight);
+    LoadState();
+}
+
+void TJigFolders::SizeIcons(int32_t pictureWidth, int32_t pictureHeight) {
+    FFolderPictureWidth = pictureWidth;
+    FFolderPictureHeight = pictureHeight;
+    const int s = std::clamp(FolderSizerPosition, 2, 10);
+    FIconPictureWidth = pictureWidth * s / 30;
+    FIconPictureHeight = s * pictureHeight / 10;
+    for (auto& icon : FIcons) {
+        icon->Width = static_cast<int16_t>(std::max<int32_t>(FIconPictureWidth, 80));
+        icon->Height = static_cast<int16_t>(FIconPictureHeight + 33);
+    }
+}
+
+void TJigFolders::TidyNodes() {
+    Panel.SetPosition(20, 20, AreaWidth, AreaHeight);
+    const int32_t cw = FRoot->CellWidth(), ch = FRoot->CellHeight(), sp = FRoot->Spacing();
+    int32_t x0 = Panel.Width + 40, y0 = 20;
+    int32_t x = x0, y = y0;
+    for (TJigNode* node : FRoot->SortedNodes()) {
+        node->SetPosition(x, y, AreaWidth, AreaHeight);
+        x += cw + sp;
+        if (x > AreaWidth - cw - sp) {
+            y += ch + sp;
+            x = x0;
+        }
+        if (y > AreaHeight - ch - sp) {
+            // A full screen starts a new layer a little further in.
+            y0 += 46;
+            x0 += 46;
+            y = y0;
+            x = x0;
+        }
+    }
+}
+
+void TJigFolders::TidyIcons() {
+    std::vector<TJigFolderIcon*> icons;
+    for (auto& icon : FIcons)
+        icons.push_back(icon.get());
+    std::stable_sort(icons.begin(), icons.end(),
+                     [](const TJigFolderIcon* a, const TJigFolderIcon* b) {
+                         return CompareText(a->Folder->Name, b->Folder->Name) < 0;
+                     });
+    int32_t y = AreaHeight - FIconPictureHeight - 33, x = 0;
+    for (TJigFolderIcon* icon : icons) {
+        icon->SetPosition(x, y, AreaWidth, AreaHeight);
+        x += icon->Width;
+        if (x > AreaWidth - icon->Width) {
+            y -= icon->Height;
+            x = 0;
+        }
+    }
+}
+
+void TJigFolders::KeepInside() {
+    FRoot->SetBounds(Rect(0, 0, AreaWidth, AreaHeight));
+    const auto keep = [this](TJigItem& item, int32_t maxTop) {
+        const int32_t left = std::clamp(item.Left, 0, std::max(0, AreaWidth - 50));
+        const int32_t top = std::clamp(item.Top, 0, std::max(0, maxTop));
+        if (left != item.Left || top != item.Top)
+            item.SetPosition(left, top, AreaWidth, AreaHeight);
+    };
+    keep(Panel, AreaHeight - 50);
+    for (auto& node : FRoot->Nodes)
+        keep(*node, AreaHeight - 50);
+    for (auto& icon : FIcons)
+        keep(*icon, AreaHeight - FIconPictureHeight - 33);
+    for (auto& folder : FFolders)
+        keep(*folder, AreaHeight - 50);
+}
+
+void TJigFolders::BringToFront(TJigItem& item) {
+    item.Stacking = ++FStackCounter;
+}
+
+void TJigFolders::LoadState() {
+    std::vector<TJigFolder*> unpositioned;
+    for (const TFolderStateLine& line :
+         FolderState::ReadFolders(FoldersIniPath(), NodeSizerPosition)) {
+        TJigFolder* folder = FindFolder(line.Name);
+        if (!folder || folder->IsRoot())
+            continue;
+        folder->Icon->PlaceFromFractions(line.IconX, line.IconY, AreaWidth, AreaHeight);
+        folder->PlaceFromFractions(line.FolderX, line.FolderY, AreaWidth, AreaHeight);
+        folder->Width = static_cast<int16_t>(std::clamp(line.Width, 100, 32767));
+        folder->Height = static_cast<int16_t>(std::clamp(line.Height, 75, 32767));
+        folder->Stacking = line.Stacking;
+        folder->Icon->Stacking = line.Stacking;
+        FStackCounter = std::max(FStackCounter, line.Stacking);
+        folder->SetZoom(line.Zoom);
+        folder->SortByFileName = line.SortByFileName;
+        folder->Positioned = folder->Icon->Positioned = true;
+        if (line.Open)
+            OpenFolder(*folder, true);
+    }
+    std::vector<TJigFolderIcon*> icons;
+    int opened = 0;
+    for (auto& folder : FFolders) {
+        if (folder->Positioned)
+            continue;
+        folder->Positioned = folder->Icon->Positioned = true;
+        // A new folder shows itself open, up to five at a time.
+        if (opened++ < 5)
+            OpenFolder(*folder, true);
+        icons.push_back(folder->Icon);
+    }
+    PlaceUnpositionedIcons(icons);
+
+    for (const TNodeStateLine& line : FolderState::ReadNodes(NodesIniPath())) {
+        TJigNode* node = FRoot->FindNode(line.FileName);
+        if (!node)
+            continue;
+        node->PlaceFromFractions(line.X, line.Y, AreaWidth, AreaHeight);
+        node->Stacking = line.Stacking;
+        FStackCounter = std::max(FStackCounter, line.Stacking);
+        node->Positioned = true;
+    }
+    for (auto& node : FRoot->Nodes) {
+        if (node->Positioned)
+            continue;
+        // Untidy on purpose: a heap of jigsaws looks laid down by hand.
+        const int32_t dx = Random(20) - 10, dy = Random(20) - 10;
+        node->SetPosition(node->Left + dx, node->Top + dy, AreaWidth, AreaHeight);
+    }
+}
+
+void TJigFolders::PlaceUnpositionedIcons(const std::vector<TJigFolderIcon*>& icons) {
+    int32_t x = AreaWidth / 2 + Random(20) - 10;
+    int32_t y = AreaHeight / 2 + Random(20) - 10;
+    for (TJigFolderIcon* icon : icons) {
+        if (x + icon->Width > AreaWidth) {
+            x = 0;
+            y -= icon->Height;
+        }
+        icon->SetPosition(x, y, AreaWidth, AreaHeight);
+        x += icon->Width;
+    }
+}
+
+void TJigFolders::SaveState() {
+    std::vector<TFolderStateLine> folders;
+    for (TJigItem* item : FItems) {
+        if (item->Kind != TJigItem::KindFolder || item == FRoot.get())
+            continue;
+        auto* folder = static_cast<TJigFolder*>(item);
+        TFolderStateLine line;
+        line.Name = folder->Name;
+        line.Open = folder->Open;
+        line.IconX = folder->Icon->XFraction;
+        line.IconY = folder->Icon->YFraction;
+        line.FolderX = folder->XFraction;
+        line.FolderY = folder->YFraction;
+        line.Width = folder->Width;
+        line.Height = folder->Height;
+        line.Stacking = folder->Stacking;
+        line.Zoom = folder->Zoom();
+        line.SortByFileName = folder->SortByFileName;
+        folders.push_back(line);
+    }
+    std::vector<TNodeStateLine> nodes;
+    for (auto& node : FRoot->Nodes)
+        nodes.push_back({node->Name, node->XFraction, node->YFraction, node->Stacking});
+    FolderState::WriteFolders(FoldersIniPath(), folders);
+    FolderState::WriteNodes(NodesIniPath(), nodes);
+}
+
+TJigItem* TJigFolders::HitTest(int32_t x, int32_t y) {
+    TJigItem* best = nullptr;
+    const auto consider = [&](TJigItem& item) {
+        if (item.Hidden || !item.Contains(x, y))
+            return;
+        if (best && item.Stacking < best->Stacking)
+            return;
+        best = &item;
+    };
+    for (auto& node : FRoot->Nodes)
+        consider(*node);
+    for (auto& folder : FFolders)
+        if (folder->Open)
+            consider(*folder);
+    for (auto& icon : FIcons)
+        if (!IconOpaque || IconOpaque(*icon, x, y))
+            consider(*icon);
+    if (!Panel.Hidden && Panel.Contains(x, y) && (!best || Panel.Stacking >= best->Stacking))
+        best = &Panel;
+    return best ? best : FRoot.get();
+}
+
+TJigFolder* TJigFolders::FindFolder(const std::string& name) {
+    if (FRoot && name == FRoot->Name)
+        return FRoot.get();
+    for (auto& folder : FFolders)
+        if (folder->Name == name)
+            return folder.get();
+    return nullptr;
+}
+
+TJigFolder* TJigFolders::FolderOfPath(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return nullptr;
+    const std::string folder = path.substr(0, slash + 1);
+    if (folder == FJigsawsFolder)
+        return FRoot.get();
+    const size_t previous = folder.rfind('/', folder.size() - 2);
+    const std::string name = folder.substr(previous == std::string::npos ? 0 : previous + 1);
+    return FindFolder(name.substr(0, name.size() - 1) + "\\");
+}
+
+TJigNode* TJigFolders::FindNodeOfPath(const std::string& path) {
+    TJigFolder* folder = FolderOfPath(path);
+    if (!folder)
+        return nullptr;
+    if (!folder->Loaded)
+        folder->LoadJigsaws();
+    return folder->FindNode(path.substr(path.rfind('/') + 1));
+}
+
+void TJigFolders::SetCurrentFolder(TJigFolder* folder) {
+    CurrentFolder = folder;
+}
+
+void TJigFolders::SelectNode(TJigNode& node, bool exclusive) {
+    if (exclusive && node.Parent)
+        ClearSelection(*node.Parent);
+    node.Selected = true;
+    if (CurrentNode != &node)
+        RefreshRequested = true;
+    CurrentNode = &node;
+}
+
+void TJigFolders::ClearSelection(TJigFolder& folder) {
+    for (auto& node : folder.Nodes)
+        node->Selected = false;
+}
+
+std::string TJigFolders::ProposedFolderName() const {
+    const std::string base = "New Folder";
+    if (!Exists(FJigsawsFolder + base))
+        return base;
+    for (int n = 1;; ++n) {
+        const std::string name = base + " " + std::to_string(n);
+        if (!Exists(FJigsawsFolder + name))
+            return name;
+    }
+}
+
+TJigFolder* TJigFolders::NewFolder(const std::string& name, int32_t iconX, int32_t iconY) {
+    const std::string path = FJigsawsFolder + name;
+    if (!IsPlainName(name) || ::mkdir(path.c_str(), 0777) != 0) {
+        Tell(Format("Folder %s could not be created. The disk may be full, read-only or unmounted.",
+                    path));
+        return nullptr;
+    }
+    TJigFolder* folder = AddSubfolder(name);
+    folder->Positioned = folder->Icon->Positioned = true;
+    folder->Icon->SetPosition(iconX, iconY, AreaWidth, AreaHeight);
+    SizeIcons();
+    FHost.PlaySound("Show/Hide a tray");
+    return folder;
+}
+
+bool TJigFolders::RenameFolder(TJigFolder& folder, const std::string& name) {
+    const std::string target = FJigsawsFolder + name;
+    if (folder.IsRoot() || !IsPlainName(name) || Exists(target) ||
+        std::rename(folder.Path().c_str(), target.c_str()) != 0) {
+        Tell(
+            "The rename failed for some reason. Check that you have write access for this folder.");
+        return false;
+    }
+    folder.Name = name + "\\";
+    FHost.InvalidateBoard(folder.BoundsRect());
+    FHost.InvalidateBoard(folder.Icon->BoundsRect());
+    return true;
+}
+
+bool TJigFolders::DeleteFolder(TJigFolder& folder) {
+    if (folder.IsRoot())
+        return false;
+    std::error_code error;
+    if (!fs::is_empty(folder.Path(), error) || error) {
+        Tell("This folder contains some files, please remove them before trying to delete the "
+             "folder.");
+        return false;
+    }
+    const std::string question = Format("You are about to delete the empty folder %s. This action "
+                                        "cannot be undone.\n\nPress Ok to delete this folder.",
+                                        folder.DisplayName());
+    if (FHost.Ask(question, TAskButtons::WarningYesCancel) != TAnswer::Yes)
+        return false;
+    if (::rmdir(folder.Path().c_str()) != 0) {
+        Tell(DeleteFailed);
+        return false;
+    }
+    RemoveSubfolder(folder);
+    FHost.InvalidateBoard(Rect(0, 0, AreaWidth, AreaHeight));
+    FHost.PlaySound("Delete a tray");
+    return true;
+}
+
+void TJigFolders::RemoveSubfolder(TJigFolder& folder) {
+    if (CurrentNode && CurrentNode->Parent == &folder)
+        CurrentNode = nullptr;
+    if (CurrentFolder == &folder)
+        CurrentFolder = FRoot.get();
+    std::erase(FItems, static_cast<TJigItem*>(folder.Icon));
+    std::erase(FItems, static_cast<TJigItem*>(&folder));
+    std::erase_if(FIcons, [&](const auto& icon) { return icon.get() == folder.Icon; });
+    std::erase_if(FFolders, [&](const auto& f) { return f.get() == &folder; });
+}
+
+void TJigFolders::OpenFolder(TJigFolder& folder, bool open) {
+    if (folder.IsRoot())
+        return;
+    FHost.PlaySound("Show/Hide a tray");
+    folder.Open = open;
+    folder.Hidden = !open;
+    if (open) {
+        if (!folder.Loaded)
+            folder.LoadJigsaws();
+        SetCurrentFolder(&folder);
+        ClearSelection(folder);
+    } else if (CurrentFolder == &folder) {
+        CurrentFolder = FRoot.get();
+    }
+    FHost.InvalidateBoard(folder.BoundsRect());
+}
+
+bool TJigFolders::RemoveFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
+
+void TJigFolders::DeleteJigsaws() {
+    if (!CurrentNode || !CurrentNode->Parent)
+        return;
+    TJigFolder& folder = *CurrentNode->Parent;
+    const std::vector<TJigNode*> selected = folder.SelectedNodes();
+    if (selected.empty())
+        return;
+    std::string question = "You are about to delete the jigsaw entitled \"" + CurrentNode->Title +
+                           "\"\n(file: " + CurrentNode->Name + ").";
+    if (selected.size() == 1)
+        question += "\n\nThis action cannot be undone.\n\nPress Ok to delete this jigsaw.";
+    else
+        question += "\nAND " + std::to_string(selected.size() - 1) +
+                    " OTHER SELECTED JIGSAW(S)!\n\nThis action cannot be undone.\n\nPress Ok if "
+                    "you are ABSOLUTELY SURE you wish to delete these jigsaws.";
+    if (FHost.Ask(question, TAskButtons::WarningYesCancel) != TAnswer::Yes)
+        return;
+    std::vector<TJigNode*> deleted;
+    for (TJigNode* node : selected) {
+        if (!RemoveFile(node->FullPath())) {
+            Tell(DeleteFailed);
+            break;
+        }
+        if (JigsawDeleted)
+            JigsawDeleted(node->FullPath());
+        if (node->Started())
+            RemoveFile(node->ProgressPath());
+        deleted.push_back(node);
+    }
+    for (TJigNode* node : deleted) {
+        if (CurrentNode == node)
+            CurrentNode = nullptr;
+        std::erase_if(folder.Nodes, [&](const auto& n) { return n.get() == node; });
+    }
+    RefreshRequested = true;
+    FHost.InvalidateBoard(folder.IsRoot() ? Rect(0, 0, AreaWidth, AreaHeight)
+                                          : folder.BoundsRect());
+}
+
+void TJigFolders::StartOver() {
+    if (!CurrentNode || !CurrentNode->Parent)
+        return;
+    TJigFolder& folder = *CurrentNode->Parent;
+    std::vector<TJigNode*> started;
+    const std::vector<TJigNode*> selected = folder.SelectedNodes();
+    for (TJigNode* node : selected)
+        if (node->Started())
+            started.push_back(node);
+    if (started.empty()) {
+        Tell("You have not selected any started jigsaws. Select one or more jigsaws that you have "
+             "already started and try again.");
+        return;
+    }
+    std::string question;
+    if (selected.size() == 1)
+        question = "Starting over will mark this jigsaw as new and unstarted. You will lose all "
+                   "the progress you have made in solving this puzzle so far.\n\nThis action "
+                   "cannot be undone.\n\nPress Ok if you are ABSOLUTELY SURE you wish to make "
+                   "this jigsaw un-started.";
+    else
+        question = "You have selected " + std::to_string(started.size()) +
+                   " jigsaws to be started over. You will lose all the progress you have made in "
+                   "solving these puzzles so far.\n\nThis action cannot be undone.\n\nPress Ok "
+                   "if you are ABSOLUTELY SURE you wish to make these jigsaws un-started.";
+    if (FHost.Ask(question, TAskButtons::WarningYesCancel) != TAnswer::Yes)
+        return;
+    for (TJigNode* node : started) {
+        if (!RemoveFile(node->ProgressPath())) {
+            Tell(DeleteFailed);
+            break;
+        }
+        node->ForgetThumbnail();
+    }
+    RefreshRequested = true;
+    FHost.InvalidateBoard(Rect(0, 0, AreaWidth, AreaHeight));
+}
+
+void TJigFolders::MoveJigsaws(const std::vector<TJigNode*>& nodes, TJigFolder& target, int32_t x,
+                              int32_t y) {
+    if (nodes.empty())
+        return;
+    if (!target.Loaded)
+        target.LoadJigsaws();
+    TJigFolder* source = nodes.front()->Parent;
+    if (source == &target) {
+        for (TJigNode* node : nodes)
+            node->SetPosition(x, y, AreaWidth, AreaHeight);
+        return;
+    }
+    std::string clash;
+    for (TJigNode* node : nodes)
+        if (Exists(target.Path() + node->Name))
+            clash = node->Name;
+    if (!clash.empty()) {
+        Tell("A file called " + WithoutExtension(clash) +
+             " already exists in that folder. Please delete or rename it and try again.");
+        return;
+    }
+    for (TJigNode* node : nodes) {
+        const std::string from = node->FullPath();
+        const std::string to = target.Path() + node->Name;
+        if (!CopyWhole(from, to))
+            continue;
+        const bool started = node->Started();
+        const std::string progress = node->ProgressPath();
+        auto moved = std::make_unique<TJigNode>(node->Name, &target);
+        moved->Title = node->Title;
+        moved->Width = static_cast<int16_t>(target.CellWidth());
+        moved->Height = static_cast<int16_t>(target.CellHeight());
+        moved->SetPosition(x, y, AreaWidth, AreaHeight);
+        moved->Stacking = ++FStackCounter;
+        if (CurrentNode == node)
+            CurrentNode = moved.get();
+        target.Nodes.push_back(std::move(moved));
+        std::erase_if(source->Nodes, [&](const auto& n) { return n.get() == node; });
+        RemoveFile(from);
+        if (started && CopyWhole(progress, SavedGamePath(to)))
+            RemoveFile(progress);
+    }
+    RefreshRequested = true;
+    FHost.InvalidateBoard(Rect(0, 0, AreaWidth, AreaHeight));
+}

@@ -1,0 +1,264 @@
+#include "game/shell/JigFolders.h"
+
+#include "game/board/MakeJigsaw.h"
+#include "game/pieces/Random.h"
+#include "game/platform/Messages.h"
+#include "tests/board/JigsawSamples.h"
+#include "tests/board/RecordingHost.h"
+#include "tests/shell/ShellTestSupport.h"
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class JigFoldersTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Root = PathOf(Dir, "Jigsaws") + "/";
+        Data = Dir.path().toStdString() + "/";
+        fs::create_directories(Root);
+        Messages::SetHandler([this](TMsgKind, const std::string& text) { Told.push_back(text); });
+        Rng::SetSeed(7);
+    }
+    void TearDown() override { Messages::SetHandler({}); }
+
+    // A real jigsaw; made once and copied, with its title patched in.
+    void MakeJigsaw(const std::string& path, const std::string& title) {
+        TMyBitmap picture;
+        Samples::FillPicture(picture, 64, 48);
+        TMakeSettings settings;
+        settings.Pieces = 6;
+        settings.Title = title;
+        ASSERT_TRUE(MakeJigsawFile(path, picture, settings, 46000).Ok());
+    }
+
+    std::unique_ptr<TJigFolders> Make(int32_t width = 1000, int32_t height = 700) {
+        auto folders = std::make_unique<TJigFolders>(Root, Data, Host);
+        folders->AreaWidth = width;
+        folders->AreaHeight = height;
+        folders->Panel.Width = 250;
+        folders->Panel.Height = 365;
+        folders->Create();
+        folders->SizeIcons(96, 30);
+        return folders;
+    }
+
+    QTemporaryDir Dir;
+    std::string Root, Data;
+    TRecordingHost Host;
+    std::vector<std::string> Told;
+};
+
+} // namespace
+
+TEST_F(JigFoldersTest, ScansRootJigsawsAndDirectSubfoldersOnly) {
+    MakeJigsaw(Root + "b.jsm", "Boats");
+    MakeJigsaw(Root + "a.jsm", "Zebra");
+    WriteWholeFile(Root + "broken.jsm", "not a jigsaw");
+    WriteWholeFile(Root + "notes.txt", "x");
+    fs::create_directories(Root + "Animals/Nested");
+    fs::create_directories(Root + ".hidden");
+    fs::create_directories(Root + "Empty");
+    MakeJigsaw(Root + "Animals/cat.jsm", "Cat");
+
+    auto f = Make();
+    ASSERT_EQ(f->Root().Nodes.size(), 3u);
+    std::vector<std::string> titles;
+    for (TJigNode* node : f->Root().SortedNodes())
+        titles.push_back(node->Title);
+    // Sorted by title; the broken file shows its file name.
+    EXPECT_EQ(titles, (std::vector<std::string>{"Boats", "broken.jsm", "Zebra"}));
+
+    const auto subfolders = f->Subfolders();
+    ASSERT_EQ(subfolders.size(), 2u);
+    EXPECT_EQ(subfolders[0]->Name, "Animals\\");
+    EXPECT_EQ(subfolders[0]->Path(), Root + "Animals/");
+    EXPECT_EQ(subfolders[0]->BoundsRect(), Rect(20, 0, 670, 450));
+    EXPECT_EQ(subfolders[1]->BoundsRect(), Rect(40, 20, 690, 470));
+    EXPECT_EQ(f->Items().size(), 5u); // root, then icon and folder per subfolder
+
+    subfolders[0]->LoadJigsaws();
+    EXPECT_EQ(subfolders[0]->Caption(), "Animals  (1 jigsaw)");
+    EXPECT_EQ(subfolders[1]->Caption(), "Empty  (0 jigsaws)");
+}
+
+TEST_F(JigFoldersTest, ThumbnailSizesFollowTheZoomTable) {
+    struct TCase {
+        int Zoom;
+        int32_t CellWidth, CellHeight, Spacing;
+    };
+    TJigFolder folder(Root, nullptr);
+    for (const TCase& c : {TCase{0, 66, 67, 13}, TCase{5, 166, 138, 33}, TCase{10, 226, 181, 45},
+                           TCase{15, 226, 181, 45}, TCase{-3, 66, 67, 13}}) {
+        folder.SetZoom(c.Zoom);
+        EXPECT_EQ(folder.CellWidth(), c.CellWidth) << c.Zoom;
+        EXPECT_EQ(folder.CellHeight(), c.CellHeight) << c.Zoom;
+        EXPECT_EQ(folder.Spacing(), c.Spacing) << c.Zoom;
+    }
+}
+
+TEST_F(JigFoldersTest, WithoutStateFilesFiveFoldersOpenAndIconsLineUpFromTheMiddle) {
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G"})
+        fs::create_directories(Root + name);
+    auto f = Make();
+    f->FirstLayout();
+    int open = 0;
+    for (TJigFolder* folder : f->Subfolders())
+        open += folder->Open;
+    EXPECT_EQ(open, 5);
+    const TJigFolderIcon* first = f->Subfolders()[0]->Icon;
+    EXPECT_GE(first->Left, 490);
+    EXPECT_LT(first->Left, 510);
+    EXPECT_EQ(f->Subfolders()[1]->Icon->Top, first->Top);
+    EXPECT_EQ(f->Subfolders()[1]->Icon->Left, first->Left + first->Width);
+    // The row that would pass the right edge starts again one icon higher.
+    const TJigFolderIcon* last = f->Subfolders()[6]->Icon;
+    EXPECT_EQ(last->Left, 0);
+    EXPECT_EQ(last->Top, first->Top - first->Height);
+}
+
+TEST_F(JigFoldersTest, StateRestoresProportionallyOnAnotherAreaSize) {
+    fs::create_directories(Root + "Animals");
+    MakeJigsaw(Root + "a.jsm", "A");
+    {
+        auto f = Make(1000, 700);
+        f->FirstLayout();
+        TJigFolder& folder = *f->Subfolders()[0];
+        folder.SetPosition(500, 350, 1000, 700);
+        folder.SetZoom(8);
+        f->Root().Nodes[0]->SetPosition(100, 70, 1000, 700);
+        f->Root().Nodes[0]->Stacking = 9;
+        f->SaveState();
+    }
+    auto f = Make(2000, 1400);
+    f->LoadState();
+    const TJigFolder& folder = *f->Subfolders()[0];
+    EXPECT_EQ(folder.Left, 1000);
+    EXPECT_EQ(folder.Top, 700);
+    EXPECT_EQ(folder.Zoom(), 8);
+    EXPECT_EQ(f->Root().Nodes[0]->Left, 200);
+    EXPECT_EQ(f->Root().Nodes[0]->Top, 140);
+    EXPECT_EQ(f->Root().Nodes[0]->Stacking, 9);
+
+    f->AreaWidth = 400;
+    f->AreaHeight = 300;
+    f->KeepInside();
+    EXPECT_EQ(f->Subfolders()[0]->Left, 350);
+    EXPECT_EQ(f->Subfolders()[0]->Top, 250);
+}
+
+TEST_F(JigFoldersTest, StartOverDeletesOnlyTheSavedGame) {
+    MakeJigsaw(Root + "a.jsm", "A");
+    fs::copy_file(Root + "a.jsm", Root + "a.jss");
+    auto f = Make();
+    TJigNode& node = *f->Root().Nodes[0];
+    EXPECT_TRUE(node.Started());
+    f->SelectNode(node, true);
+    Host.Answers = {TAnswer::Cancel};
+    f->StartOver();
+    EXPECT_TRUE(fs::exists(Root + "a.jss"));
+    f->StartOver();
+    ASSERT_EQ(Host.Questions.size(), 2u);
+    EXPECT_NE(Host.Questions[1].find("make this jigsaw un-started"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Root + "a.jss"));
+    EXPECT_TRUE(fs::exists(Root + "a.jsm"));
+    f->StartOver();
+    ASSERT_EQ(Told.size(), 1u);
+    EXPECT_EQ(Told[0], "You have not selected any started jigsaws. Select one or more jigsaws "
+                       "that you have already started and try again.");
+}
+
+TEST_F(JigFoldersTest, DeletingJigsawsAsksRemovesBothFilesAndClearsTheCurrentNode) {
+    MakeJigsaw(Root + "a.jsm", "Alpha");
+    MakeJigsaw(Root + "b.jsm", "Beta");
+    fs::copy_file(Root + "a.jsm", Root + "a.jss");
+    auto f = Make();
+    std::vector<std::string> forgotten;
+    f->JigsawDeleted = [&](const std::string& path) { forgotten.push_back(path); };
+    f->SelectNode(*f->Root().FindNode("b.jsm"), true);
+    f->SelectNode(*f->Root().FindNode("a.jsm"), false);
+    f->DeleteJigsaws();
+    ASSERT_EQ(Host.Questions.size(), 1u);
+    EXPECT_EQ(Host.Questions[0],
+              "You are about to delete the jigsaw entitled \"Alpha\"\n(file: a.jsm).\nAND 1 OTHER "
+              "SELECTED JIGSAW(S)!\n\nThis action cannot be undone.\n\nPress Ok if you are "
+              "ABSOLUTELY SURE you wish to delete these jigsaws.");
+    EXPECT_TRUE(f->Root().Nodes.empty());
+    EXPECT_EQ(f->CurrentNode, nullptr);
+    EXPECT_FALSE(fs::exists(Root + "a.jss"));
+    EXPECT_EQ(forgotten.size(), 2u);
+}
+
+TEST_F(JigFoldersTest, MovingIntoAFolderKeepsTheSavedGameAndRefusesNameClashes) {
+    fs::create_directories(Root + "Animals");
+    MakeJigsaw(Root + "a.jsm", "A");
+    MakeJigsaw(Root + "b.jsm", "B");
+    fs::copy_file(Root + "a.jsm", Root + "a.jss");
+    fs::copy_file(Root + "b.jsm", Root + "Animals/b.jsm");
+    auto f = Make();
+    TJigFolder& animals = *f->Subfolders()[0];
+    std::vector<TJigNode*> both{f->Root().FindNode("a.jsm"), f->Root().FindNode("b.jsm")};
+    f->MoveJigsaws(both, animals, 30, 40);
+    ASSERT_EQ(Told.size(), 1u);
+    EXPECT_EQ(Told[0], "A file called b already exists in that folder. Please delete or rename "
+                       "it and try again.");
+    EXPECT_EQ(f->Root().Nodes.size(), 2u);
+
+    f->MoveJigsaws({f->Root().FindNode("a.jsm")}, animals, 30, 40);
+    EXPECT_FALSE(fs::exists(Root + "a.jsm"));
+    EXPECT_FALSE(fs::exists(Root + "a.jss"));
+    EXPECT_TRUE(fs::exists(Root + "Animals/a.jsm"));
+    EXPECT_TRUE(fs::exists(Root + "Animals/a.jss"));
+    ASSERT_NE(animals.FindNode("a.jsm"), nullptr);
+    EXPECT_TRUE(animals.FindNode("a.jsm")->Started());
+    EXPECT_EQ(animals.FindNode("a.jsm")->Left, 30);
+}
+
+TEST_F(JigFoldersTest, FolderCommandsKeepToTheJigsawsFolder) {
+    fs::create_directories(Root + "New Folder");
+    auto f = Make();
+    EXPECT_EQ(f->ProposedFolderName(), "New Folder 1");
+    TJigFolder* made = f->NewFolder("New Folder 1", 10, 600);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(fs::is_directory(Root + "New Folder 1"));
+    EXPECT_EQ(Host.Sounds.back(), "Show/Hide a tray");
+
+    EXPECT_EQ(f->NewFolder("../Outside", 0, 0), nullptr);
+    EXPECT_FALSE(fs::exists(Dir.path().toStdString() + "/Outside"));
+    EXPECT_FALSE(f->RenameFolder(*made, "../Elsewhere"));
+
+    ASSERT_TRUE(f->RenameFolder(*made, "Birds"));
+    EXPECT_EQ(made->Name, "Birds\\");
+    EXPECT_TRUE(fs::is_directory(Root + "Birds"));
+
+    WriteWholeFile(Root + "Birds/x.txt", "x");
+    EXPECT_FALSE(f->DeleteFolder(*made));
+    EXPECT_EQ(Told.back(), "This folder contains some files, please remove them before trying "
+                           "to delete the folder.");
+    fs::remove(Root + "Birds/x.txt");
+    Host.Answers = {TAnswer::Cancel};
+    EXPECT_FALSE(f->DeleteFolder(*made));
+    EXPECT_TRUE(f->DeleteFolder(*made));
+    EXPECT_EQ(Host.Questions.back(), "You are about to delete the empty folder Birds. This action "
+                                     "cannot be undone.\n\nPress Ok to delete this folder.");
+    EXPECT_FALSE(fs::exists(Root + "Birds"));
+    EXPECT_EQ(f->Subfolders().size(), 1u);
+}
+
+TEST_F(JigFoldersTest, ImportedJigsawsSortByFileNameAndRebuildRemovesTheMarker) {
+    fs::create_directories(Root + "Imported jigsaws");
+    MakeJigsaw(Root + "Imported jigsaws/b.jsm", "Apple");
+    MakeJigsaw(Root + "Imported jigsaws/a.jsm", "Zoo");
+    WriteWholeFile(Data + "InstJig.txt", "");
+    auto f = Make();
+    TJigFolder& imported = *f->Subfolders()[0];
+    imported.LoadJigsaws();
+    EXPECT_TRUE(imported.SortByFileName);
+    EXPECT_EQ(imported.SortedNodes()[0]->Name, "a.jsm");
+    f->Rebuild(false, true);
+    EXPECT_FALSE(fs::exists(Data + "InstJig.txt"));
+}
