@@ -6,13 +6,11 @@ folder. Shapes are drawn from signed distances, so edges are anti-aliased
 without supersampling. One palette for everything: a soft sea green for the
 buttons, neutral greys for frames and tracks, white glyphs with a faint shadow.
 
-The skins keep the names the settings use ("Skins/misty.jpg" and so on), but
-hold PNG data: the standard library cannot write JPEG, and the picture reader
-recognises the format from the content."""
+The skins are JPEG files, which the standard library cannot write: they are
+drawn by make_skins.py, which borrows the noise and colour helpers below."""
 
 import math
 import os
-import random
 import struct
 import zlib
 
@@ -41,10 +39,6 @@ def write_png(path, width, height, rgba):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(blob)
-
-
-def write_rgb_png(path, width, height, rgb):
-    write_png(path, width, height, [(r, g, b, 255) for r, g, b in rgb])
 
 
 def clamp8(v):
@@ -399,7 +393,7 @@ def make_broken(gui):
     c.save(os.path.join(gui, "Broken.png"))
 
 
-# --- Skins --------------------------------------------------------------------
+# --- Shared with make_skins.py ------------------------------------------------
 
 
 def periodic_noise(rng, size, octaves):
@@ -417,44 +411,6 @@ def periodic_noise(rng, size, octaves):
     return noise
 
 
-def make_background(path, size, low, high, seed):
-    rng = random.Random(seed)
-    noise = periodic_noise(rng, size, 4)
-    rgb = []
-    for y in range(size):
-        for x in range(size):
-            t = max(0.0, min(1.0, 0.5 + 0.5 * noise(x, y)))
-            rgb.append(mix(low, high, t))
-    write_rgb_png(path, size, size, rgb)
-
-
-def make_cloth(path, size, base, seed):
-    """A tileable woven texture: alternating threads with a little noise."""
-    rng = random.Random(seed)
-    noise = periodic_noise(rng, size, 3)
-    rgb = []
-    for y in range(size):
-        for x in range(size):
-            warp = 0.5 + 0.5 * math.sin(2 * math.pi * x / 4)
-            weft = 0.5 + 0.5 * math.sin(2 * math.pi * y / 4)
-            over = (x // 4 + y // 4) % 2
-            thread = warp if over else weft
-            shade = 0.86 + 0.1 * thread + 0.04 * noise(x, y)
-            rgb.append(tuple(c * shade for c in base))
-    write_rgb_png(path, size, size, rgb)
-
-
-def make_skins(program):
-    skins = os.path.join(program, "Skins")
-    make_background(os.path.join(skins, "misty.jpg"), 128, (120, 140, 160), (190, 205, 215), 11)
-    make_background(os.path.join(skins, "misc046.jpg"), 128, (150, 110, 80), (220, 190, 150), 12)
-    make_background(os.path.join(skins, "meadow.jpg"), 128, (80, 130, 80), (170, 200, 140), 13)
-    textures = os.path.join(skins, "Textures")
-    make_cloth(os.path.join(textures, "cloth001.jpg"), 64, (235, 235, 235), 21)
-    make_cloth(os.path.join(textures, "cloth002.jpg"), 64, (225, 215, 195), 22)
-    make_cloth(os.path.join(textures, "cloth003.jpg"), 64, (205, 220, 230), 23)
-
-
 def main():
     program = "program"
     gui = os.path.join(program, "Gui")
@@ -468,7 +424,6 @@ def main():
     make_watermark(gui)
     make_mystery(gui)
     make_broken(gui)
-    make_skins(program)
 
 
 if __name__ == "__main__":

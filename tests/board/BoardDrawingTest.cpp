@@ -5,6 +5,7 @@
 #include "game/board/JigsawOpen.h"
 #include "game/board/MakeJigsaw.h"
 #include "game/board/Mural.h"
+#include "game/platform/Messages.h"
 #include "game/shell/ui/PaintBox.h"
 #include "tests/board/JigsawSamples.h"
 
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -344,6 +346,138 @@ TEST_P(BoardDrag, DroppedGroupIsDrawnAtItsNewPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shadows, BoardDrag, ::testing::Bool());
+
+// Wooden pieces with the supplied Gui/Wood.bmp of the program folder. Each
+// piece lies alone in a 160 x 160 slot of a 4 x 3 grid, with a fifth column
+// left free, so every side band lies on the bare board.
+class BoardWood : public ::testing::Test {
+  protected:
+    static constexpr int Slot = 160;
+
+    void SetUp() override {
+        Messages::SetHandler([this](TMsgKind, const std::string& text) { Shown.push_back(text); });
+        TMyBitmap picture;
+        Samples::FillPicture(picture, 320, 240);
+        TMakeSettings settings;
+        settings.Pieces = 12;
+        settings.Seed = 777;
+        const std::string path = Dir.filePath("wood.jsm").toStdString();
+        ASSERT_TRUE(MakeJigsawFile(path, picture, settings, 45000.5).Ok());
+        TOpenRequest request;
+        request.Choices.NewGame = true;
+        request.BoardArea = Rect(0, 0, 5 * Slot, 3 * Slot);
+        request.Outlines = OutlinesWood;
+        const TFileResult opened = Open.ReadJigsawFile(path, request);
+        ASSERT_TRUE(opened.Ok()) << opened.Message;
+        ASSERT_EQ(Pieces.AllPieces().size(), 12u);
+        for (TFormPiece* piece : Pieces.AllPieces()) {
+            piece->Left = (piece->Index % 4) * Slot + 20;
+            piece->Top = (piece->Index / 4) * Slot + 20;
+            ASSERT_LT(piece->Width, Slot - 40);
+            ASSERT_LT(piece->Height + Open.Images().SideBand() + 2, Slot - 20);
+        }
+        Mural.SetBoardColour(RGB(60, 90, 120));
+        Mural.Gradient = true;
+        Drawing.Images = &Open.Images();
+        Drawing.BoardPieces = Pieces.AllPieces();
+        Drawing.CellHeight = Header.CellHeight;
+        Drawing.Shadows = false; // a shadow would darken the board around the band
+        Drawing.InvalidateView = [this](const TRect& r) { Painted.push_back(r); };
+        Drawing.ResizeBoard(5 * Slot, 3 * Slot);
+    }
+    void TearDown() override { Messages::SetHandler({}); }
+
+    // Under the piece's rectangle the board shows the wood texture in each
+    // column whose lowest piece pixel lies at most t rows above, and the bare
+    // board below that.
+    void ExpectBandBelow(const TFormPiece& piece) {
+        TPieceImages& images = Open.Images();
+        const int t = images.SideBand();
+        const TMyBitmap& wood = images.Wood();
+        int woodPixels = 0;
+        for (int x = 0; x < piece.Width; ++x) {
+            int lowest = -1;
+            for (int y = 0; y < piece.Height; ++y)
+                if (images.Atlas().Pixel(piece.CellLeft + x, piece.CellTop + y) >> 24)
+                    lowest = y;
+            for (int r = piece.Height; r < piece.Height + t + 2; ++r) {
+                const int bx = piece.Left + x, by = piece.Top + r;
+                uint32_t want = Mural.Background().Pixel(bx, by);
+                if (lowest >= 0 && r <= lowest + t) {
+                    const int wx = (piece.CellLeft + x) % wood.Width();
+                    const uint8_t* rgb =
+                        images.Sprite().Palette.Entries[wood.ScanLine(r % wood.Height())[wx]];
+                    want = 0xFF000000u | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+                    ++woodPixels;
+                }
+                ASSERT_EQ(Drawing.BoardImage().Pixel(bx, by), want)
+                    << "piece " << piece.Index << " at " << x << "," << r;
+            }
+        }
+        EXPECT_GT(woodPixels, piece.Width / 2) << "piece " << piece.Index;
+    }
+
+    // Nothing of a piece, side band included, is left in a slot.
+    void ExpectBareSlot(int column, int row) {
+        for (int y = row * Slot; y < (row + 1) * Slot; ++y)
+            for (int x = column * Slot; x < (column + 1) * Slot; ++x)
+                ASSERT_EQ(Drawing.BoardImage().Pixel(x, y), Mural.Background().Pixel(x, y))
+                    << x << "," << y;
+    }
+
+    static bool Covers(const std::vector<TRect>& painted, const TRect& r) {
+        for (const TRect& p : painted)
+            if (p.Left <= r.Left && p.Top <= r.Top && p.Right >= r.Right && p.Bottom >= r.Bottom)
+                return true;
+        return false;
+    }
+
+    QTemporaryDir Dir;
+    std::vector<std::string> Shown;
+    TJigsawHeader Header;
+    TBoardInfo Info;
+    TPieces Pieces{Header};
+    TPieceTemplates Templates;
+    TJigsawOpen Open{Pieces, Info, Templates};
+    TMural Mural;
+    TBoardDrawing Drawing{Mural};
+    std::vector<TRect> Painted;
+};
+
+TEST_F(BoardWood, SuppliedWoodTextureShowsBelowEveryPiece) {
+    EXPECT_TRUE(Shown.empty()) << Shown.front();
+    EXPECT_EQ(Open.Images().Outlines(), OutlinesWood);
+    ASSERT_GT(Open.Images().Wood().Width(), 0);
+    ASSERT_GE(Open.Images().SideBand(), 2);
+    for (const TFormPiece* piece : Pieces.AllPieces())
+        ExpectBandBelow(*piece);
+    ExpectBareSlot(4, 0);
+}
+
+TEST_F(BoardWood, ADraggedPieceTakesItsBandAlongAndLeavesNothingBehind) {
+    const std::vector<uint8_t> before = Bytes(Drawing.BoardImage());
+    TFormPiece& piece = Pieces.Piece(3); // slot (3, 0), next to the free column
+    const int t = Open.Images().SideBand();
+    const TRect home =
+        Rect(piece.Left, piece.Top, piece.Left + piece.Width, piece.Top + piece.Height + t);
+    Drawing.StartDrag({&piece});
+    Painted.clear();
+    Drawing.DragTo(Slot, 0);
+    ExpectBandBelow(piece);
+    ExpectBareSlot(3, 0);
+    // The view repaints both places, band rows included.
+    EXPECT_TRUE(Covers(Painted, home));
+    EXPECT_TRUE(Covers(Painted, Rect(home.Left + Slot, home.Top, home.Right + Slot, home.Bottom)));
+
+    Drawing.EndDrag();
+    ExpectBandBelow(piece);
+    ExpectBareSlot(3, 0);
+
+    Drawing.StartDrag({&piece});
+    Drawing.DragTo(-Slot, 0);
+    Drawing.EndDrag();
+    EXPECT_EQ(Bytes(Drawing.BoardImage()), before);
+}
 
 TEST(BoardDrawing, ShadowOffsetIsATenthOfTheCellWithinTwoToTen) {
     EXPECT_EQ(TBoardDrawing::ShadowOffset(5, 2), 2);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -201,6 +202,22 @@ TEST(SkinSupplied, SuppliedSkinsAndTexturesLoad) {
             EXPECT_NE(skin.PanelColour(), 0u);
         }
     EXPECT_TRUE(log.Texts.empty());
+}
+
+// The settings name them ".jpg", and the texture goes through the same JPEG
+// reader as a player's own skin picture: the supplied files are JPEG data.
+TEST(SkinSupplied, SuppliedSkinsAreJpegData) {
+    const std::string program = Folders::ProgramFolder();
+    for (const char* name :
+         {"Skins/misty.jpg", "Skins/misc046.jpg", "Skins/meadow.jpg", "Skins/Textures/cloth001.jpg",
+          "Skins/Textures/cloth002.jpg", "Skins/Textures/cloth003.jpg"}) {
+        QImageReader reader(QString::fromStdString(program + name));
+        reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(reader.format().toStdString(), "jpeg") << name;
+        const QImage image = reader.read();
+        EXPECT_FALSE(image.isNull()) << name;
+        EXPECT_FALSE(image.hasAlphaChannel()) << name;
+    }
 }
 
 TEST(WallpaperFile, ReadsTheDesktopSettingAndKeepsOnlyExistingFiles) {
