@@ -1,64 +1,758 @@
 #include "game/board/Jigsaw.h"
 
+#include "game/board/JigsawReader.h"
+#include "game/board/JigsawWriter.h"
+#include "game/board/MakeJigsaw.h"
+#include "game/pieces/Cutter.h"
+#include "game/pieces/PieceMasks.h"
+#include "game/pieces/Random.h"
+#include "game/platform/Messages.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+std::string Printf(const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+std::string LowerExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+std::string JigsawOfSavedGame(const std::string& path) {
+    return std::filesystem::path(path).replace_extension(".jsm").string();
+}
+
+// "Number of pieces" items 1..3; 4 is the custom count.
+int DifficultyCount(int index, int custom, int jigsawCount) {
+    switch (index) {
+    case 1:
+        return 35;
+    case 2:
+        return 100;
+    case 3:
+        return 250;
+    case 4:
+        return custom;
+    default:
+        return jigsawCount;
+    }
+}
+
+// "Picture size" items 0..3 (4 is custom).
+int SizeValue(int index) {
+    static constexpr int Sizes[4] = {40, 20, 30, 50};
+    return Sizes[std::clamp(index, 0, 3)];
+}
+
+// "Fun pieces" items 0..5.
+int FunPiecesValue(int index) {
+    static constexpr int Values[6] = {-1, 0, 1, 3, 6, 10};
+    return Values[std::clamp(index, 0, 5)];
+}
+
+constexpr const char* PieceSizeError =
+    "Insufficient graphics resources to set such a large piece size - reducing the number of "
+    "Windows desktop colors may help. Setting scale factor back to 100%...";
+constexpr const char* TurnsQuestion =
+    "The puzzle has rotated pieces but the rotation option is currently disabled. Press 'Yes' to "
+    "turn all pieces the right way up or 'No' to re-enable rotation.";
+
+} // namespace
+
 TJigsaw::TJigsaw(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
                  TBoardHost& host, const TPieceTemplates& templates)
-    : TMove(header, info, settings, host), FOpen(*this, info, templates) {}
+    : TMove(header, info, settings, host), FTemplates(templates), FOpen(*this, info, templates) {}
 
 TJigsaw::~TJigsaw() = default;
 
+// ---- Modes and input ------------------------------------------------------
+
 void TJigsaw::SetMode(int mode) {
     FMode = mode;
+    Mural().Mode = mode;
+    Host().ModeChanged(mode);
 }
-void TJigsaw::BoardMouseDown(TMouseButton, const TShiftState&, int32_t, int32_t) {}
-void TJigsaw::BoardMouseMove(const TShiftState&, int32_t, int32_t) {}
-void TJigsaw::BoardMouseUp(TMouseButton, const TShiftState&, int32_t, int32_t) {}
-void TJigsaw::BoardMouseWheel(const TShiftState&, int32_t, int32_t, int) {}
-void TJigsaw::BoardKeyChanged(const TShiftState&, int, bool) {}
-bool TJigsaw::PlaySelected(const std::string&) {
-    return false;
+
+void TJigsaw::BoardMouseDown(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
+    if (FMode == ModePlaying)
+        MouseDown(button, shift, x, y);
+    else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
+        input->MouseDown(button, shift, x, y);
 }
-TStartChoices TJigsaw::StartupChoices(const TJigsawHeader&) const {
-    return {};
+
+void TJigsaw::BoardMouseMove(const TShiftState& shift, int32_t x, int32_t y) {
+    if (FMode == ModePlaying)
+        MouseMove(shift, x, y);
+    else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
+        input->MouseMove(shift, x, y);
 }
-int TJigsaw::SizeToScale(int, int32_t, int32_t, const TJigsawHeader&) {
-    return 100;
+
+void TJigsaw::BoardMouseUp(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
+    if (FMode == ModePlaying)
+        MouseUp(button, shift, x, y);
+    else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
+        input->MouseUp(button, shift, x, y);
 }
-TFileResult TJigsaw::OpenForPlay(const std::string&, const TStartChoices&) {
-    return {};
+
+void TJigsaw::BoardMouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta) {
+    if (FMode == ModePlaying)
+        MouseWheel(shift, x, y, delta);
+    else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
+        input->MouseWheel(shift, x, y, delta);
 }
+
+void TJigsaw::BoardKeyChanged(const TShiftState& shift, int key, bool down) {
+    if (FMode == ModePlaying)
+        KeyChanged(shift);
+    else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
+        input->KeyChanged(shift, key, down);
+}
+
+// ---- Start-up choices -----------------------------------------------------
+
+TStartChoices TJigsaw::StartupChoices(const TJigsawHeader& header) const {
+    const TPlaySettings& s = Settings();
+    TStartChoices c;
+    TJigsawHeader fitted = header;
+    // "Use jigsaw setting" keeps the cut as it is, even one that the grid
+    // rule would not choose for its count (made elsewhere, or long ago).
+    if (s.OpenDifficulty >= 1 && s.OpenDifficulty <= 4) {
+        const int wanted = DifficultyCount(s.OpenDifficulty, s.CustomNumber, header.PieceCount);
+        const int count = TCutter::ChooseGrid(fitted, std::max(wanted, 1), header.PictureWidth,
+                                              header.PictureHeight);
+        c.PieceCount = count == header.PieceCount ? 0 : count;
+        if (c.PieceCount == 0)
+            fitted = header;
+    }
+    c.Difficulty = s.OpenDifficulty;
+    c.Style = std::clamp(s.OpenStyle, 0, 7);
+    c.FunPieces = FunPiecesValue(s.OpenFunPieces);
+    if (s.OpenSize == 4 && s.CustomOriginalScaling)
+        c.Scale = s.CustomSize;
+    else {
+        const int size = s.OpenSize == 4 ? s.CustomSizeArea : SizeValue(s.OpenSize);
+        c.Scale = SizeToScale(size, s.Config.BoardWidth, s.Config.BoardHeight, fitted);
+    }
+    return c;
+}
+
+int TJigsaw::SizeToScale(int s, int32_t viewWidth, int32_t viewHeight,
+                         const TJigsawHeader& header) {
+    return TCutter::AreaScale(s, false, viewWidth, viewHeight, header.PictureWidth,
+                              header.PictureHeight, header.Columns);
+}
+
+// ---- Opening --------------------------------------------------------------
+
+bool TJigsaw::PlaySelected(const std::string& jigsawPath) {
+    const std::string saved = SavedGamePath(jigsawPath);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(saved, error))
+        return OpenForPlay(saved, {}).Ok();
+    TJigsawHeader header;
+    const TFileResult read = ReadJigsawHeader(jigsawPath, header);
+    if (!read.Ok()) {
+        Messages::Show(TMsgKind::Error, read.Message);
+        return false;
+    }
+    if (!IsPlayable(header, Settings().DeveloperMode))
+        return false;
+    return OpenForPlay(jigsawPath, StartupChoices(header)).Ok();
+}
+
+int32_t TJigsaw::ViewWidth() const {
+    if (Settings().Config.BoardWidth > 0)
+        return Settings().Config.BoardWidth;
+    return FViewWidth > 0 ? FViewWidth : FOpen.BoardArea().Width();
+}
+
+int32_t TJigsaw::ViewHeight() const {
+    if (Settings().Config.BoardHeight > 0)
+        return Settings().Config.BoardHeight;
+    return FViewHeight > 0 ? FViewHeight : FOpen.BoardArea().Height();
+}
+
+TOpenRequest TJigsaw::MakeRequest(bool resume, const TStartChoices& choices) const {
+    const TPlaySettings& s = Settings();
+    TOpenRequest request;
+    request.Choices.NewGame = !resume;
+    request.Choices.BoardColour = s.BackgroundColor;
+    request.Choices.DeveloperMode = s.DeveloperMode;
+    request.Outlines = std::clamp(s.Config.OutlineIndex, 0, 4);
+    request.Rotation = s.Config.Rotation;
+    if (resume) {
+        request.Choices.Difficulty = s.OpenDifficulty;
+        return request;
+    }
+    request.Choices.FunPieces = choices.FunPieces;
+    request.Choices.Style = choices.Style;
+    request.Choices.Scale = choices.Scale;
+    request.Choices.Difficulty = choices.Difficulty;
+    request.PieceCount = choices.PieceCount;
+    const int32_t w = Settings().Config.BoardWidth, h = Settings().Config.BoardHeight;
+    if (w > 0 && h > 0)
+        request.BoardArea = Rect(0, 0, w, h);
+    return request;
+}
+
+TFileResult TJigsaw::OpenForPlay(const std::string& path, const TStartChoices& choices) {
+    if (FMode == ModePlaying)
+        CloseGame();
+    FreeGame();
+    const bool resume = LowerExtension(path) == ".jss";
+    SetMode(ModePlaying);
+    Mural().ForgetPicture();
+    Host().ShowBusy(true);
+    const TFileResult result = FOpen.ReadJigsawFile(path, MakeRequest(resume, choices));
+    Host().ShowBusy(false);
+    if (!result.Ok()) {
+        FreeGame();
+        SetMode(ModeOpening);
+        Messages::Show(TMsgKind::Error, result.Message);
+        return result;
+    }
+    FJigsawPath = resume ? JigsawOfSavedGame(path) : path;
+    FOpenedPath = path;
+    Mystery = Settings().MysteryMode || Header().MysteryMark == TJigsawHeader::MysteryValue;
+    FOpen.Images().SetSmooth(Settings().Config.Smooth);
+    FOpen.Images().SetAutoHide(Settings().Config.AutoOutline);
+    SetUpMural();
+    if (resume)
+        ResumeGame();
+    else
+        StartNewGame();
+    Modified = false;
+    Host().SetJigsawTitle(Header().Title);
+    FLastJoined = -1;
+    if (resume)
+        AskAboutTurns();
+    return result;
+}
+
+const TMyBitmap& TJigsaw::BoardPicture() const {
+    return FUseRescaled ? FRescaled : FOpen.BoardPicture();
+}
+
+void TJigsaw::SetUpMural() {
+    const TPlaySettings& s = Settings();
+    TMural& mural = Mural();
+    mural.Mode = FMode;
+    mural.Gradient = s.PriGradient;
+    mural.TextureEnabled = s.TexturesEnabled;
+    mural.Texture = Texture;
+    mural.GhostPicture = s.Config.Ghost && !Mystery;
+    mural.GhostValue = std::clamp(s.GhostValue, 1, 10);
+    mural.Ghost = &BoardPicture();
+    mural.SetGhostCentre(Header().GhostCentreX, Header().GhostCentreY);
+    const TBoardColourChoice choice{s.BackgroundColor, s.BKGJigsaw, s.BKGMethod};
+    mural.SetBoardColour(mural.StartColour(choice, Info().BoardColour, BoardPicture()));
+    Drawing().Images = &FOpen.Images();
+    Drawing().Shadows = s.Config.Shadows;
+    Drawing().CellHeight = Header().CellHeight;
+}
+
+// The file layer has turned, scattered and colour-sorted the pieces over the
+// board area; the board and its first trays follow.
+void TJigsaw::StartNewGame() {
+    const TRect area = FOpen.BoardArea();
+    ResetTrays(area);
+    Mural().ResizeBoard(area.Width(), area.Height());
+    CollectTrayPieces();
+    CreateInitialTrays();
+    LayoutPlayArea(ViewWidth(), ViewHeight());
+}
+
+// The pieces lie as saved, against the saved board area; the ghost sits
+// where it was on that board, and the layout then carries both to the view.
+void TJigsaw::ResumeGame() {
+    const TRect area = FOpen.BoardArea();
+    ResetTrays(area);
+    Mural().ResizeBoard(area.Width(), area.Height());
+    RestoreTrays(FOpen.Trays());
+    CollectTrayPieces();
+    UpdateAtHomeByChunk();
+    Modified = false;
+    LayoutPlayArea(ViewWidth(), ViewHeight());
+}
+
+void TJigsaw::UpdateAtHomeByChunk() {
+    std::map<int32_t, bool> chunkAtHome;
+    for (TFormPiece* piece : Board().Pieces) {
+        const auto found = chunkAtHome.find(piece->Chunk);
+        if (found == chunkAtHome.end()) {
+            UpdateAtHome(*piece);
+            chunkAtHome[piece->Chunk] = piece->AtHome;
+        } else {
+            piece->AtHome = found->second;
+        }
+    }
+}
+
+void TJigsaw::AskAboutTurns() {
+    if (Settings().Config.Rotation)
+        return;
+    const auto& records = Records();
+    if (std::none_of(records.begin(), records.end(),
+                     [](const TFormPiece& p) { return p.Rotation != 0; }))
+        return;
+    if (Host().Ask(TurnsQuestion, TAskButtons::YesNo) == TAnswer::Yes) {
+        TurnAllUpright();
+        return;
+    }
+    RotationOption = true;
+    if (SetRotationOption)
+        SetRotationOption(true);
+}
+
+void TJigsaw::TurnAllUpright() {
+    std::map<int32_t, bool> turnedChunks;
+    TPieceList loose;
+    for (TFormPiece& piece : Records()) {
+        if (piece.Rotation == 0)
+            continue;
+        if (piece.Joined) {
+            if (!turnedChunks[piece.Chunk])
+                TurnPieces(piece, (4 - piece.Rotation) % 4, false);
+            turnedChunks[piece.Chunk] = true;
+        } else {
+            piece.PendingTurn = static_cast<uint8_t>((4 - piece.Rotation) % 4);
+            loose.push_back(&piece);
+        }
+    }
+    ApplyPendingTurns(loose, 0, true);
+    Modified = true;
+    Drawing().RenderBackground();
+}
+
+// ---- Layout ---------------------------------------------------------------
+
+void TJigsaw::LayoutPlayArea(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0)
+        return;
+    FViewWidth = width;
+    FViewHeight = height;
+    BoardViewWidth = width;
+    if (FMode != ModePlaying || Count() == 0) {
+        Drawing().ResizeBoard(width, height);
+        return;
+    }
+    Mural().ResizeBoard(width, height);
+    ResizeBoardArea(width, height);
+    // Placed pieces stay on the ghost, which kept its centre fraction.
+    const TRect ghost = Mural().GhostRect();
+    const TRect board = Board().InnerRect();
+    for (TFormPiece* piece : Board().Pieces) {
+        if (!piece->AtHome)
+            continue;
+        piece->Left = ghost.Left + piece->HomeLeft;
+        piece->Top = ghost.Top + piece->HomeTop;
+        StoreScaleFree(*piece, board);
+    }
+    Host().TraysChanged();
+    Drawing().ResizeBoard(width, height);
+}
+
+// ---- Saving and closing ---------------------------------------------------
+
+void TJigsaw::StoreScaleFreePositions() {
+    const TRect board = Board().InnerRect();
+    for (TFormPiece* piece : Board().Pieces)
+        StoreScaleFree(*piece, board);
+}
+
 TFileResult TJigsaw::SaveCurrent() {
-    return {};
+    if (FMode != ModePlaying || Count() == 0 || FJigsawPath.empty())
+        return TFileResult::Success();
+    TJigsawHeader& h = Header();
+    h.GhostCentreX = Mural().GhostCentreX();
+    h.GhostCentreY = Mural().GhostCentreY();
+    h.BoardAreaWidth = static_cast<uint16_t>(std::clamp<int32_t>(Board().Width, 0, 65535));
+    h.BoardAreaHeight = static_cast<uint16_t>(std::clamp<int32_t>(Board().Height, 0, 65535));
+    Info().BoardColour = Mural().BoardColour();
+
+    const std::string target = SavedGamePath(FJigsawPath);
+    TJigsawBlocks blocks;
+    StoreScaleFreePositions();
+    blocks.Trays = StoreTrays();
+    StoreBlocks(blocks);
+    // The file carries the two-plane mask atlas of the seed, as every jigsaw
+    // file does; the board keeps its own atlas fields.
+    TFileAtlas atlas;
+    TPieceMasks fileMasks(h, FTemplates);
+    if (!fileMasks.BuildFileAtlas(h.Style, true, atlas)) {
+        const TFileResult failed = TFileResult::WriteFailure(target, fileMasks.Error());
+        Messages::Show(TMsgKind::Error, failed.Message);
+        return failed;
+    }
+    for (size_t i = 0; i < blocks.Homes.size() && i < atlas.Homes.size(); ++i) {
+        TPieceHome home = atlas.Homes[i];
+        home.ColourKey = blocks.Homes[i].ColourKey;
+        if (Piece(int(i)).Rotation & 1)
+            std::swap(home.Width, home.Height);
+        blocks.Homes[i] = home;
+    }
+    blocks.Mask = std::move(atlas.Mask);
+
+    TWriteRequest request;
+    request.PlayMode = true;
+    request.BoardImage = &Drawing().BoardImage();
+    request.Now = Today ? Today() : DaysNow();
+    const uint16_t cellWidth = h.CellWidth, cellHeight = h.CellHeight;
+    const uint16_t maskWidth = h.MaskWidth, maskHeight = h.MaskHeight;
+    const int32_t maskSize = h.MaskSize;
+    atlas.ApplyTo(h);
+    Host().ShowBusy(true);
+    const TFileResult result = SaveGame(target, FOpenedPath, h, Info(), blocks, request);
+    Host().ShowBusy(false);
+    h.CellWidth = cellWidth;
+    h.CellHeight = cellHeight;
+    h.MaskWidth = maskWidth;
+    h.MaskHeight = maskHeight;
+    h.MaskSize = maskSize;
+    if (!result.Ok()) {
+        Messages::Show(TMsgKind::Error, result.Message);
+        return result;
+    }
+    // The header now describes the saved game: its picture is read from there.
+    FOpenedPath = target;
+    Modified = false;
+    return result;
 }
-void TJigsaw::CloseGame() {}
-void TJigsaw::LayoutPlayArea(int32_t, int32_t) {}
-void TJigsaw::ClockTick() {}
-void TJigsaw::EditTimer() {}
-void TJigsaw::EditPieceSize() {}
-bool TJigsaw::Rescale(int) {
-    return false;
+
+void TJigsaw::CloseGame() {
+    if (FMode == ModePlaying && Modified)
+        SaveCurrent();
+    FreeGame();
+    if (FMode != ModeOpening)
+        SetMode(ModeOpening);
+    Host().SetJigsawTitle("");
 }
+
+void TJigsaw::FreeGame() {
+    CancelMove();
+    Action = ActIdle;
+    MovingList.clear();
+    HitPiece = NearPiece = AnchorPiece = nullptr;
+    HitTray = nullptr;
+    Drawing().Images = nullptr;
+    Mural().Ghost = nullptr;
+    FreePieces();
+    ResetTrays(Rect(0, 0, FViewWidth, FViewHeight));
+    FJigsawPath.clear();
+    FOpenedPath.clear();
+    FRescaled.SetSize(0, 0);
+    FUseRescaled = false;
+    Mystery = false;
+    Modified = false;
+    FBandTicks = 0;
+}
+
+// ---- Clock ----------------------------------------------------------------
+
+void TJigsaw::ClockTick() {
+    // The opening screen's marker check belongs to the opening screen.
+    if (FMode != ModePlaying || Count() == 0)
+        return;
+    CheckGhostPress();
+    ShowSolved();
+    ShowTimer();
+    AutoSave();
+    CountPlayTime();
+    CheckCompletion();
+    if (SoundStep)
+        SoundStep();
+}
+
+void TJigsaw::CheckGhostPress() {
+    if (Action != ActBand) {
+        FBandTicks = 0;
+        return;
+    }
+    ++FBandTicks;
+    const TRect band = Band.Normalised();
+    const TRect ghost = Mural().GhostRect();
+    const bool onGhost = Band.X0 >= ghost.Left && Band.X0 < ghost.Right && Band.Y0 >= ghost.Top &&
+                         Band.Y0 < ghost.Bottom;
+    if (!Mural().GhostPicture || FBandTicks < 2 || band.Width() >= 5 || band.Height() >= 5 ||
+        !onGhost)
+        return;
+    Band.Erase();
+    Action = ActIdle;
+    FBandTicks = 0;
+    StartGhostMove(Band.X0, Band.Y0);
+}
+
+void TJigsaw::ShowSolved() {
+    if (!Settings().ShowNum)
+        return;
+    const TJigsawHeader& h = Header();
+    Host().SetSolvedText(Printf("Solved %d of %d", h.JoinedCount, h.PieceCount));
+    if (h.JoinedCount == FLastJoined)
+        return;
+    FLastJoined = h.JoinedCount;
+    const int percent = h.PieceCount > 0 ? h.JoinedCount * 100 / h.PieceCount : 0;
+    const double perMinute = h.JoinedCount * 60.0 / (double(h.PlaySeconds) + 1);
+    const std::string rate = QLocale::system().toString(perMinute, 'f', 1).toStdString();
+    Host().SetSolvedHint(
+        Printf("|Jigsaw is %d%% complete, %s pieces solved per minute", percent, rate.c_str()));
+}
+
+void TJigsaw::ShowTimer() {
+    if (!Settings().ShowTimer)
+        return;
+    const TBoardInfo& info = const_cast<TJigsaw*>(this)->Info();
+    const TAlarmState alarm = !info.TimerOn ? TAlarmState::None
+                              : info.TimeUp ? TAlarmState::Expired
+                                            : TAlarmState::Set;
+    Host().SetTimerText(TimerText(), alarm);
+    Host().SetTimerHint(TimerHint());
+}
+
+void TJigsaw::AutoSave() {
+    const TPlaySettings& s = Settings();
+    const int32_t played = Header().PlaySeconds;
+    const int minutes = std::clamp(s.AutoSaveMinutes, 1, 99);
+    if (s.AutoSave && Modified && played / 60 >= minutes && played % (minutes * 60) == 0)
+        SaveCurrent();
+}
+
+bool TJigsaw::Playing() {
+    if (Header().Completed)
+        return false;
+    TBoardHost& host = Host();
+    if (host.Minimised())
+        return false;
+    return host.WindowActive() || SolvingAuto;
+}
+
+void TJigsaw::CountPlayTime() {
+    if (!Playing())
+        return;
+    TBoardInfo& info = Info();
+    TJigsawHeader& h = Header();
+    if (info.TimerOn && !info.TimeUp && h.PlaySeconds == info.TimeLimit) {
+        info.TimeUp = 1;
+        if (Settings().ShowTimer)
+            Host().SetTimerText(TimerText(), TAlarmState::Expired);
+        Host().PlaySound("Countdown timer");
+        Host().ShowTimeUp();
+        info.TimerOn = 0;
+    }
+    h.PlaySeconds += 1;
+}
+
+void TJigsaw::CheckCompletion() {
+    if (!AllJoinedPending)
+        return;
+    AllJoinedPending = false;
+    TJigsawHeader& h = Header();
+    if (h.Completed)
+        return;
+    const auto& records = Records();
+    const int32_t chunk = records.front().Chunk;
+    if (!std::all_of(records.begin(), records.end(),
+                     [chunk](const TFormPiece& p) { return p.Chunk == chunk; }))
+        return;
+    h.Completed = 1;
+    Modified = true;
+    Host().PlaySound("Finish a jigsaw");
+    Host().ShowCongratulation(FinishText());
+    if (Settings().ZoomDone)
+        Host().ShowZoomedPicture(Settings().ZoomStretch);
+}
+
+// ---- Timer and piece size -------------------------------------------------
+
+void TJigsaw::EditTimer() {
+    TBoardInfo& info = Info();
+    TTimerValues values;
+    values.TimerOn = info.TimerOn != 0;
+    values.CountDown = info.CountDown != 0;
+    values.TimeLimit = info.TimeLimit;
+    if (!Host().EditTimer(values, Header().PlaySeconds))
+        return;
+    Modified = true;
+    info.TimerOn = values.TimerOn ? 1 : 0;
+    info.CountDown = values.CountDown ? 1 : 0;
+    info.TimeLimit = values.TimeLimit;
+    info.TimeUp = Header().PlaySeconds >= info.TimeLimit ? 1 : 0;
+    ShowTimer();
+}
+
+void TJigsaw::EditPieceSize() {
+    if (FMode != ModePlaying || Count() == 0)
+        return;
+    RecordUndo("size/shape");
+    TJigsawHeader& h = Header();
+    const int16_t scale = h.Scale;
+    const uint16_t oddness = h.Oddness;
+    const int32_t style = h.Style;
+    const int16_t funPieces = h.FunPieces;
+    if (Host().EditPieceSize())
+        return;
+    if (h.Scale == scale && h.Oddness == oddness && h.Style == style && h.FunPieces == funPieces)
+        return;
+    h.Oddness = oddness;
+    h.Style = style;
+    h.FunPieces = funPieces;
+    if (Rescale(scale))
+        return;
+    Messages::Show(TMsgKind::Error, PieceSizeError);
+    Rescale(100);
+}
+
+bool TJigsaw::Rescale(int scale) {
+    if (scale == 0)
+        return true;
+    if (FMode != ModePlaying || Count() == 0 || scale < 0)
+        return false;
+    TJigsawHeader& h = Header();
+    Modified = true;
+    // Every piece keeps its place relative to its tray across the new size.
+    StoreScaleFreePositions();
+    for (int i = 1; i < TrayListCount(); ++i)
+        for (TFormPiece* piece : TrayAtIndex(i).Pieces)
+            StoreScaleFree(*piece, TrayAtIndex(i).InnerRect());
+    h.Scale = static_cast<int16_t>(std::clamp(scale, 1, 32767));
+    h.BoardWidth = static_cast<uint16_t>(std::clamp(h.Scale * h.PictureWidth / 100, 1, 65535));
+    h.BoardHeight = static_cast<uint16_t>(std::clamp(h.Scale * h.PictureHeight / 100, 1, 65535));
+
+    Host().ShowBusy(true);
+    Rng::SetSeed(static_cast<uint32_t>(h.Seed));
+    const bool cut = FOpen.Masks().BuildAll(Records(), FOpen.Outlines(), h.Style);
+    TMyBitmap picture;
+    const bool read = cut && ReadJigsawPicture(FOpenedPath, h, false, picture).Ok();
+    if (read) {
+        ComputeThickness();
+        ComputeEdgeClasses();
+        UpdateJoinedSides();
+        if (picture.Width() != h.BoardWidth || picture.Height() != h.BoardHeight)
+            picture.Resample(h.BoardWidth, h.BoardHeight);
+        FRescaled.Assign(picture, false);
+        FUseRescaled = true;
+        FOpen.Images().DrawPieceImages(FRescaled, FOpen.Masks().Atlas());
+    }
+    Host().ShowBusy(false);
+    if (!read)
+        return false;
+    Mural().Ghost = &FRescaled;
+    Drawing().CellHeight = h.CellHeight;
+    for (TFormPiece& piece : Records()) {
+        TBox* tray = FindTray(piece.Tray);
+        PlaceFromScaleFree(piece, tray ? tray->InnerRect() : Board().InnerRect());
+    }
+    LayoutPlayArea(ViewWidth(), ViewHeight());
+    return true;
+}
+
+// ---- Texts ----------------------------------------------------------------
+
 std::string TJigsaw::PiecesText() const {
-    return {};
+    const TJigsawHeader& h = Header();
+    return Printf("%d pieces %dx%d (%dx%d)", h.PieceCount, h.Columns, h.Rows, h.PictureWidth,
+                  h.PictureHeight);
 }
-std::string TJigsaw::SolvedText() const {
-    return {};
+
+std::string TJigsaw::CreatedText() const {
+    return ::CreatedText(Header());
 }
+
 std::string TJigsaw::CheatText() const {
-    return {};
+    const TJigsawHeader& h = Header();
+    if (h.AutoSolved)
+        return ". You used Auto-solve!";
+    switch (h.CheatCount) {
+    case 0:
+        return " without cheating!";
+    case 1:
+        return " by cheating once!";
+    default:
+        return " by cheating " + Printf("%d times!", h.CheatCount);
+    }
 }
+
+std::string TJigsaw::SolvedText() const {
+    const TJigsawHeader& h = Header();
+    return Printf("You have solved %d out of %d pieces", h.JoinedCount, h.PieceCount) + CheatText();
+}
+
 std::string TJigsaw::FinishText() const {
-    return {};
+    const TJigsawHeader& h = Header();
+    return Printf("You solved all %d pieces in %d minutes and %d seconds", h.PieceCount,
+                  h.PlaySeconds / 60, h.PlaySeconds % 60) +
+           CheatText();
 }
+
+std::string TJigsaw::TimeSeparator() {
+    const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    for (const QChar c : format)
+        if (!c.isLetter() && !c.isSpace() && c != '\'')
+            return QString(c).toStdString();
+    return ":";
+}
+
 std::string TJigsaw::TimerText() const {
-    return {};
+    const TJigsawHeader& h = Header();
+    const TBoardInfo& info = const_cast<TJigsaw*>(this)->Info();
+    int32_t t = h.PlaySeconds;
+    if (info.TimerOn) {
+        if (info.TimeUp)
+            t = info.TimeLimit;
+        if (info.CountDown)
+            t = info.TimeLimit - t;
+    }
+    t = std::max(t, 0);
+    const std::string sep = TimeSeparator();
+    if (Settings().TimerSeconds)
+        return Printf("%.2d%s%.2d%s%.2d", t / 3600, sep.c_str(), t / 60 % 60, sep.c_str(), t % 60);
+    return Printf("%.2d%s%.2d", t / 3600, sep.c_str(), t / 60 % 60);
 }
+
 std::string TJigsaw::TimerHint() const {
-    return {};
+    const TBoardInfo& info = const_cast<TJigsaw*>(this)->Info();
+    const char* units =
+        Settings().TimerSeconds ? "hours, minutes and seconds" : "hours and minutes";
+    if (info.TimerOn && info.TimeUp)
+        return "|Time limit has expired!  Reset using Tools menu.";
+    if (info.TimerOn && info.CountDown)
+        return Printf("|Time in %s before alarm", units);
+    return Printf("|Time in %s since jigsaw started", units);
 }
+
+// ---- Piece images ---------------------------------------------------------
+
 void TJigsaw::RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) {
+    if (FOpen.Images().Atlas().Width() == 0) {
+        TMove::RotatePieces(list, extraTurn, showProgress);
+        return;
+    }
     FOpen.Images().RotatePieces(list, extraTurn, showProgress);
 }
-void TJigsaw::SortColours() {}
+
+void TJigsaw::SortColours() {
+    if (BoardPicture().Width() == 0) {
+        TMove::SortColours();
+        return;
+    }
+    FOpen.Images().SortColours(BoardPicture());
+}
+
 void TJigsaw::ShowBusy(bool busy) {
     Host().ShowBusy(busy);
 }

@@ -8,6 +8,7 @@
 #include "game/pieces/PieceTemplate.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,9 +53,10 @@ class TJigsaw : public TMove {
     // The size choice s as Scale for a picture on a board view of w x h.
     static int SizeToScale(int s, int32_t viewWidth, int32_t viewHeight,
                            const TJigsawHeader& header);
-    // ".jss" resumes, anything else starts a new game.
+    // ".jss" resumes, anything else starts a new game. A failure has been
+    // reported and leaves the board in mode 0.
     TFileResult OpenForPlay(const std::string& path, const TStartChoices& choices);
-    // Saves into the jigsaw's saved-game file.
+    // Saves into the jigsaw's saved-game file; a failure has been reported.
     TFileResult SaveCurrent();
     // Saves when modified and goes back to mode 0.
     void CloseGame();
@@ -68,27 +70,69 @@ class TJigsaw : public TMove {
     bool Rescale(int scale);
 
     std::string PiecesText() const;
+    std::string CreatedText() const;
     std::string SolvedText() const;
     std::string CheatText() const;
     std::string FinishText() const;
     std::string TimerText() const;
     std::string TimerHint() const;
+    // The system's time separator (":" where it has none).
+    static std::string TimeSeparator();
 
     TJigsawOpen& Open() { return FOpen; }
     THRTimer Clock;
     // Wall-clock date for saves, days since 30 December 1899 (tests set it).
     std::function<double()> Today;
 
+    // The skin's cloth for the board texture; the main window fills it.
+    const TMyBitmap* Texture = nullptr;
+    // Mystery mode is in force for the open game: the picture and ghost
+    // views stay off.
+    bool Mystery = false;
+    // The main window's "Rotation" option item: switched on when the player
+    // keeps the turns of a resumed game.
+    std::function<void(bool)> SetRotationOption;
+    // The sound module's periodic step, run at the end of every play tick.
+    std::function<void()> SoundStep;
+
+    // The board picture the pieces were cut from (the ghost picture).
+    const TMyBitmap& BoardPicture() const;
+
   protected:
     void RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) override;
     void SortColours() override;
     void ShowBusy(bool busy) override;
+    // Every turned piece upright: chunks turn as a whole, loose pieces
+    // through their pending turns.
+    virtual void TurnAllUpright();
 
   private:
+    int32_t ViewWidth() const;
+    int32_t ViewHeight() const;
+    TOpenRequest MakeRequest(bool resume, const TStartChoices& choices) const;
+    void SetUpMural();
+    void StartNewGame();
+    void ResumeGame();
+    void UpdateAtHomeByChunk();
+    void AskAboutTurns();
+    void FreeGame();
+    void StoreScaleFreePositions();
+    void ShowSolved();
+    void ShowTimer();
+    void AutoSave();
+    void CountPlayTime();
+    void CheckCompletion();
+    void CheckGhostPress();
+    bool Playing();
+
+    const TPieceTemplates& FTemplates;
     TJigsawOpen FOpen;
     int FMode = ModeOpening;
     std::string FJigsawPath; // the ".jsm" of the open game
-    std::string FOpenedPath; // the file read: the ".jsm" or its ".jss"
+    std::string FOpenedPath; // the file whose picture the header describes
     int FBandTicks = 0;
     int32_t FLastJoined = -1;
+    int32_t FViewWidth = 0, FViewHeight = 0;
+    TMyBitmap FRescaled; // the board picture after a rescale
+    bool FUseRescaled = false;
 };

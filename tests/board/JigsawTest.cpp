@@ -1,0 +1,484 @@
+// The board object as a game: start-up choices, new game and resume, saving,
+// layout, timer and piece-size commands and the texts.
+#include "game/board/JigsawReader.h"
+#include "game/board/JigsawWriter.h"
+#include "game/pieces/Cutter.h"
+#include "tests/board/JigsawFixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class RecordingUndo : public TUndoSink {
+  public:
+    std::vector<std::string> Kinds;
+    void RecordUndo(const std::string& kind) override { Kinds.push_back(kind); }
+};
+
+// A second board with its own records, for resuming what the first saved.
+struct TOtherBoard {
+    explicit TOtherBoard(const TPlaySettings& settings)
+        : Jigsaw(Header, Info, settings, Host, Templates) {
+        Jigsaw.Today = [] { return 46001.0; };
+    }
+    TJigsawHeader Header;
+    TBoardInfo Info;
+    TRecordingHost Host;
+    TPieceTemplates Templates;
+    TJigsaw Jigsaw;
+};
+
+struct TPieceLie {
+    int32_t Tray, Left, Top, Chunk, Rotation;
+    bool Joined;
+    bool operator==(const TPieceLie&) const = default;
+};
+
+std::vector<TPieceLie> Lies(TJigsaw& jigsaw) {
+    std::vector<TPieceLie> lies;
+    for (const TFormPiece& p : jigsaw.Records())
+        lies.push_back({p.Tray, p.Left, p.Top, p.Chunk, p.Rotation, p.Joined});
+    return lies;
+}
+
+std::ostream& operator<<(std::ostream& out, const TPieceLie& l) {
+    return out << "tray " << l.Tray << " at " << l.Left << "," << l.Top << " chunk " << l.Chunk
+               << " turn " << l.Rotation << " joined " << l.Joined;
+}
+
+class JigsawGame : public JigsawFixture {};
+
+TEST_F(JigsawGame, Texts) {
+    Header.PieceCount = 12;
+    Header.Columns = 4;
+    Header.Rows = 3;
+    Header.PictureWidth = 320;
+    Header.PictureHeight = 240;
+    Header.JoinedCount = 5;
+    Header.PlaySeconds = 125;
+    EXPECT_EQ(Jigsaw.PiecesText(), "12 pieces 4x3 (320x240)");
+    struct TCase {
+        uint8_t AutoSolved;
+        uint16_t Cheats;
+        std::string Cheat;
+    };
+    const std::vector<TCase> cases = {{0, 0, " without cheating!"},
+                                      {0, 1, " by cheating once!"},
+                                      {0, 3, " by cheating 3 times!"},
+                                      {1, 3, ". You used Auto-solve!"}};
+    for (const TCase& c : cases) {
+        Header.AutoSolved = c.AutoSolved;
+        Header.CheatCount = c.Cheats;
+        EXPECT_EQ(Jigsaw.CheatText(), c.Cheat);
+        EXPECT_EQ(Jigsaw.SolvedText(), "You have solved 5 out of 12 pieces" + c.Cheat);
+        EXPECT_EQ(Jigsaw.FinishText(),
+                  "You solved all 12 pieces in 2 minutes and 5 seconds" + c.Cheat);
+    }
+}
+
+// Hand-computed: cap, area width, the two caps, the 8-pixel floor, 300 and
+// rounding to a multiple of 5.
+TEST_F(JigsawGame, SizeToScale) {
+    struct TCase {
+        int Size, ViewW, ViewH, PicW, PicH, Columns, Scale;
+    };
+    const std::vector<TCase> cases = {
+        {40, 800, 600, 320, 240, 6, 160},   // w 506: m 158 -> 160
+        {50, 400, 300, 320, 240, 6, 90},    // w 283: m 88 -> 90
+        {100, 400, 300, 1000, 100, 20, 40}, // width cap: w 400
+        {100, 400, 300, 100, 1000, 2, 30},  // height cap: w round(0.1 x 300)
+        {20, 400, 300, 400, 300, 50, 100},  // floor for 50 columns: 100
+        {200, 4000, 3000, 100, 75, 4, 300}, // capped at 300
+    };
+    for (const TCase& c : cases) {
+        TJigsawHeader h;
+        h.PictureWidth = static_cast<uint16_t>(c.PicW);
+        h.PictureHeight = static_cast<uint16_t>(c.PicH);
+        h.Columns = static_cast<uint16_t>(c.Columns);
+        EXPECT_EQ(TJigsaw::SizeToScale(c.Size, c.ViewW, c.ViewH, h), c.Scale)
+            << c.Size << " " << c.ViewW << "x" << c.ViewH;
+    }
+}
+
+TEST_F(JigsawGame, StartupChoices) {
+    TJigsawHeader h;
+    TMakeSettings made;
+    made.Pieces = 35;
+    SetUpNewJigsaw(h, 320, 240, made, 0);
+    ASSERT_EQ(h.PieceCount, TCutter::GridFor(35, 320, 240).Count());
+    h.Difficulty = 3;
+    TJigsawHeader fitted100 = h;
+    const int count100 = TCutter::ChooseGrid(fitted100, 100, 320, 240);
+    ASSERT_NE(count100, h.PieceCount);
+
+    struct TCase {
+        int Difficulty, Style, Fun;
+        int PieceCount, StyleOut, FunOut;
+    };
+    const std::vector<TCase> cases = {
+        {0, 0, 0, 0, 0, -1},       // every jigsaw setting kept
+        {1, 3, 1, 0, 3, 0},        // "Easy" on 35 pieces keeps the cut
+        {2, 7, 2, count100, 7, 1}, // "Medium": recut, "Surprise!", "Sparse"
+        {4, 6, 5, 0, 6, 10},       // custom count 35 keeps the cut, "All"
+        {3, 1, 4, TCutter::GridFor(250, 320, 240).Count(), 1, 6},
+    };
+    Settings.CustomNumber = 35;
+    for (const TCase& c : cases) {
+        Settings.OpenDifficulty = c.Difficulty;
+        Settings.OpenStyle = c.Style;
+        Settings.OpenFunPieces = c.Fun;
+        const TStartChoices choices = Jigsaw.StartupChoices(h);
+        EXPECT_EQ(choices.PieceCount, c.PieceCount) << c.Difficulty;
+        EXPECT_EQ(choices.Difficulty, c.Difficulty);
+        EXPECT_EQ(choices.Style, c.StyleOut);
+        EXPECT_EQ(choices.FunPieces, c.FunOut);
+    }
+
+    // Size: the default 40 % of the 640 x 480 view; custom sizes.
+    Settings.OpenDifficulty = 0;
+    Settings.OpenSize = 0;
+    EXPECT_EQ(Jigsaw.StartupChoices(h).Scale, TJigsaw::SizeToScale(40, 640, 480, h));
+    Settings.OpenSize = 4;
+    Settings.CustomSizeArea = 70;
+    EXPECT_EQ(Jigsaw.StartupChoices(h).Scale, TJigsaw::SizeToScale(70, 640, 480, h));
+    Settings.CustomOriginalScaling = true;
+    Settings.CustomSize = 120;
+    EXPECT_EQ(Jigsaw.StartupChoices(h).Scale, 120);
+}
+
+TEST_F(JigsawGame, NewGameOpensOnTheView) {
+    const std::string path = MakeJigsaw();
+    ASSERT_TRUE(Jigsaw.PlaySelected(path));
+    EXPECT_EQ(Jigsaw.Mode(), TJigsaw::ModePlaying);
+    EXPECT_EQ(Host.Modes.back(), TJigsaw::ModePlaying);
+    EXPECT_EQ(Host.Title, "Harbour");
+    EXPECT_EQ(Jigsaw.JigsawPath(), path);
+    EXPECT_FALSE(Jigsaw.Modified);
+    EXPECT_EQ(Jigsaw.Count(), Header.PieceCount);
+    EXPECT_EQ(Jigsaw.Drawing().BoardImage().Width(), 640);
+    EXPECT_EQ(Jigsaw.Drawing().BoardImage().Height(), 480);
+    EXPECT_EQ(Jigsaw.Drawing().Images, &Jigsaw.Open().Images());
+    EXPECT_EQ(Jigsaw.Board().Width, 640);
+    EXPECT_EQ(Jigsaw.Board().Pieces.size(), size_t(Header.PieceCount));
+    // Scattered over the view, each in a chunk of its own.
+    for (const TFormPiece& p : Jigsaw.Records()) {
+        EXPECT_GE(p.Left, -p.Width);
+        EXPECT_LT(p.Left, 640);
+        EXPECT_GE(p.Top, -p.Height);
+        EXPECT_LT(p.Top, 480);
+        EXPECT_FALSE(p.Joined);
+    }
+    // The ghost is the board picture, centred, and drawn.
+    const TRect ghost = Jigsaw.Mural().GhostRect();
+    EXPECT_EQ(ghost.Width(), Header.BoardWidth);
+    EXPECT_EQ(ghost.Left, (640 - Header.BoardWidth) / 2);
+    EXPECT_TRUE(Jigsaw.Mural().GhostPicture);
+    EXPECT_FALSE(Jigsaw.Mystery);
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(JigsawGame, MysteryModeHidesTheGhost) {
+    Settings.MysteryMode = true;
+    ASSERT_TRUE(Jigsaw.OpenForPlay(MakeJigsaw(), {}).Ok());
+    EXPECT_TRUE(Jigsaw.Mystery);
+    EXPECT_FALSE(Jigsaw.Mural().GhostPicture);
+}
+
+TEST_F(JigsawGame, DamagedFileIsReportedAndLeavesTheOpeningScreen) {
+    const std::string path = MakeJigsaw();
+    std::filesystem::resize_file(path, 6000);
+    const TFileResult result = Jigsaw.OpenForPlay(path, {});
+    EXPECT_FALSE(result.Ok());
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0], result.Message);
+    EXPECT_EQ(Jigsaw.Mode(), TJigsaw::ModeOpening);
+    EXPECT_EQ(Host.Modes.back(), TJigsaw::ModeOpening);
+    EXPECT_EQ(Jigsaw.Count(), 0);
+}
+
+TEST_F(JigsawGame, UnplayableVersionIsSilentlyNotOpened) {
+    const std::string path = MakeJigsaw();
+    TJigsawHeader h;
+    ASSERT_TRUE(ReadJigsawHeader(path, h).Ok());
+    h.Version = 7;
+    ASSERT_TRUE(UpdateJigsawHeader(path, h).Ok());
+    EXPECT_FALSE(Jigsaw.PlaySelected(path));
+    EXPECT_EQ(Jigsaw.Mode(), TJigsaw::ModeOpening);
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_TRUE(Host.Modes.empty());
+}
+
+TEST_F(JigsawGame, SaveAndResumeKeepEveryPiece) {
+    Settings.Config.Rotation = true;
+    Settings.BoxCreate = 2;
+    const std::string path = MakeJigsaw(20);
+    ASSERT_TRUE(Jigsaw.OpenForPlay(path, {}).Ok());
+    // A chunk of two, a piece in a tray, the ghost moved, some play time.
+    TRect dirty;
+    Jigsaw.Piece(0).Rotation = 0;
+    Jigsaw.Piece(1).Rotation = 0;
+    Jigsaw.JoinPiece(Jigsaw.Piece(1), Jigsaw.Piece(0), dirty);
+    TBox* tray = Jigsaw.FindTray(2);
+    ASSERT_NE(tray, nullptr);
+    Jigsaw.MovePiecesToTray({&Jigsaw.Piece(5)}, *tray);
+    Jigsaw.Piece(5).Left = tray->InnerRect().Left + 7;
+    Jigsaw.Piece(5).Top = tray->InnerRect().Top + 3;
+    Jigsaw.Mural().SetGhostPosition(20, 30);
+    Header.PlaySeconds = 321;
+    Info.TimerOn = 1;
+    Info.TimeLimit = 900;
+    const std::vector<TPieceLie> before = Lies(Jigsaw);
+    const int trays = Jigsaw.TrayListCount();
+    EXPECT_EQ(trays, 3);
+    const TRect ghost = Jigsaw.Mural().GhostRect();
+
+    ASSERT_TRUE(Jigsaw.SaveCurrent().Ok());
+    EXPECT_FALSE(Jigsaw.Modified);
+    const std::string saved = SavedGamePath(path);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+
+    TOtherBoard other(Settings);
+    ASSERT_TRUE(other.Jigsaw.PlaySelected(path));
+    EXPECT_EQ(other.Jigsaw.JigsawPath(), path);
+    EXPECT_FALSE(other.Jigsaw.Modified);
+    EXPECT_EQ(other.Header.PlaySeconds, 321);
+    EXPECT_EQ(other.Info.TimerOn, 1);
+    EXPECT_EQ(other.Info.TimeLimit, 900);
+    EXPECT_EQ(other.Jigsaw.TrayListCount(), trays);
+    EXPECT_EQ(other.Jigsaw.Mural().GhostRect(), ghost);
+    const std::vector<TPieceLie> after = Lies(other.Jigsaw);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << "piece " << i;
+    EXPECT_TRUE(other.Host.Questions.empty());
+
+    // Saving the resumed game again reads its picture from the saved game.
+    other.Jigsaw.Modified = true;
+    std::filesystem::remove(path);
+    ASSERT_TRUE(other.Jigsaw.SaveCurrent().Ok());
+    TJigsawHeader h;
+    ASSERT_TRUE(ReadJigsawHeader(saved, h).Ok());
+    EXPECT_EQ(h.PlaySeconds, 321);
+    EXPECT_DOUBLE_EQ(h.SavedAt, 46001.0);
+}
+
+class ResumeTurned : public JigsawFixture {
+  protected:
+    // A saved game whose pieces were turned while "Rotation" was on.
+    std::string SaveTurned() {
+        Settings.Config.Rotation = true;
+        const std::string path = MakeJigsaw(20);
+        EXPECT_TRUE(Jigsaw.OpenForPlay(path, {}).Ok());
+        Jigsaw.Modified = true;
+        EXPECT_TRUE(Jigsaw.SaveCurrent().Ok());
+        const auto& records = Jigsaw.Records();
+        EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                                [](const TFormPiece& p) { return p.Rotation != 0; }));
+        Settings.Config.Rotation = false;
+        return path;
+    }
+};
+
+TEST_F(ResumeTurned, NoSwitchesRotationBackOn) {
+    const std::string path = SaveTurned();
+    TOtherBoard other(Settings);
+    bool switchedOn = false;
+    other.Jigsaw.SetRotationOption = [&](bool on) { switchedOn = on; };
+    other.Host.Answers.push_back(TAnswer::No);
+    ASSERT_TRUE(other.Jigsaw.PlaySelected(path));
+    ASSERT_EQ(other.Host.Questions.size(), 1u);
+    EXPECT_EQ(other.Host.Questions[0],
+              "The puzzle has rotated pieces but the rotation option is currently disabled. Press "
+              "'Yes' to turn all pieces the right way up or 'No' to re-enable rotation.");
+    EXPECT_TRUE(switchedOn);
+    EXPECT_TRUE(other.Jigsaw.RotationOption);
+}
+
+TEST_F(ResumeTurned, YesTurnsEveryPieceUpright) {
+    const std::string path = SaveTurned();
+    TOtherBoard other(Settings);
+    ASSERT_TRUE(other.Jigsaw.PlaySelected(path));
+    ASSERT_EQ(other.Host.Questions.size(), 1u);
+    for (const TFormPiece& p : other.Jigsaw.Records())
+        EXPECT_EQ(p.Rotation, 0) << p.Index;
+    EXPECT_TRUE(other.Jigsaw.Modified);
+}
+
+// Every piece joined to its neighbour, the clock notices, going back to the
+// opening screen saves a completed game.
+TEST_F(JigsawGame, FullGameEndsCompletedAndSaved) {
+    const std::string path = MakeJigsaw(12);
+    ASSERT_TRUE(Jigsaw.OpenForPlay(path, {}).Ok());
+    const int columns = Header.Columns;
+    TRect dirty;
+    for (int i = 1; i < Jigsaw.Count(); ++i) {
+        const int fixed = i % columns == 0 ? i - columns : i - 1;
+        Jigsaw.JoinPiece(Jigsaw.Piece(i), Jigsaw.Piece(fixed), dirty);
+    }
+    // Every piece lies where it belongs relative to piece 0.
+    const TFormPiece& first = Jigsaw.Piece(0);
+    for (const TFormPiece& p : Jigsaw.Records()) {
+        EXPECT_EQ(p.Left - first.Left, p.HomeLeft - first.HomeLeft) << p.Index;
+        EXPECT_EQ(p.Top - first.Top, p.HomeTop - first.HomeTop) << p.Index;
+    }
+    Header.PlaySeconds = 75;
+    Jigsaw.ClockTick();
+    EXPECT_EQ(Header.Completed, 1);
+    ASSERT_EQ(Host.Congratulations.size(), 1u);
+    EXPECT_EQ(Host.Congratulations[0],
+              "You solved all 12 pieces in 1 minutes and 16 seconds without cheating!");
+
+    Jigsaw.CloseGame();
+    EXPECT_EQ(Jigsaw.Mode(), TJigsaw::ModeOpening);
+    EXPECT_EQ(Host.Title, "");
+    EXPECT_EQ(Jigsaw.Count(), 0);
+    TJigsawHeader saved;
+    ASSERT_TRUE(ReadJigsawHeader(SavedGamePath(path), saved).Ok());
+    EXPECT_EQ(saved.Completed, 1);
+    EXPECT_EQ(saved.JoinedCount, 12);
+    EXPECT_EQ(saved.PlaySeconds, 76);
+}
+
+TEST_F(JigsawGame, CloseWithoutChangesWritesNothing) {
+    const std::string path = MakeJigsaw();
+    ASSERT_TRUE(Jigsaw.OpenForPlay(path, {}).Ok());
+    Jigsaw.CloseGame();
+    EXPECT_FALSE(std::filesystem::exists(SavedGamePath(path)));
+    EXPECT_EQ(Host.Modes.back(), TJigsaw::ModeOpening);
+}
+
+TEST_F(JigsawGame, LayoutKeepsPlacedPiecesOnTheGhost) {
+    ASSERT_TRUE(Jigsaw.OpenForPlay(MakeJigsaw(), {}).Ok());
+    TRect ghost = Jigsaw.Mural().GhostRect();
+    TFormPiece& placed = Jigsaw.Piece(3);
+    placed.Left = ghost.Left + placed.HomeLeft;
+    placed.Top = ghost.Top + placed.HomeTop;
+    placed.AtHome = true;
+
+    Jigsaw.LayoutPlayArea(900, 700);
+    EXPECT_EQ(Jigsaw.Drawing().BoardImage().Width(), 900);
+    EXPECT_EQ(Jigsaw.Board().Height, 700);
+    ghost = Jigsaw.Mural().GhostRect();
+    EXPECT_EQ(ghost.Left, (900 - Header.BoardWidth) / 2);
+    EXPECT_EQ(placed.Left, ghost.Left + placed.HomeLeft);
+    EXPECT_EQ(placed.Top, ghost.Top + placed.HomeTop);
+}
+
+TEST_F(JigsawGame, EditTimer) {
+    BarePieces(4);
+    Header.PlaySeconds = 700;
+    Host.AcceptTimer = false;
+    Host.TimerAnswer = {true, true, 600};
+    Jigsaw.EditTimer();
+    EXPECT_EQ(Info.TimerOn, 0);
+    EXPECT_FALSE(Jigsaw.Modified);
+
+    Host.AcceptTimer = true;
+    Jigsaw.EditTimer();
+    EXPECT_TRUE(Jigsaw.Modified);
+    EXPECT_EQ(Info.TimerOn, 1);
+    EXPECT_EQ(Info.CountDown, 1);
+    EXPECT_EQ(Info.TimeLimit, 600);
+    EXPECT_EQ(Info.TimeUp, 1);
+
+    Host.TimerAnswer = {true, false, 900};
+    Jigsaw.EditTimer();
+    EXPECT_EQ(Info.TimeUp, 0);
+    EXPECT_EQ(Info.TimeLimit, 900);
+    EXPECT_EQ(Host.Alarm, TAlarmState::Set);
+}
+
+TEST_F(JigsawGame, RescaleRebuildsPiecesAndGhost) {
+    ASSERT_TRUE(Jigsaw.OpenForPlay(MakeJigsaw(), {}).Ok());
+    const int32_t width = Header.BoardWidth;
+    const double posX = Jigsaw.Piece(2).PosX;
+    Jigsaw.Modified = false;
+    ASSERT_TRUE(Jigsaw.Rescale(50));
+    EXPECT_TRUE(Jigsaw.Modified);
+    EXPECT_EQ(Header.Scale, 50);
+    EXPECT_EQ(Header.BoardWidth, 160);
+    EXPECT_EQ(Header.BoardHeight, 120);
+    EXPECT_EQ(Jigsaw.BoardPicture().Width(), 160);
+    EXPECT_EQ(Jigsaw.Mural().GhostRect().Width(), 160);
+    EXPECT_LT(Jigsaw.Piece(0).Width, width / 2);
+    // Pieces keep their place relative to the board.
+    EXPECT_NEAR(Jigsaw.Piece(2).PosX, posX, 1.0);
+    EXPECT_TRUE(Jigsaw.Rescale(0));
+    EXPECT_EQ(Header.Scale, 50);
+}
+
+// The dialog applies its changes at once; Cancel puts back what was there
+// before it opened.
+struct TPieceSizeDialogHost : TRecordingHost {
+    TJigsaw* Board = nullptr;
+    int NewScale = 0;
+    bool EditPieceSize() override {
+        if (NewScale != 0) {
+            Board->Header().Oddness = 9;
+            Board->Rescale(NewScale);
+        }
+        return false;
+    }
+};
+
+TEST_F(JigsawGame, PieceSizeCancelPutsTheOldSizeBack) {
+    TPieceSizeDialogHost dialog;
+    TJigsawHeader header;
+    TBoardInfo info;
+    TJigsaw board(header, info, Settings, dialog, Templates);
+    dialog.Board = &board;
+    RecordingUndo undo;
+    board.Undo = &undo;
+    ASSERT_TRUE(board.OpenForPlay(MakeJigsaw(), {}).Ok());
+    const int16_t scale = header.Scale;
+    const int32_t width = header.BoardWidth;
+    const uint16_t oddness = header.Oddness;
+
+    dialog.NewScale = 80;
+    board.EditPieceSize();
+    EXPECT_EQ(undo.Kinds, std::vector<std::string>{"size/shape"});
+    EXPECT_EQ(header.Scale, scale);
+    EXPECT_EQ(header.BoardWidth, width);
+    EXPECT_EQ(header.Oddness, oddness);
+    EXPECT_EQ(board.BoardPicture().Width(), width);
+
+    // Cancel without changes leaves the game alone.
+    dialog.NewScale = 0;
+    board.Modified = false;
+    board.EditPieceSize();
+    EXPECT_FALSE(board.Modified);
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(JigsawGame, InputGoesToTheModesHandler) {
+    struct TCounter : TBoardInput {
+        int Events = 0;
+        void MouseDown(TMouseButton, const TShiftState&, int32_t, int32_t) override { ++Events; }
+        void MouseMove(const TShiftState&, int32_t, int32_t) override { ++Events; }
+        void MouseUp(TMouseButton, const TShiftState&, int32_t, int32_t) override { ++Events; }
+        void MouseWheel(const TShiftState&, int32_t, int32_t, int) override { ++Events; }
+        void KeyChanged(const TShiftState&, int, bool) override { ++Events; }
+    };
+    TCounter opening, maker;
+    Jigsaw.OpeningScreen = &opening;
+    Jigsaw.Maker = &maker;
+    const auto send = [&] {
+        Jigsaw.BoardMouseDown(TMouseButton::Left, {}, 1, 1);
+        Jigsaw.BoardMouseMove({}, 2, 2);
+        Jigsaw.BoardMouseUp(TMouseButton::Left, {}, 2, 2);
+        Jigsaw.BoardMouseWheel({}, 2, 2, 120);
+        Jigsaw.BoardKeyChanged({}, 16, true);
+    };
+    send();
+    Jigsaw.SetMode(TJigsaw::ModeMaking);
+    send();
+    send();
+    Jigsaw.SetMode(TJigsaw::ModePlaying);
+    send();
+    EXPECT_EQ(opening.Events, 5);
+    EXPECT_EQ(maker.Events, 10);
+    EXPECT_EQ(Host.Modes, (std::vector<int>{1, 2}));
+}
+
+} // namespace
