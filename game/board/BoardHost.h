@@ -17,7 +17,9 @@ enum class TBoardCursor {
     Busy
 };
 
-enum class TBoardMenu { Play, Tray, Piece };
+// Play, tray and piece menus while playing; node, folder and chooser menus of
+// the opening screen.
+enum class TBoardMenu { Play, Tray, Piece, Node, Folder, Chooser };
 
 enum class TAskButtons {
     YesNo,

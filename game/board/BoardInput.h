@@ -28,4 +28,5 @@ class TBoardInput {
     virtual void MouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta) = 0;
     // A change of the modifier keys (key down or up), with the key's code.
     virtual void KeyChanged(const TShiftState& shift, int key, bool down) = 0;
+    virtual void DoubleClick(const TShiftState&, int32_t, int32_t) {}
 };

@@ -1,0 +1,780 @@
+#include "game/shell/OpeningScreen.h"
+
+#include "game/board/JigsawHeader.h"
+#include "game/board/JigsawReader.h"
+#include "game/pieces/Gui.h"
+#include "game/platform/Messages.h"
+
+#include <Qt>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t Title = 24;       // title bar of a folder box
+constexpr int32_t Frame = 8;        // frame of a folder box
+constexpr int32_t ScrollWidth = 24; // the grid's scroll bar
+constexpr int32_t DragStart = 6;    // pixels before a press becomes a drag
+constexpr int32_t NodeTitle = 24;   // the title band below a thumbnail
+
+uint32_t Pixel(TColor colour, uint8_t alpha = 255) {
+    return (uint32_t(alpha) << 24) | ((colour & 0xFF) << 16) | (colour & 0xFF00) |
+           ((colour >> 16) & 0xFF);
+}
+
+void Fill(TMyBitmap& image, const TRect& r, uint32_t pixel) {
+    const TRect a = IntersectRect(r, image.BoundsRect());
+    for (int32_t y = a.Top; y < a.Bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.ScanLine(y));
+        std::fill(row + a.Left, row + a.Right, pixel);
+    }
+}
+
+TColor Lighter(TColor c, int percent) {
+    const auto mix = [percent](int v) { return v + (255 - v) * percent / 100; };
+    return RGB(uint8_t(mix(c & 0xFF)), uint8_t(mix((c >> 8) & 0xFF)),
+               uint8_t(mix((c >> 16) & 0xFF)));
+}
+
+TColor Darker(TColor c, int percent) {
+    const auto mix = [percent](int v) { return v * (100 - percent) / 100; };
+    return RGB(uint8_t(mix(c & 0xFF)), uint8_t(mix((c >> 8) & 0xFF)),
+               uint8_t(mix((c >> 16) & 0xFF)));
+}
+
+TRect Offset(const TRect& r, int32_t dx, int32_t dy) {
+    return Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy);
+}
+
+bool Intersects(const TRect& a, const TRect& b) {
+    return !IntersectRect(a, b).IsEmpty();
+}
+
+TRect Union(const TRect& a, const TRect& b) {
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                std::max(a.Bottom, b.Bottom));
+}
+
+void CopyBitmap(const TMyBitmap& source, TMyBitmap& target) {
+    target.SetPixelFormat(TPixelFormat::pf32bit);
+    target.SetSize(source.Width(), source.Height());
+    target.Blit(target.BoundsRect(), source, source.BoundsRect(), 0);
+}
+
+} // namespace
+
+TOpeningScreen::TOpeningScreen(TJigFolders& folders, TBoardHost& host,
+                               const TPlaySettings& settings)
+    : FFolders(folders), FHost(host), FSettings(settings) {
+    FBand.Invalidate = [this](const TRect& r) { FHost.InvalidateBoard(r); };
+}
+
+// ---- Geometry ----
+
+TRect TOpeningScreen::ClientRect(const TJigFolder& folder) const {
+    if (folder.IsRoot())
+        return folder.BoundsRect();
+    TRect r = Rect(folder.Left + Frame, folder.Top + Title, folder.Left + folder.Width - Frame,
+                   folder.Top + folder.Height - Frame);
+    if (ScrollBarShown(folder))
+        r.Right -= ScrollWidth;
+    return r;
+}
+
+TRect TOpeningScreen::CloseButtonRect(const TJigFolder& folder) const {
+    const int32_t size = 14;
+    const int32_t right = folder.Left + folder.Width - 9;
+    const int32_t top = folder.Top + (Title - size) / 2;
+    return Rect(right - size, top, right, top + size);
+}
+
+bool TOpeningScreen::ScrollBarShown(const TJigFolder& folder) const {
+    if (folder.IsRoot())
+        return false;
+    const int32_t clientHeight = folder.Height - Title - Frame;
+    return ScrollRange(folder) > clientHeight;
+}
+
+int32_t TOpeningScreen::ScrollRange(const TJigFolder& folder) const {
+    const int32_t width = folder.Width - 2 * Frame;
+    const int32_t pitchX = folder.CellWidth() + folder.Spacing();
+    const int32_t columns = std::max<int32_t>(1, width / pitchX);
+    const int32_t rows = (static_cast<int32_t>(folder.Nodes.size()) + columns - 1) / columns;
+    return rows * (folder.CellHeight() + folder.Spacing());
+}
+
+void TOpeningScreen::LayoutGrid(TJigFolder& folder) {
+    if (folder.IsRoot())
+        return;
+    const TRect client = ClientRect(folder);
+    const int32_t sp = folder.Spacing();
+    const int32_t columns = std::max<int32_t>(1, client.Width() / (folder.CellWidth() + sp));
+    const int32_t maxScroll = std::max<int32_t>(0, ScrollRange(folder) - client.Height());
+    folder.ScrollPosition =
+        ScrollBarShown(folder) ? std::clamp(folder.ScrollPosition, 0, maxScroll) : 0;
+    int32_t i = 0;
+    for (TJigNode* node : folder.SortedNodes()) {
+        node->Left = sp + (i % columns) * (sp + node->Width) + client.Left;
+        node->Top = sp + (i / columns) * (sp + node->Height) + client.Top - folder.ScrollPosition;
+        ++i;
+    }
+}
+
+TJigNode* TOpeningScreen::NodeAt(TJigFolder& folder, int32_t x, int32_t y) {
+    if (!folder.IsRoot()) {
+        LayoutGrid(folder);
+        const TRect client = ClientRect(folder);
+        if (x < client.Left || x >= client.Right || y < client.Top || y >= client.Bottom)
+            return nullptr;
+    }
+    TJigNode* best = nullptr;
+    for (auto& node : folder.Nodes)
+        if (node->Contains(x, y) && (!best || node->Stacking >= best->Stacking))
+            best = node.get();
+    return best;
+}
+
+// ---- Thumbnails ----
+
+void TOpeningScreen::BuildThumbnail(TJigNode& node) {
+    const bool started = node.Started();
+    const std::string path = started ? node.ProgressPath() : node.FullPath();
+    TJigsawHeader header;
+    TThumbInfo info;
+    info.Started = started;
+    bool ok = ReadJigsawHeader(path, header).Ok();
+    if (ok) {
+        node.Title = header.Title;
+        info.Solved = started && header.Completed != 0;
+        info.Mystery = header.MysteryMark == TJigsawHeader::MysteryValue;
+        info.Percent =
+            header.PieceCount > 0
+                ? static_cast<int>(std::lround(header.JoinedCount * 100.0 / header.PieceCount))
+                : 0;
+        const bool hidden = !started && (FSettings.MysteryMode || info.Mystery);
+        if (hidden && Gui)
+            CopyBitmap(Gui->Image(TGui::giMystery), node.Thumbnail);
+        else if (!hidden)
+            // The stored preview only: the full picture is never read here.
+            ok = ReadJigsawPicture(path, header, true, node.Thumbnail).Ok();
+    }
+    if (!ok) {
+        node.Title = node.Name;
+        if (Gui)
+            CopyBitmap(Gui->Image(TGui::giBroken), node.Thumbnail);
+        if (std::find(FToldBroken.begin(), FToldBroken.end(), &node) == FToldBroken.end()) {
+            FToldBroken.push_back(&node);
+            Messages::Show(TMsgKind::Information,
+                           "Unable to read " + node.FullPath() +
+                               " which is not a valid jigsaw or perhaps has not been installed "
+                               "correctly.");
+        }
+    }
+    std::erase_if(FInfo, [&](const auto& entry) { return entry.first == &node; });
+    FInfo.emplace_back(&node, info);
+}
+
+std::string TOpeningScreen::OverlayText(const TJigNode& node) const {
+    for (const auto& [which, info] : FInfo) {
+        if (which != &node)
+            continue;
+        if (info.Solved)
+            return "Solved!";
+        if (info.Mystery || (!info.Started && FSettings.MysteryMode))
+            return "Mystery Mode";
+        if (info.Started)
+            return std::to_string(info.Percent) + "% solved";
+        return {};
+    }
+    return {};
+}
+
+// ---- Drawing ----
+
+void TOpeningScreen::Draw(TMyBitmap& image, const TRect& r) {
+    // Root jigsaws, folder boxes and icons share one stacking order.
+    std::vector<TJigItem*> items;
+    for (auto& node : FFolders.Root().Nodes)
+        items.push_back(node.get());
+    for (TJigFolder* folder : FFolders.Subfolders()) {
+        if (folder->Open)
+            items.push_back(folder);
+        items.push_back(folder->Icon);
+    }
+    std::stable_sort(items.begin(), items.end(), [](const TJigItem* a, const TJigItem* b) {
+        return a->Stacking < b->Stacking;
+    });
+    for (TJigItem* item : items) {
+        if (item->Hidden)
+            continue;
+        if (item->Kind == TJigItem::KindNode) {
+            auto* node = static_cast<TJigNode*>(item);
+            if (!(FDragging && node->Selected))
+                DrawNode(*node, image, r, 0, 0);
+        } else if (item->Kind == TJigItem::KindFolder) {
+            DrawFolder(*static_cast<TJigFolder*>(item), image, r);
+        } else {
+            DrawIcon(*static_cast<TJigFolderIcon*>(item), image, r);
+        }
+    }
+    // Dragged jigsaws float above everything.
+    if (FDragging && FPressed && FPressed->Kind == TJigItem::KindNode) {
+        TJigFolder* source = static_cast<TJigNode*>(FPressed)->Parent;
+        for (TJigNode* node : source->SelectedNodes())
+            DrawNode(*node, image, r, FDragDX, FDragDY);
+    }
+}
+
+void TOpeningScreen::DrawBox(TMyBitmap& image, const TRect& box, const TRect& clip, TColor colour,
+                             bool selected, bool titled) {
+    const TRect area = IntersectRect(box, clip);
+    if (area.IsEmpty())
+        return;
+    // Drawn whole into a scratch box, then only the clipped part is copied,
+    // so that a redraw never paints outside its rectangle.
+    TMyBitmap scratch;
+    scratch.SetPixelFormat(TPixelFormat::pf32bit);
+    scratch.SetSize(box.Width(), box.Height());
+    Fill(scratch, scratch.BoundsRect(), 0);
+    if (Gui && titled)
+        Gui->DrawTray(scratch, 0, 0, box.Width(), box.Height(), colour, selected, 0);
+    else {
+        const TColor body = selected ? Lighter(colour, 45) : Lighter(colour, 25);
+        Fill(scratch, Rect(2, 2, box.Width() - 2, box.Height() - 2), Pixel(body));
+        scratch.FrameRect(Rect(0, 0, box.Width(), box.Height()), Pixel(Darker(colour, 35)));
+        scratch.FrameRect(Rect(1, 1, box.Width() - 1, box.Height() - 1),
+                          Pixel(selected ? 0x30A0FF : Lighter(colour, 60)));
+    }
+    image.Blit(area, scratch, Offset(area, -box.Left, -box.Top), 3);
+}
+
+void TOpeningScreen::DrawNode(TJigNode& node, TMyBitmap& image, const TRect& clip, int32_t dx,
+                              int32_t dy) {
+    const TRect box = Offset(node.BoundsRect(), dx, dy);
+    const TRect area = IntersectRect(box, clip);
+    if (area.IsEmpty())
+        return;
+    if (node.Thumbnail.Width() == 0)
+        BuildThumbnail(node);
+    TMyBitmap cell;
+    cell.SetPixelFormat(TPixelFormat::pf32bit);
+    cell.SetSize(box.Width(), box.Height());
+    Fill(cell, cell.BoundsRect(), 0);
+    const TColor colour = node.Selected ? RGB(120, 170, 230) : RGB(235, 232, 225);
+    Fill(cell, Rect(3, 3, box.Width() - 3, box.Height() - 3),
+         Pixel(colour, node.Selected ? 235 : 200));
+    cell.FrameRect(Rect(2, 2, box.Width() - 2, box.Height() - 2),
+                   Pixel(node.Selected ? RGB(40, 100, 200) : RGB(160, 155, 145)));
+
+    // The thumbnail keeps its proportions within a 10-pixel margin.
+    const TRect room = Rect(10, 10, box.Width() - 10, box.Height() - NodeTitle);
+    const int32_t tw = node.Thumbnail.Width(), th = node.Thumbnail.Height();
+    if (tw > 0 && th > 0 && room.Width() > 0 && room.Height() > 0) {
+        const double scale = std::min(double(room.Width()) / tw, double(room.Height()) / th);
+        const int32_t w = std::max(1, int32_t(tw * scale)), h = std::max(1, int32_t(th * scale));
+        const int32_t l = room.Left + (room.Width() - w) / 2,
+                      t = room.Top + (room.Height() - h) / 2;
+        node.ThumbnailRect = Rect(l, t, l + w, t + h);
+        TMyBitmap scaled;
+        scaled.SetPixelFormat(TPixelFormat::pf32bit);
+        scaled.SetSize(w, h);
+        scaled.StretchFrom(scaled.BoundsRect(), node.Thumbnail, node.Thumbnail.BoundsRect());
+        cell.Blit(node.ThumbnailRect, scaled, scaled.BoundsRect(), 3);
+        const std::string overlay = OverlayText(node);
+        if (!overlay.empty()) {
+            const bool top = overlay != std::to_string(0) && overlay.find('%') == std::string::npos;
+            const TRect band = top ? Rect(l, t + h / 6 - 10, l + w, t + h / 6 + 12)
+                                   : Rect(l, t + h - 16 - 11, l + w, t + h - 16 + 11);
+            cell.DrawTextAA(band, overlay, 3, Qt::AlignCenter | Qt::TextSingleLine, 0xC0000000,
+                            0xFFFFFF, 1, 1, 2, 10);
+        }
+    }
+    cell.DrawTextAA(Rect(4, box.Height() - NodeTitle, box.Width() - 4, box.Height() - 4),
+                    node.Title, 3, Qt::AlignCenter | Qt::TextSingleLine, 0x80FFFFFF, 0x202020, 0, 0,
+                    0, 9);
+    image.Blit(area, cell, Offset(area, -box.Left, -box.Top), 3);
+}
+
+void TOpeningScreen::DrawFolder(TJigFolder& folder, TMyBitmap& image, const TRect& r) {
+    const TRect box = folder.BoundsRect();
+    if (!Intersects(box, r))
+        return;
+    const TColor colour = FSettings.BoxMatchBG ? FSettings.BackgroundColor : FSettings.TrayColor;
+    folder.Colour = colour;
+    DrawBox(image, box, r, colour, folder.Selected || FFolders.CurrentFolder == &folder, true);
+
+    const TRect title = IntersectRect(
+        Rect(box.Left + Frame, box.Top, CloseButtonRect(folder).Left - 4, box.Top + Title), r);
+    if (!title.IsEmpty()) {
+        TMyBitmap caption;
+        caption.SetPixelFormat(TPixelFormat::pf32bit);
+        const TRect full =
+            Rect(box.Left + Frame, box.Top, CloseButtonRect(folder).Left - 4, box.Top + Title);
+        caption.SetSize(std::max(1, full.Width()), Title);
+        caption.Blit(caption.BoundsRect(), image, full, 0);
+        caption.DrawTextAA(caption.BoundsRect(), folder.Caption(), 3,
+                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, 0x60FFFFFF,
+                           0x202020, 1, 1, 1, 10);
+        image.Blit(title, caption, Offset(title, -full.Left, -full.Top), 0);
+    }
+    const TRect close = IntersectRect(CloseButtonRect(folder), r);
+    if (!close.IsEmpty())
+        Fill(image, close, Pixel(folder.ClosePressed ? RGB(200, 80, 60) : RGB(225, 120, 100)));
+
+    LayoutGrid(folder);
+    const TRect client = IntersectRect(ClientRect(folder), r);
+    for (TJigNode* node : folder.SortedNodes())
+        if (!(FDragging && node->Selected))
+            DrawNode(*node, image, client, 0, 0);
+    if (ScrollBarShown(folder)) {
+        const TRect c = ClientRect(folder);
+        const TRect bar = Rect(c.Right, c.Top, c.Right + ScrollWidth, c.Bottom);
+        Fill(image, IntersectRect(bar, r), Pixel(Darker(colour, 10)));
+        const int32_t range = std::max(1, ScrollRange(folder));
+        const int32_t thumb = std::max<int32_t>(20, bar.Height() * c.Height() / range);
+        const int32_t top = bar.Top + (bar.Height() - thumb) * folder.ScrollPosition /
+                                          std::max(1, range - c.Height());
+        Fill(image, IntersectRect(Rect(bar.Left + 4, top, bar.Right - 4, top + thumb), r),
+             Pixel(Lighter(colour, 50)));
+    }
+}
+
+void TOpeningScreen::DrawIcon(TJigFolderIcon& icon, TMyBitmap& image, const TRect& r) {
+    const TRect box = icon.BoundsRect();
+    const TRect area = IntersectRect(box, r);
+    if (area.IsEmpty())
+        return;
+    TMyBitmap cell;
+    cell.SetPixelFormat(TPixelFormat::pf32bit);
+    cell.SetSize(box.Width(), box.Height());
+    Fill(cell, cell.BoundsRect(), 0);
+    const int32_t pw = FFolders.IconPictureWidth(), ph = FFolders.IconPictureHeight();
+    if (pw > 0 && ph > 0) {
+        BuildIconStrip();
+        const int32_t state = icon.Highlighted || icon.Selected ? 2 : FHotIcon == &icon ? 1 : 0;
+        const int32_t l = (box.Width() - pw) / 2;
+        cell.Blit(Rect(l, 0, l + pw, ph), FIconStrip, Rect(state * pw, 0, (state + 1) * pw, ph), 3);
+    }
+    cell.DrawTextAA(Rect(0, ph, box.Width(), ph + 33), icon.Folder->DisplayName(), 3,
+                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, 0xA0000000, 0xFFFFFF, 1, 1,
+                    2, 9);
+    image.Blit(area, cell, Offset(area, -box.Left, -box.Top), 3);
+}
+
+void TOpeningScreen::RedrawItem(const TJigItem& item) {
+    if (Redraw)
+        Redraw(item.BoundsRect());
+}
+
+void TOpeningScreen::RedrawAll() {
+    if (Redraw)
+        Redraw(Rect(0, 0, FFolders.AreaWidth, FFolders.AreaHeight));
+}
+
+// Normal, hovered and selected renderings of the folder picture side by side.
+void TOpeningScreen::BuildIconStrip() {
+    const int32_t pw = FFolders.IconPictureWidth(), ph = FFolders.IconPictureHeight();
+    if (FIconStrip.Width() == 3 * pw && FIconStrip.Height() == ph)
+        return;
+    FIconStrip.SetPixelFormat(TPixelFormat::pf32bit);
+    FIconStrip.SetSize(3 * pw, ph);
+    Fill(FIconStrip, FIconStrip.BoundsRect(), 0);
+    if (!Gui || Gui->Image(TGui::giFolder).Width() == 0)
+        return;
+    const TMyBitmap& picture = Gui->Image(TGui::giFolder);
+    for (int state = 0; state < 3; ++state)
+        FIconStrip.StretchFrom(Rect(state * pw, 0, (state + 1) * pw, ph), picture,
+                               picture.BoundsRect());
+    for (int32_t y = 0; y < ph; ++y) {
+        auto* row = reinterpret_cast<uint8_t*>(FIconStrip.ScanLine(y));
+        for (int32_t x = pw; x < 3 * pw; ++x) {
+            uint8_t* p = row + 4 * x;
+            if (x < 2 * pw) { // hovered: lighter
+                for (int c = 0; c < 3; ++c)
+                    p[c] = uint8_t(p[c] + (255 - p[c]) / 3);
+            } else { // selected: towards the selection blue
+                p[0] = uint8_t((p[0] + 230) / 2);
+                p[1] = uint8_t((p[1] + 150) / 2);
+                p[2] = uint8_t((p[2] + 60) / 2);
+            }
+        }
+    }
+}
+
+// ---- Mouse ----
+
+bool TOpeningScreen::ActionKey(const TShiftState& shift) const {
+    return FSettings.ActionKeyCtrl ? shift.Ctrl : shift.Alt;
+}
+
+TJigFolder* TOpeningScreen::FolderOfItem(TJigItem* item) {
+    if (!item)
+        return nullptr;
+    switch (item->Kind) {
+    case TJigItem::KindFolder:
+        return static_cast<TJigFolder*>(item);
+    case TJigItem::KindIcon:
+        return static_cast<TJigFolderIcon*>(item)->Folder;
+    case TJigItem::KindNode:
+        return static_cast<TJigNode*>(item)->Parent;
+    default:
+        return nullptr;
+    }
+}
+
+void TOpeningScreen::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x,
+                               int32_t y) {
+    if (shift.Left && shift.Right)
+        return;
+    TJigItem* item = FFolders.HitTest(x, y);
+    TJigNode* node = nullptr;
+    TJigFolder* folder = nullptr;
+    if (item->Kind == TJigItem::KindNode) {
+        node = static_cast<TJigNode*>(item);
+    } else if (item->Kind == TJigItem::KindFolder) {
+        folder = static_cast<TJigFolder*>(item);
+        if (!folder->IsRoot()) {
+            FFolders.SetCurrentFolder(folder);
+            node = NodeAt(*folder, x, y);
+        }
+    }
+    FPressX = FLastX = x;
+    FPressY = FLastY = y;
+    FPressed = item;
+    FDragging = false;
+
+    if (button == TMouseButton::Right) {
+        FPress = TPress::None;
+        MenuX = x;
+        MenuY = y;
+        MenuItem = node ? static_cast<TJigItem*>(node) : item;
+        if (node) {
+            FFolders.SelectNode(*node, !node->Selected);
+            RedrawAll();
+            FHost.PopupMenu(TBoardMenu::Node, x, y);
+        } else if (folder && folder->IsRoot()) {
+            FHost.PopupMenu(TBoardMenu::Chooser, x, y);
+        } else if (item->Kind == TJigItem::KindFolder || item->Kind == TJigItem::KindIcon) {
+            FHost.PopupMenu(TBoardMenu::Folder, x, y);
+        }
+        return;
+    }
+    if (button != TMouseButton::Left)
+        return;
+
+    if (node) {
+        FPressed = node;
+        PressNode(*node, shift);
+        return;
+    }
+    if (item->Kind == TJigItem::KindIcon) {
+        FFolders.BringToFront(*item);
+        FPress = TPress::Icon;
+        item->GrabX = x - item->Left;
+        item->GrabY = y - item->Top;
+        RedrawItem(*item);
+        return;
+    }
+    if (folder && !folder->IsRoot()) {
+        FFolders.BringToFront(*folder);
+        const TRect close = CloseButtonRect(*folder);
+        const int edges = folder->EdgesAt(x, y);
+        if (x >= close.Left && x < close.Right && y >= close.Top && y < close.Bottom) {
+            folder->ClosePressed = true;
+            FPress = TPress::CloseButton;
+        } else if (edges != 0) {
+            folder->EdgeFlags = edges;
+            FPress = TPress::FolderResize;
+        } else if (y < folder->Top + Title) {
+            folder->GrabX = x - folder->Left;
+            folder->GrabY = y - folder->Top;
+            FPress = TPress::FolderMove;
+        } else {
+            FFolders.ClearSelection(*folder);
+            FPress = TPress::Band;
+            if (BoardImage)
+                FBand.Start(*BoardImage, x, y, ClientRect(*folder));
+        }
+        RedrawItem(*folder);
+        return;
+    }
+    if (folder && folder->IsRoot()) {
+        FFolders.ClearSelection(*folder);
+        RedrawAll();
+        FPress = TPress::Band;
+        if (BoardImage)
+            FBand.Start(*BoardImage, x, y, folder->BoundsRect());
+    }
+}
+
+void TOpeningScreen::PressNode(TJigNode& node, const TShiftState& shift) {
+    TJigFolder& folder = *node.Parent;
+    FFolders.SetCurrentFolder(&folder);
+    if (shift.Shift && FFolders.CurrentNode && FFolders.CurrentNode->Parent == &folder) {
+        SelectRange(*FFolders.CurrentNode, node);
+    } else if (ActionKey(shift)) {
+        if (node.Selected) {
+            node.Selected = false;
+            // The current node moves to the selected jigsaw lying highest.
+            TJigNode* next = nullptr;
+            for (TJigNode* other : folder.SelectedNodes())
+                if (!next || other->Top < next->Top)
+                    next = other;
+            FFolders.CurrentNode = next;
+            FFolders.RefreshRequested = true;
+        } else {
+            FFolders.SelectNode(node, false);
+        }
+    } else {
+        if (folder.IsRoot())
+            FFolders.BringToFront(node);
+        if (!node.Selected)
+            FFolders.SelectNode(node, true);
+        else
+            FFolders.SelectNode(node, false);
+    }
+    FPress = node.Selected ? TPress::Node : TPress::None;
+    RedrawAll();
+}
+
+void TOpeningScreen::SelectRange(TJigNode& from, TJigNode& to) {
+    const std::vector<TJigNode*> order = to.Parent->SortedNodes();
+    const auto a = std::find(order.begin(), order.end(), &from);
+    const auto b = std::find(order.begin(), order.end(), &to);
+    if (a == order.end() || b == order.end())
+        return;
+    const auto first = std::min(a, b), last = std::max(a, b);
+    for (auto it = first; it <= last; ++it)
+        (*it)->Selected = true;
+    FFolders.CurrentNode = &to;
+    FFolders.RefreshRequested = true;
+}
+
+void TOpeningScreen::MouseMove(const TShiftState&, int32_t x, int32_t y) {
+    FLastX = x;
+    FLastY = y;
+    switch (FPress) {
+    case TPress::Node: {
+        if (!FDragging && std::abs(x - FPressX) < DragStart && std::abs(y - FPressY) < DragStart)
+            return;
+        if (!FDragging)
+            FHost.SetCursor(TBoardCursor::Dragging);
+        TJigFolder* source = static_cast<TJigNode*>(FPressed)->Parent;
+        TRect dirty;
+        for (TJigNode* node : source->SelectedNodes())
+            dirty = Union(dirty, Offset(node->BoundsRect(), FDragDX, FDragDY));
+        FDragging = true;
+        FDragDX = x - FPressX;
+        FDragDY = y - FPressY;
+        for (TJigNode* node : source->SelectedNodes())
+            dirty = Union(dirty, Offset(node->BoundsRect(), FDragDX, FDragDY));
+        // The folder icon under the pointer is the drop target.
+        TJigItem* under = FFolders.HitTest(x, y);
+        TJigFolderIcon* icon =
+            under->Kind == TJigItem::KindIcon ? static_cast<TJigFolderIcon*>(under) : nullptr;
+        if (icon != FDropIcon) {
+            if (FDropIcon) {
+                FDropIcon->Highlighted = false;
+                dirty = Union(dirty, FDropIcon->BoundsRect());
+            }
+            FDropIcon = icon;
+            if (icon) {
+                icon->Highlighted = true;
+                dirty = Union(dirty, icon->BoundsRect());
+            }
+        }
+        if (Redraw)
+            Redraw(dirty);
+        return;
+    }
+    case TPress::Icon:
+    case TPress::FolderMove: {
+        const TRect before = FPressed->BoundsRect();
+        static_cast<TJigItem*>(FPressed)->SetPosition(x - FPressed->GrabX, y - FPressed->GrabY,
+                                                      FFolders.AreaWidth, FFolders.AreaHeight);
+        FFolders.KeepInside();
+        if (Redraw)
+            Redraw(Union(before, FPressed->BoundsRect()));
+        return;
+    }
+    case TPress::FolderResize: {
+        const TRect before = FPressed->BoundsRect();
+        FPressed->ResizeTo(x, y);
+        auto* item = static_cast<TJigItem*>(FPressed);
+        item->SetPosition(item->Left, item->Top, FFolders.AreaWidth, FFolders.AreaHeight);
+        if (Redraw)
+            Redraw(Union(before, FPressed->BoundsRect()));
+        return;
+    }
+    case TPress::Band:
+        if (FBand.Target)
+            FBand.MoveTo(x, y);
+        return;
+    case TPress::CloseButton:
+        return;
+    case TPress::None:
+        break;
+    }
+    // Hovering: resize cursors over folder borders, the hot icon.
+    TJigItem* under = FFolders.HitTest(x, y);
+    TBoardCursor cursor = TBoardCursor::Normal;
+    if (under->Kind == TJigItem::KindFolder && !static_cast<TJigFolder*>(under)->IsRoot()) {
+        const int edges = under->EdgesAt(x, y);
+        const bool vertical = edges & (TCropBox::EdgeTop | TCropBox::EdgeBottom);
+        const bool horizontal = edges & (TCropBox::EdgeLeft | TCropBox::EdgeRight);
+        if (vertical && horizontal)
+            cursor = ((edges & TCropBox::EdgeTop) != 0) == ((edges & TCropBox::EdgeLeft) != 0)
+                         ? TBoardCursor::SizeNWSE
+                         : TBoardCursor::SizeNESW;
+        else if (vertical)
+            cursor = TBoardCursor::SizeNS;
+        else if (horizontal)
+            cursor = TBoardCursor::SizeWE;
+    }
+    FHost.SetCursor(cursor);
+    TJigFolderIcon* hot =
+        under->Kind == TJigItem::KindIcon ? static_cast<TJigFolderIcon*>(under) : nullptr;
+    if (hot != FHotIcon) {
+        if (FHotIcon)
+            RedrawItem(*FHotIcon);
+        FHotIcon = hot;
+        if (hot)
+            RedrawItem(*hot);
+    }
+}
+
+void TOpeningScreen::MouseUp(TMouseButton button, const TShiftState&, int32_t x, int32_t y) {
+    if (button != TMouseButton::Left)
+        return;
+    const TPress press = FPress;
+    FPress = TPress::None;
+    switch (press) {
+    case TPress::Node:
+        if (FDragging)
+            FinishNodeDrag(x, y);
+        break;
+    case TPress::CloseButton: {
+        auto* folder = static_cast<TJigFolder*>(FPressed);
+        folder->ClosePressed = false;
+        const TRect close = CloseButtonRect(*folder);
+        if (x >= close.Left && x < close.Right && y >= close.Top && y < close.Bottom) {
+            FFolders.OpenFolder(*folder, false);
+            RedrawAll();
+        } else {
+            RedrawItem(*folder);
+        }
+        return;
+    }
+    case TPress::Band:
+        if (FBand.Target) {
+            FBand.Erase();
+            BandSelect(FBand.Normalised());
+            FBand.Target = nullptr;
+        }
+        return;
+    case TPress::Icon:
+    case TPress::FolderMove:
+    case TPress::FolderResize:
+        break;
+    case TPress::None:
+        return;
+    }
+    FHost.SetCursor(TBoardCursor::Normal);
+    if (SaveStateAfterDrags)
+        FFolders.SaveState();
+}
+
+TJigFolder* TOpeningScreen::DropFolderAt(int32_t x, int32_t y) {
+    TJigItem* under = FFolders.HitTest(x, y);
+    if (under->Kind == TJigItem::KindNode)
+        return static_cast<TJigNode*>(under)->Parent;
+    if (under->Kind == TJigItem::KindFolder || under->Kind == TJigItem::KindIcon)
+        return FolderOfItem(under);
+    return &FFolders.Root();
+}
+
+void TOpeningScreen::FinishNodeDrag(int32_t x, int32_t y) {
+    TJigFolder* source = static_cast<TJigNode*>(FPressed)->Parent;
+    const std::vector<TJigNode*> nodes = source->SelectedNodes();
+    const int32_t dx = FDragDX, dy = FDragDY;
+    FDragging = false;
+    FDragDX = FDragDY = 0;
+    if (FDropIcon) {
+        FDropIcon->Highlighted = false;
+        FDropIcon = nullptr;
+    }
+    TJigFolder* target = DropFolderAt(x, y);
+    if (target == source) {
+        if (source->IsRoot())
+            for (TJigNode* node : nodes)
+                node->SetPosition(node->Left + dx, node->Top + dy, FFolders.AreaWidth,
+                                  FFolders.AreaHeight);
+        FFolders.KeepInside();
+    } else {
+        FFolders.MoveJigsaws(nodes, *target, x - FPressed->Width / 2, y - FPressed->Height / 2);
+    }
+    RedrawAll();
+}
+
+void TOpeningScreen::BandSelect(const TRect& band) {
+    TJigFolder* folder = FolderOfItem(FPressed);
+    if (!folder)
+        return;
+    LayoutGrid(*folder);
+    for (auto& node : folder->Nodes) {
+        // A jigsaw counts when the band touches its middle part.
+        const int32_t hx = folder->CellWidth() / 2, hy = folder->CellHeight() / 2;
+        const TRect inner =
+            Rect(node->Left + hx / 2, node->Top + hy / 2, node->Left + node->Width - hx / 2,
+                 node->Top + node->Height - hy / 2);
+        if (Intersects(inner, band) && !node->Selected) {
+            node->Selected = true;
+            if (!FFolders.CurrentNode || FFolders.CurrentNode->Parent != folder)
+                FFolders.CurrentNode = node.get();
+            FFolders.RefreshRequested = true;
+        }
+    }
+    RedrawAll();
+}
+
+void TOpeningScreen::MouseWheel(const TShiftState&, int32_t x, int32_t y, int delta) {
+    TJigItem* under = FFolders.HitTest(x, y);
+    if (under->Kind != TJigItem::KindFolder)
+        return;
+    auto* folder = static_cast<TJigFolder*>(under);
+    if (!ScrollBarShown(*folder))
+        return;
+    const int32_t step = folder->CellHeight() + folder->Spacing();
+    folder->ScrollPosition += delta > 0 ? -step : step;
+    LayoutGrid(*folder);
+    RedrawItem(*folder);
+}
+
+void TOpeningScreen::KeyChanged(const TShiftState&, int, bool) {}
+
+void TOpeningScreen::DoubleClick(const TShiftState&, int32_t x, int32_t y) {
+    FPress = TPress::None;
+    FDragging = false;
+    TJigItem* item = FFolders.HitTest(x, y);
+    if (item->Kind == TJigItem::KindIcon) {
+        TJigFolder* folder = static_cast<TJigFolderIcon*>(item)->Folder;
+        FFolders.OpenFolder(*folder, !folder->Open);
+        if (folder->Open)
+            FFolders.BringToFront(*folder);
+        RedrawAll();
+        return;
+    }
+    TJigNode* node = item->Kind == TJigItem::KindNode ? static_cast<TJigNode*>(item) : nullptr;
+    if (!node && item->Kind == TJigItem::KindFolder)
+        node = NodeAt(*static_cast<TJigFolder*>(item), x, y);
+    if (node && Play) {
+        FFolders.SelectNode(*node, true);
+        node->ForgetThumbnail();
+        FFolders.RefreshRequested = true;
+        Play(*node);
+    }
+}
