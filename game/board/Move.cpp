@@ -1,33 +1,938 @@
 #include "game/board/Move.h"
 
-void TMove::MouseDown(TMouseButton, const TShiftState&, int32_t, int32_t) {}
-void TMove::MouseMove(const TShiftState&, int32_t, int32_t) {}
-void TMove::MouseUp(TMouseButton, const TShiftState&, int32_t, int32_t) {}
-void TMove::MouseWheel(const TShiftState&, int32_t, int32_t, int) {}
-void TMove::KeyChanged(const TShiftState&) {}
-TFormPiece* TMove::HitTest(TBox&, int32_t, int32_t, bool) {
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <unordered_map>
+
+namespace {
+
+constexpr const char* WheelOffText =
+    "To use the scroll wheel, enable it in the Advanced Mouse options screen";
+constexpr const char* RotationOffText = "Rotation is currently disabled in the Options menu";
+constexpr const char* CheatingOffText = "Cheating is currently disabled in the Options menu";
+
+// Owner-map value of pixels that belong to no piece of the banded tray.
+constexpr int32_t NoOwner = std::numeric_limits<int32_t>::min();
+
+TRect BoxOf(const TFormPiece& p) {
+    return Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height);
+}
+
+TRect Union(const TRect& a, const TRect& b) {
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                std::max(a.Bottom, b.Bottom));
+}
+
+TRect Offset(const TRect& r, int32_t dx, int32_t dy) {
+    return Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy);
+}
+
+bool Inside(const TRect& r, int32_t x, int32_t y) {
+    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+}
+
+bool Encloses(const TRect& outer, const TRect& inner) {
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+           inner.Bottom <= outer.Bottom;
+}
+
+// Within tolerance t of the expected value, the lower side included.
+bool Near(int32_t value, int32_t expected, int32_t t) {
+    return expected - t <= value && value < expected + t;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- mouse
+
+void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
+    // A modal animation (or a tray being dragged) owns the mouse.
+    if (Action == ActDragTray)
+        return;
+    FShift = shift;
+    if (button == TMouseButton::Middle && !Settings().WheelClickToHold) {
+        Host().SetStatusText(WheelOffText);
+        return;
+    }
+    FDownX = x;
+    FDownY = y;
+    FMoved = false;
+    MouseX = x;
+    MouseY = y;
+    HitTray = &TrayAt(x, y);
+    NearPiece = HitTest(*HitTray, x, y, false);
+    HitPiece = HitTest(*HitTray, x, y, true);
+    if (button == TMouseButton::Middle) {
+        LeftPress(x, y);
+        return;
+    }
+
+    const TJigConfig& config = Settings().Config;
+    const bool action = ActionKeyDown(shift);
+    const bool right = button == TMouseButton::Right;
+    if (shift.Shift && !action && config.CheatingAllowed && NearPiece) {
+        NeighbourCheat(button, x, y);
+        return;
+    }
+    if (shift.Shift && action && config.Ghost && config.CheatingAllowed) {
+        GhostCheat(button, x, y);
+        return;
+    }
+    bool turn = config.Rotation && !shift.Shift && action;
+    if (Settings().AltRight && right)
+        turn = config.Rotation && !shift.Shift && !action;
+    if (turn) {
+        TurnClick(button, x, y);
+        return;
+    }
+    if (right) {
+        RightClick(x, y);
+        return;
+    }
+    LeftPress(x, y);
+}
+
+void TMove::NeighbourCheat(TMouseButton button, int32_t x, int32_t y) {
+    TFormPiece& piece = *NearPiece;
+    const int32_t dx = x - (piece.Left + piece.Width / 2);
+    const int32_t dy = y - (piece.Top + piece.Height / 2);
+    int side = std::abs(dy) > std::abs(dx) ? (dy < 0 ? 0 : 2) : (dx < 0 ? 3 : 1);
+    // Sides are counted in the piece's unturned frame.
+    side = (side - piece.Rotation + 4) % 4;
+    TFormPiece* neighbour = Neighbour(piece, side);
+    if (!neighbour || neighbour->Chunk == piece.Chunk) {
+        neighbour = nullptr;
+        for (int s = 0; s < 4 && !neighbour; ++s) {
+            TFormPiece* n = Neighbour(piece, s);
+            if (n && n->Chunk != piece.Chunk)
+                neighbour = n;
+        }
+    }
+    if (!neighbour)
+        return;
+    RecordMoveUndo("cheat");
+    if (button == TMouseButton::Left)
+        FetchNeighbour(piece, *neighbour);
+    else
+        ShowNeighbour(piece, *neighbour);
+}
+
+void TMove::GhostCheat(TMouseButton button, int32_t x, int32_t y) {
+    const TRect ghost = Mural().GhostRect();
+    if (!HitPiece && !Inside(ghost, x, y))
+        return;
+    if (button == TMouseButton::Left) {
+        RecordMoveUndo("cheat");
+        SolveOntoGhost(HitPiece, x, y);
+        return;
+    }
+    TFormPiece* piece = HitPiece ? HitPiece : PieceAt(x - ghost.Left, y - ghost.Top);
+    if (!piece)
+        return;
+    RecordMoveUndo("cheat");
+    FlashSolution(piece);
+}
+
+void TMove::TurnClick(TMouseButton button, int32_t x, int32_t y) {
+    TFormPiece* piece = GroupShown() ? GroupPieceAt(x, y) : HitPiece;
+    if (!piece) {
+        OpenBoardMenu(x, y);
+        return;
+    }
+    if (!Holding)
+        RecordMoveUndo("rotate pieces");
+    // Left turns anticlockwise, right clockwise.
+    TurnPieces(*piece, button == TMouseButton::Left ? 3 : 1, true);
+}
+
+void TMove::RightClick(int32_t x, int32_t y) {
+    if (Holding || Action != ActIdle || !HitPiece) {
+        OpenBoardMenu(x, y);
+        return;
+    }
+    // The piece floats while its menu is open; the menu's commands act on it.
+    TFormPiece* piece = HitPiece;
+    MovingList = {piece};
+    Float();
+    Host().PopupMenu(TBoardMenu::Piece, x, y);
+    if (Action == ActIdle && MovingList.size() == 1 && MovingList.front() == piece)
+        CancelMove();
+}
+
+void TMove::OpenBoardMenu(int32_t x, int32_t y) {
+    const bool tray = HitTray && !HitTray->IsBoard();
+    Host().PopupMenu(tray ? TBoardMenu::Tray : TBoardMenu::Play, x, y);
+}
+
+void TMove::LeftPress(int32_t x, int32_t y) {
+    if (SolvingAuto)
+        return;
+    if (Action == ActSelected) {
+        if (ExactHit(MovingList, x, y)) {
+            RecordMoveUndo("move pieces");
+            Action = ActDragSelection;
+            GrabSet = false;
+            SetCursor(TBoardCursor::Dragging);
+        } else {
+            CancelMove();
+        }
+        return;
+    }
+    if (Action == ActTrayEdge)
+        Action = ActIdle;
+    if (Action != ActIdle)
+        return;
+    TBox& tray = *HitTray;
+    if (HitPiece) {
+        RecordMoveUndo("move pieces");
+        PickPiece(*HitPiece);
+        Action = ActDragPiece;
+        return;
+    }
+    if (Inside(tray.InnerRect(), x, y)) {
+        StartBand(tray, x, y);
+        Action = ActBand;
+        return;
+    }
+    Action = TrayPress(tray, x, y);
+}
+
+void TMove::MouseMove(const TShiftState& shift, int32_t x, int32_t y) {
+    FShift = shift;
+    if (x != FDownX || y != FDownY)
+        FMoved = true;
+    switch (Action) {
+    case ActBand:
+        BandMoveTo(x, y);
+        break;
+    case ActDragPiece:
+    case ActDragSelection:
+        DragStep(x, y);
+        break;
+    case ActGhost:
+        GhostMoveTo(x, y);
+        break;
+    case ActIdle:
+    case ActTrayEdge:
+    case ActDragTray:
+    case ActDragTray2:
+    case ActTrayResize:
+    case ActTrayTitle:
+        Action = TrayMouseMove(Action, x, y);
+        if (Action == ActIdle) {
+            TBox& tray = TrayAt(x, y);
+            SetCursor(HitTest(tray, x, y, true) ? TBoardCursor::Grab : TBoardCursor::Normal);
+        }
+        break;
+    default:
+        break;
+    }
+    MouseX = x;
+    MouseY = y;
+}
+
+void TMove::MouseUp(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
+    if (button == TMouseButton::Right)
+        return;
+    FShift = shift;
+    if (Action == ActDragPiece || Action == ActDragSelection || Action == ActGhost) {
+        Holding = !Holding;
+        if (button == TMouseButton::Left && (FMoved || !Settings().LeftClickToHold))
+            Holding = false;
+        if (Holding)
+            return;
+    }
+    switch (Action) {
+    case ActBand:
+        FinishBand();
+        break;
+    case ActDragPiece:
+    case ActDragSelection: {
+        MouseX = x;
+        MouseY = y;
+        const bool snap = Action == ActDragPiece;
+        DropPieces(nullptr, snap);
+        Action = ActIdle;
+        SetCursor(TBoardCursor::Normal);
+        break;
+    }
+    case ActGhost:
+        GhostRelease(x, y);
+        Action = ActIdle;
+        SetCursor(TBoardCursor::Normal);
+        break;
+    case ActDragTray:
+    case ActDragTray2:
+    case ActTrayEdge:
+    case ActTrayResize:
+    case ActTrayTitle:
+        Action = TrayRelease(Action, x, y);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMove::MouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta) {
+    FShift = shift;
+    if (Action != ActIdle && Action != ActSelected && Action != ActDragPiece &&
+        Action != ActDragSelection)
+        return;
+    if (!Settings().WheelRotate) {
+        Host().SetStatusText(WheelOffText);
+        return;
+    }
+    if (!Settings().Config.Rotation) {
+        Host().SetStatusText(RotationOffText);
+        return;
+    }
+    if (delta == 0)
+        return;
+    const bool group = GroupShown();
+    TFormPiece* piece = group ? GroupPieceAt(x, y) : HitTest(TrayAt(x, y), x, y, true);
+    if (!piece)
+        return;
+    // Pieces laid on the ghost stay as they are unless a group is turned.
+    if (!group && Settings().Config.Ghost && piece->AtHome)
+        return;
+    const bool towardsUser = delta < 0;
+    const int turns = towardsUser == Settings().WheelClockwise ? 1 : 3;
+    if (!Holding && piece->Index != LastTurned)
+        RecordMoveUndo("rotate pieces");
+    LastTurned = piece->Index;
+    TurnPieces(*piece, turns, true);
+}
+
+void TMove::KeyChanged(const TShiftState& shift) {
+    FShift = shift;
+    if (Action == ActBand) {
+        Host().SetStatusText(BandHintText());
+        RefreshHighlight();
+        return;
+    }
+    ShowKeyHint(shift);
+}
+
+// ---------------------------------------------------------------- hit testing
+
+TFormPiece* TMove::HitTest(TBox& tray, int32_t x, int32_t y, bool exact) {
+    // Pieces of a tray show only inside its inner area.
+    if (!tray.IsBoard() && !Inside(tray.InnerRect(), x, y))
+        return nullptr;
+    for (auto it = tray.Pieces.rbegin(); it != tray.Pieces.rend(); ++it) {
+        TFormPiece* p = *it;
+        if (!p->Hidden && Inside(BoxOf(*p), x, y) && (!exact || Opaque(*p, x, y)))
+            return p;
+    }
     return nullptr;
 }
-void TMove::PickPiece(TFormPiece&) {}
-void TMove::DropPieces(TBox*, bool) {}
-void TMove::TurnPieces(TFormPiece&, int, bool) {}
-bool TMove::SnapPieces(const TPieceList&, TRect&) {
-    return false;
+
+bool TMove::Opaque(const TFormPiece& piece, int32_t x, int32_t y) {
+    const TPieceImages* images = Drawing().Images;
+    if (!images)
+        return true;
+    const TMyBitmap& atlas = images->Atlas();
+    const int32_t ax = x - piece.Left + piece.CellLeft, ay = y - piece.Top + piece.CellTop;
+    return ax >= 0 && ay >= 0 && ax < atlas.Width() && ay < atlas.Height() &&
+           (atlas.Pixel(ax, ay) >> 24) != 0;
 }
-bool TMove::SelectBanded(TBox&, const TRect&) {
-    return false;
+
+TFormPiece* TMove::ExactHit(const TPieceList& list, int32_t x, int32_t y) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (Inside(BoxOf(**it), x, y) && Opaque(**it, x, y))
+            return *it;
+    return nullptr;
 }
-void TMove::SelectAllInTray(TBox&, int) {}
-void TMove::CancelMove() {}
-void TMove::ShowKeyHint(const TShiftState&) {}
+
+bool TMove::GroupShown() const {
+    return !MovingList.empty() && (Holding || Action == ActSelected || Action == ActDragPiece ||
+                                   Action == ActDragSelection);
+}
+
+TFormPiece* TMove::GroupPieceAt(int32_t x, int32_t y) {
+    if (MovingList.empty())
+        return nullptr;
+    TFormPiece* hit = ExactHit(MovingList, x, y);
+    return hit ? hit : MovingList.front();
+}
+
+// ---------------------------------------------------------------- moving
+
+TRect TMove::GroupBox(const TPieceList& list) {
+    TRect box;
+    for (const TFormPiece* p : list)
+        box = Union(box, BoxOf(*p));
+    return box;
+}
+
+TRect TMove::RedrawBox(const TRect& r) const {
+    if (r.IsEmpty() || !WoodOutlines)
+        return r;
+    return Rect(r.Left, r.Top, r.Right, r.Bottom + Thickness);
+}
+
+TPieceList TMove::ChunkOf(TFormPiece& piece) {
+    if (!piece.Joined)
+        return {&piece};
+    TPieceList list;
+    for (TFormPiece& p : Records())
+        if (p.Chunk == piece.Chunk)
+            list.push_back(&p);
+    return list;
+}
+
+void TMove::PickPiece(TFormPiece& piece) {
+    if (!MovingList.empty())
+        CancelMove();
+    MovingList = ChunkOf(piece);
+    // A fresh chunk number puts the group on top of its tray.
+    RenumberChunks(MovingList);
+    if (TBox* tray = FindTray(piece.Tray))
+        SortTray(*tray);
+    Float();
+    StartLeft = MovingRect.Left;
+    StartTop = MovingRect.Top;
+    GrabSet = false;
+    AnchorPiece = nullptr;
+    Holding = false;
+    SetCursor(TBoardCursor::Dragging);
+}
+
+void TMove::Float() {
+    MovingRect = GroupBox(MovingList);
+    FOriginLeft = MovingRect.Left;
+    FOriginTop = MovingRect.Top;
+    FFloatBox = RedrawBox(MovingRect);
+    if (Drawing().Images && !Drawing().BoardImage().BoundsRect().IsEmpty()) {
+        Drawing().StartDrag(MovingList);
+        return;
+    }
+    for (TFormPiece* p : MovingList)
+        p->Hidden = true;
+}
+
+// Shows the group again in the board image where it lies now.
+void TMove::Unfloat() {
+    if (Drawing().Dragging()) {
+        Drawing().EndDrag();
+        return;
+    }
+    for (TFormPiece* p : MovingList)
+        p->Hidden = false;
+    RedrawRect(Union(FFloatBox, RedrawBox(GroupBox(MovingList))));
+}
+
+// The pieces follow the floating image, so that they lie where it shows them.
+void TMove::MoveGroupTo(int32_t left, int32_t top) {
+    const int32_t dx = left - MovingRect.Left, dy = top - MovingRect.Top;
+    MovingRect = Offset(MovingRect, dx, dy);
+    if (Drawing().Dragging()) {
+        Drawing().DragTo(left - FOriginLeft, top - FOriginTop);
+        return;
+    }
+    for (TFormPiece* p : MovingList) {
+        p->Left += dx;
+        p->Top += dy;
+    }
+}
+
+// The grab offset is taken from where the mouse was before this move (the
+// press, for a pick), so the group neither jumps nor lags behind.
+void TMove::DragStep(int32_t x, int32_t y) {
+    if (!GrabSet) {
+        GrabX = MouseX - MovingRect.Left;
+        GrabY = MouseY - MovingRect.Top;
+        GrabSet = true;
+    }
+    TRect r = Offset(MovingRect, x - GrabX - MovingRect.Left, y - GrabY - MovingRect.Top);
+    if (Action == ActDragPiece)
+        KeepGroupOnBoard(r);
+    else
+        KeepSelectionOnBoard(r);
+    MoveGroupTo(r.Left, r.Top);
+}
+
+// Some piece of the group must keep overlapping the board less half a cell
+// all round; once none does, the last one that did is held back by the
+// overhang rule.
+void TMove::KeepGroupOnBoard(TRect& r) {
+    const TRect board = Board().BoundsRect();
+    const int32_t cw = Header().CellWidth, ch = Header().CellHeight;
+    const TRect shrunk =
+        Rect(board.Left + cw / 2, board.Top + ch / 2, board.Right - cw / 2, board.Bottom - ch / 2);
+    const int32_t dx = r.Left - MovingRect.Left, dy = r.Top - MovingRect.Top;
+    auto overlaps = [&](TFormPiece* p) {
+        return !IntersectRect(Offset(BoxOf(*p), dx, dy), shrunk).IsEmpty();
+    };
+    const size_t n = MovingList.size();
+    for (size_t i = 0, j = n; i < j;) {
+        if (overlaps(MovingList[i])) {
+            AnchorPiece = MovingList[i];
+            return;
+        }
+        ++i;
+        if (i < j && overlaps(MovingList[--j])) {
+            AnchorPiece = MovingList[j];
+            return;
+        }
+    }
+    if (AnchorPiece) {
+        const TRect box = Offset(BoxOf(*AnchorPiece), dx, dy);
+        TRect kept = box;
+        if (KeepInside(kept, shrunk))
+            r = Offset(r, kept.Left - box.Left, kept.Top - box.Top);
+        return;
+    }
+    TRect kept = r;
+    if (KeepInside(kept, board))
+        r = kept;
+}
+
+// A selection may stick out of the board by half a cell at most.
+void TMove::KeepSelectionOnBoard(TRect& r) {
+    const TRect board = Board().BoundsRect();
+    const int32_t cw = Header().CellWidth / 2, ch = Header().CellHeight / 2;
+    int32_t dx = 0, dy = 0;
+    if (r.Left < board.Left - cw)
+        dx = board.Left - cw - r.Left;
+    else if (r.Right > board.Right + cw)
+        dx = board.Right + cw - r.Right;
+    if (r.Top < board.Top - ch)
+        dy = board.Top - ch - r.Top;
+    else if (r.Bottom > board.Bottom + ch)
+        dy = board.Bottom + ch - r.Bottom;
+    r = Offset(r, dx, dy);
+}
+
+// The pieces already lie where the floating image showed them (they moved
+// with it), which is where the drop puts them.
+void TMove::DropPieces(TBox* target, bool snap) {
+    if (MovingList.empty())
+        return;
+    Modified = true;
+    TBox& tray = target ? *target : TrayAt(MouseX, MouseY);
+    const TPieceList list = MovingList;
+    MovePiecesToTray(list, tray);
+    TRect dirty;
+    // Moving into the tray sorted it; only a join or a ghost placement
+    // renumbers chunks again.
+    if (snap && SnapPieces(list, dirty))
+        SortTray(tray);
+    if (!tray.IsBoard())
+        for (TFormPiece* p : list)
+            p->Touched = false;
+    Unfloat();
+    if (!dirty.IsEmpty())
+        RedrawRect(RedrawBox(dirty));
+    MovingList.clear();
+    Holding = false;
+    AnchorPiece = nullptr;
+    if (tray.IsBoard())
+        UpdateAtHome();
+}
+
+void TMove::CancelMove() {
+    if (Action == ActBand)
+        EndBand();
+    if (!MovingList.empty()) {
+        // Back to where the pieces lay when they were lifted.
+        MoveGroupTo(FOriginLeft, FOriginTop);
+        Unfloat();
+        MovingList.clear();
+    }
+    Action = ActIdle;
+    Holding = false;
+    AnchorPiece = nullptr;
+    SetCursor(TBoardCursor::Normal);
+}
+
 TFormPiece* TMove::MenuPiece() {
     return MovingList.empty() ? nullptr : MovingList.front();
 }
+
+// ---------------------------------------------------------------- turning
+
+void TMove::TurnPieces(TFormPiece& piece, int quarterTurns, bool snap) {
+    Modified = true;
+    const bool moving = GroupShown();
+    if (!moving && !MovingList.empty())
+        CancelMove(); // the piece menu's floating piece
+    if (moving) {
+        const TPieceList group = MovingList;
+        TRect shown = MovingRect;
+        if (Drawing().Dragging()) {
+            shown = Drawing().MovingRect();
+            Drawing().Dirty().EraseSprites();
+        }
+        ApplyPendingTurns(group, quarterTurns, false);
+        PlaceAgainstAnchors(group, piece);
+        Float();
+        Drawing().InvalidateRect(shown);
+        GrabX = MouseX - MovingRect.Left;
+        GrabY = MouseY - MovingRect.Top;
+        GrabSet = true;
+        return;
+    }
+    const TPieceList group = ChunkOf(piece);
+    TRect dirty = GroupBox(group);
+    for (TFormPiece* p : group)
+        p->Hidden = true;
+    ApplyPendingTurns(group, quarterTurns, false);
+    PlaceAgainstAnchors(group, piece);
+    for (TFormPiece* p : group)
+        p->Hidden = false;
+    dirty = Union(dirty, GroupBox(group));
+    TBox* tray = FindTray(piece.Tray);
+    if (snap) {
+        SnapPieces(group, dirty);
+        if (piece.Tray != 0)
+            for (TFormPiece* p : group)
+                p->Touched = false;
+    }
+    if (tray)
+        SortTray(*tray);
+    if (piece.Tray == 0)
+        for (TFormPiece* p : ChunkOf(piece))
+            UpdateAtHome(*p);
+    RedrawRect(RedrawBox(dirty));
+}
+
+// Each chunk of the group turns about one of its pieces, which keeps its
+// top-left: the clicked piece for its own chunk, else the chunk's first
+// piece. The others take their places against it, so chunks stay whole.
+void TMove::PlaceAgainstAnchors(const TPieceList& group, const TFormPiece& clicked) {
+    std::unordered_map<int32_t, const TFormPiece*> anchors;
+    anchors[clicked.Chunk] = &clicked;
+    for (const TFormPiece* p : group)
+        anchors.emplace(p->Chunk, p);
+    for (TFormPiece* p : group) {
+        const TFormPiece* anchor = anchors[p->Chunk];
+        if (anchor == p)
+            continue;
+        const TPiecePoint at = ExpectedPosition(*p, *anchor);
+        p->Left = at.X;
+        p->Top = at.Y;
+    }
+}
+
+// ---------------------------------------------------------------- snapping
+
+int TMove::SnapCandidates(TFormPiece& piece, int tolerance, TFormPiece* found[4]) {
+    const int32_t chunk = piece.Chunk;
+    int count = 0;
+    piece.Surrounded = true;
+    for (int side = 0; side < 4; ++side) {
+        TFormPiece* n = Neighbour(piece, side);
+        if (!n)
+            continue;
+        if (n->Chunk != chunk)
+            piece.Surrounded = false;
+        if (n->Chunk == chunk || n->Tray != piece.Tray || n->Rotation != piece.Rotation)
+            continue;
+        const TPiecePoint at = ExpectedPosition(piece, *n);
+        if (Near(piece.Left, at.X, tolerance) && Near(piece.Top, at.Y, tolerance))
+            found[count++] = n;
+    }
+    return count;
+}
+
+bool TMove::SnapPieces(const TPieceList& list, TRect& dirty) {
+    const int divisor = Settings().SnapDivisor();
+    const int tolerance = Header().CellHeight / divisor;
+    bool joined = false;
+    for (TFormPiece* p : list) {
+        p->Touched = true;
+        TFormPiece* found[4];
+        const int count = SnapCandidates(*p, tolerance, found);
+        if (count == 0)
+            continue;
+        if (SolvingAuto) {
+            JoinPiece(*p, *found[0], dirty);
+            joined = true;
+            continue;
+        }
+        // Smaller chunks first, so the largest one stays where it lies.
+        int sizes[4];
+        for (int i = 0; i < count; ++i)
+            sizes[i] = ChunkSize(*found[i]);
+        int order[4] = {0, 1, 2, 3};
+        std::stable_sort(order, order + count, [&](int a, int b) { return sizes[a] < sizes[b]; });
+        for (int i = 0; i < count; ++i) {
+            TFormPiece& fixed = *found[order[i]];
+            // Two candidates of one chunk: the first join already fitted it.
+            if (fixed.Chunk == p->Chunk)
+                continue;
+            JoinPiece(*p, fixed, dirty);
+            joined = true;
+        }
+        p->Surrounded = true;
+        for (int side = 0; side < 4; ++side)
+            if (TFormPiece* n = Neighbour(*p, side); n && n->Chunk != p->Chunk)
+                p->Surrounded = false;
+    }
+    bool placed = false;
+    if (!joined && Settings().Config.Ghost && !SolvingAuto)
+        placed = PlaceOnGhost(list, dirty);
+    if (placed)
+        Host().PlaySound("Solve piece on ghost");
+    else if (joined)
+        Host().PlaySound("Join two pieces");
+    return joined || placed;
+}
+
+bool TMove::PlaceOnGhost(const TPieceList& list, TRect& dirty) {
+    const TRect ghost = Mural().GhostRect();
+    if (ghost.IsEmpty())
+        return false;
+    const int divisor = Settings().SnapDivisor();
+    const int32_t tx = Header().CellWidth / divisor, ty = Header().CellHeight / divisor;
+    TFormPiece* last = nullptr;
+    for (TFormPiece* p : list) {
+        if (p->Tray != 0 || p->Rotation != 0)
+            continue;
+        const int32_t hx = ghost.Left + p->HomeLeft, hy = ghost.Top + p->HomeTop;
+        if (!Near(p->Left, hx, tx) || !Near(p->Top, hy, ty))
+            continue;
+        dirty = Union(dirty, BoxOf(*p));
+        p->Left = hx;
+        p->Top = hy;
+        dirty = Union(dirty, BoxOf(*p));
+        last = p;
+    }
+    if (!last)
+        return false;
+    // Placed pieces lie below the loose ones.
+    SendChunkToBack(*last);
+    SortTray(Board());
+    return true;
+}
+
+// ---------------------------------------------------------------- rubber band
+
+void TMove::StartBand(TBox& tray, int32_t x, int32_t y) {
+    TMyBitmap& image = Drawing().BoardImage();
+    FBandTray = &tray;
+    Band.Invalidate = [this](const TRect& r) { Drawing().InvalidateRect(r); };
+    Band.Start(image, x, y, IntersectRect(tray.InnerRect(), image.BoundsRect()));
+    PrepareHighlight(tray);
+    Band.MoveTo(x, y);
+    Host().SetStatusText(BandHintText());
+    SetCursor(TBoardCursor::Normal);
+}
+
+void TMove::BandMoveTo(int32_t x, int32_t y) {
+    // The highlight is drawn under the outline: take the outline away first.
+    Band.Erase();
+    Band.SetPoint(x, y);
+    RefreshHighlight();
+    Band.MoveTo(Band.X1, Band.Y1);
+}
+
+void TMove::FinishBand() {
+    const TRect band = Band.Normalised();
+    TBox* tray = FBandTray;
+    EndBand();
+    Action = tray && SelectBanded(*tray, band) ? ActSelected : ActIdle;
+    ShowKeyHint(FShift);
+}
+
+// Takes the outline and the highlight away; the board image is as before.
+void TMove::EndBand() {
+    Band.Erase();
+    ClearHighlight();
+    FBandTray = nullptr;
+}
+
+TPieceList TMove::MarkBanded(TBox& tray, const TRect& band) {
+    TRect b = band;
+    if (!Settings().BandEnclose) {
+        const int32_t gx = Header().CellWidth / 3, gy = Header().CellHeight / 3;
+        b = Rect(b.Left - gx, b.Top - gy, b.Right + gx, b.Bottom + gy);
+    }
+    const bool chunksCount = Settings().BandInclude != ActionKeyDown(FShift);
+    TPieceList changed;
+    auto set = [&changed](TFormPiece* p, bool banded) {
+        if (p->Banded != banded)
+            changed.push_back(p);
+        p->Banded = banded;
+    };
+    const TPieceList& list = tray.Pieces;
+    for (size_t first = 0; first < list.size();) {
+        size_t last = first + 1;
+        while (last < list.size() && list[last]->Chunk == list[first]->Chunk)
+            ++last;
+        const size_t size = last - first;
+        size_t inside = 0;
+        for (size_t i = first; i < last; ++i)
+            if (Encloses(b, BoxOf(*list[i])))
+                ++inside;
+        const bool banded = size == 1 ? inside == 1 : chunksCount && 2 * inside >= size;
+        for (size_t i = first; i < last; ++i)
+            set(list[i], banded && !list[i]->AtHome);
+        first = last;
+    }
+    return changed;
+}
+
+bool TMove::SelectBanded(TBox& tray, const TRect& band) {
+    MarkBanded(tray, band);
+    MovingList.clear();
+    for (TFormPiece* p : tray.Pieces)
+        if (p->Banded) {
+            MovingList.push_back(p);
+            p->Banded = false;
+        }
+    if (MovingList.empty())
+        return false;
+    std::sort(MovingList.begin(), MovingList.end(),
+              [](const TFormPiece* a, const TFormPiece* b) { return a->Index < b->Index; });
+    SortPieces(MovingList, SortByChunk);
+    RenumberChunks(MovingList);
+    SortTray(tray);
+    Float();
+    StartLeft = MovingRect.Left;
+    StartTop = MovingRect.Top;
+    GrabSet = false;
+    return true;
+}
+
+// The banded tray's pieces stamp their chunk numbers into the board image's
+// owner map, so the highlight can tint exactly the visible pixels of a piece
+// and put them back from the saved board image.
+void TMove::PrepareHighlight(TBox& tray) {
+    TMyBitmap& image = Drawing().BoardImage();
+    TPieceImages* images = Drawing().Images;
+    if (!Settings().BandHighlight || !images || image.BoundsRect().IsEmpty())
+        return;
+    image.AllocOwnerMap();
+    std::fill_n(image.OwnerMap(), size_t(image.Width()) * size_t(image.Height()), NoOwner);
+    const TRect clip = IntersectRect(tray.InnerRect(), image.BoundsRect());
+    image.OwnerState = 1;
+    images->DrawPieces(tray.Pieces, image, clip);
+    image.OwnerState = 0;
+    // Trays lying above the banded one cover its pieces.
+    bool above = false;
+    for (int i = 0; i < TrayListCount(); ++i) {
+        TBox& t = TrayAtIndex(i);
+        if (above && t.Open && !t.DraggedAway) {
+            const TRect r = IntersectRect(t.BoundsRect(), clip);
+            for (int32_t y = r.Top; y < r.Bottom; ++y)
+                std::fill_n(image.OwnerMap() + size_t(y) * image.Width() + r.Left, r.Width(),
+                            NoOwner);
+        }
+        above = above || &t == &tray;
+    }
+    FHighlightReady = true;
+}
+
+void TMove::RefreshHighlight() {
+    if (!FBandTray)
+        return;
+    const TPieceList changed = MarkBanded(*FBandTray, Band.Normalised());
+    if (!FHighlightReady)
+        return;
+    TMyBitmap& image = Drawing().BoardImage();
+    const TRect clip = IntersectRect(FBandTray->InnerRect(), image.BoundsRect());
+    for (TFormPiece* p : changed) {
+        const TRect r = IntersectRect(BoxOf(*p), clip);
+        image.CopyOwned(r, Drawing().Dirty().Saved(), p->Banded, p->Chunk);
+        Drawing().InvalidateRect(r);
+    }
+}
+
+void TMove::ClearHighlight() {
+    if (!FBandTray)
+        return;
+    TMyBitmap& image = Drawing().BoardImage();
+    const TRect clip = IntersectRect(FBandTray->InnerRect(), image.BoundsRect());
+    for (TFormPiece* p : FBandTray->Pieces) {
+        if (p->Banded && FHighlightReady) {
+            const TRect r = IntersectRect(BoxOf(*p), clip);
+            image.CopyOwned(r, Drawing().Dirty().Saved(), false, p->Chunk);
+            Drawing().InvalidateRect(r);
+        }
+        p->Banded = false;
+    }
+    if (FHighlightReady)
+        image.FreeOwnerMap();
+    FHighlightReady = false;
+}
+
+void TMove::SelectAllInTray(TBox& tray, int kind) {
+    CancelMove();
+    MovingList = PiecesOfKind(tray, kind);
+    if (MovingList.empty())
+        return;
+    SortPieces(MovingList, SortByChunk);
+    RenumberChunks(MovingList);
+    SortTray(tray);
+    Float();
+    StartLeft = MovingRect.Left;
+    StartTop = MovingRect.Top;
+    GrabSet = false;
+    Action = ActSelected;
+}
+
+// ---------------------------------------------------------------- hints
+
+std::string TMove::KeyHintText(const TShiftState& shift) const {
+    const TJigConfig& config = Settings().Config;
+    const bool action = ActionKeyDown(shift);
+    if (shift.Shift && !action)
+        return config.CheatingAllowed ? "Mouse: Left=Fetch neighbor, Right=Show neighbor"
+                                      : CheatingOffText;
+    if (action && !shift.Shift) {
+        if (config.Rotation)
+            return Settings().AltRight ? "Mouse: Left=Rotate left, Right=Popup menu"
+                                       : "Mouse: Left=Rotate left, Right=Rotate right";
+        return Settings().AltRight ? "Mouse: Right=Popup menu" : RotationOffText;
+    }
+    if (action && shift.Shift) {
+        if (!config.CheatingAllowed)
+            return CheatingOffText;
+        return config.Ghost ? "Mouse: Left=Solve piece onto ghost, Right=Flash solution"
+                            : "Enable the background ghost to use these shortcuts";
+    }
+    return {};
+}
+
+void TMove::ShowKeyHint(const TShiftState& shift) {
+    Host().SetStatusText(KeyHintText(shift));
+}
+
+std::string TMove::BandHintText() const {
+    const std::string key = Settings().ActionKeyCtrl ? "Ctrl" : "Alt";
+    return Settings().BandInclude ? "Press " + key + " to omit chunks"
+                                  : "Press " + key + " to include chunks";
+}
+
+// ---------------------------------------------------------------- plumbing
+
+void TMove::SetCursor(TBoardCursor cursor) {
+    if (cursor == FCursor)
+        return;
+    FCursor = cursor;
+    Host().SetCursor(cursor);
+}
+
+void TMove::RecordMoveUndo(const std::string& kind) {
+    LastTurned = -1;
+    RecordUndo(kind);
+}
+
 void TMove::FetchNeighbour(TFormPiece&, TFormPiece&) {}
 void TMove::ShowNeighbour(TFormPiece&, TFormPiece&) {}
 void TMove::SolveOntoGhost(TFormPiece*, int32_t, int32_t) {}
 void TMove::FlashSolution(TFormPiece*) {}
 void TMove::StartGhostMove(int32_t, int32_t) {}
+void TMove::GhostMoveTo(int32_t, int32_t) {}
+void TMove::GhostRelease(int32_t, int32_t) {}
+
 bool TMove::ActionKeyDown(const TShiftState& shift) const {
     return Settings().ActionKeyCtrl ? shift.Ctrl : shift.Alt;
 }

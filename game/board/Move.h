@@ -5,6 +5,7 @@
 #include "game/board/Boxes.h"
 
 #include <cstdint>
+#include <string>
 
 // The play-time mouse: picking up, dragging, dropping into the board or a
 // tray, snapping to true neighbours or onto the ghost, turning, and the
@@ -71,6 +72,13 @@ class TMove : public TBoxes {
     // The piece menu's piece (the piece shown floating while it is open).
     TFormPiece* MenuPiece();
 
+    // The status-line text for the modifier keys (empty when none applies).
+    std::string KeyHintText(const TShiftState& shift) const;
+    // "Press %s to include chunks" or "... omit chunks" while a band is drawn.
+    std::string BandHintText() const;
+    // The pieces' bounding box.
+    static TRect GroupBox(const TPieceList& list);
+
   protected:
     // Assistance, built with the helps: nothing by default.
     virtual void FetchNeighbour(TFormPiece& piece, TFormPiece& neighbour);
@@ -78,6 +86,63 @@ class TMove : public TBoxes {
     virtual void SolveOntoGhost(TFormPiece* piece, int32_t x, int32_t y);
     virtual void FlashSolution(TFormPiece* piece);
     virtual void StartGhostMove(int32_t x, int32_t y);
+    // The ghost picture being dragged (Action 8) follows the mouse, and is
+    // put down on release; nothing by default.
+    virtual void GhostMoveTo(int32_t x, int32_t y);
+    virtual void GhostRelease(int32_t x, int32_t y);
 
     bool ActionKeyDown(const TShiftState& shift) const;
+    // Records an undo step of the moving layer; the wheel's turn bookkeeping
+    // starts again after any other step.
+    void RecordMoveUndo(const std::string& kind);
+
+  private:
+    void NeighbourCheat(TMouseButton button, int32_t x, int32_t y);
+    void GhostCheat(TMouseButton button, int32_t x, int32_t y);
+    void TurnClick(TMouseButton button, int32_t x, int32_t y);
+    void RightClick(int32_t x, int32_t y);
+    void LeftPress(int32_t x, int32_t y);
+    void OpenBoardMenu(int32_t x, int32_t y);
+    bool GroupShown() const;
+    // The mask of the piece is opaque at the board point.
+    bool Opaque(const TFormPiece& piece, int32_t x, int32_t y);
+    // Topmost piece of the list hit exactly, hidden or not.
+    TFormPiece* ExactHit(const TPieceList& list, int32_t x, int32_t y);
+    // The moving piece under the point, else the first one; null when none.
+    TFormPiece* GroupPieceAt(int32_t x, int32_t y);
+
+    void DragStep(int32_t x, int32_t y);
+    void KeepGroupOnBoard(TRect& r);
+    void KeepSelectionOnBoard(TRect& r);
+    void MoveGroupTo(int32_t left, int32_t top);
+    // Lifts MovingList from the board into the floating image, and back.
+    void Float();
+    void Unfloat();
+    TRect RedrawBox(const TRect& r) const;
+    TPieceList ChunkOf(TFormPiece& piece);
+    void PlaceAgainstAnchors(const TPieceList& group, const TFormPiece& clicked);
+    int SnapCandidates(TFormPiece& piece, int tolerance, TFormPiece* found[4]);
+    bool PlaceOnGhost(const TPieceList& list, TRect& dirty);
+
+    void StartBand(TBox& tray, int32_t x, int32_t y);
+    void BandMoveTo(int32_t x, int32_t y);
+    void FinishBand();
+    void EndBand();
+    // The selection rule: sets Banded for the tray's pieces; returns those
+    // that changed.
+    TPieceList MarkBanded(TBox& tray, const TRect& band);
+    void PrepareHighlight(TBox& tray);
+    void RefreshHighlight();
+    void ClearHighlight();
+
+    void SetCursor(TBoardCursor cursor);
+
+    TShiftState FShift; // modifier keys of the last event
+    int32_t FDownX = 0, FDownY = 0;
+    bool FMoved = false;                     // the mouse moved since the last press
+    int32_t FOriginLeft = 0, FOriginTop = 0; // MovingRect when it was lifted
+    TRect FFloatBox;                         // where the floating group lay when lifted
+    TBox* FBandTray = nullptr;
+    bool FHighlightReady = false;
+    TBoardCursor FCursor = TBoardCursor::Normal;
 };

@@ -1,0 +1,175 @@
+// Dropping a dragged piece on a 1920 x 1080 board holding 5000 pieces: the
+// release of the mouse with the snap search, the tray re-sort, the redraw of
+// the old and new places and the at-home check. Target: under 1 ms.
+#include "game/board/JigsawOpen.h"
+#include "game/board/MakeJigsaw.h"
+#include "game/board/Move.h"
+#include "game/pieces/Random.h"
+
+#include "bench/BenchSamples.h"
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int BoardWidth = 1920, BoardHeight = 1080;
+
+// A host that shows nothing.
+class TQuietHost : public TBoardHost {
+  public:
+    void InvalidateBoard(const TRect&) override {}
+    void UpdateBoard() override {}
+    void ProcessEvents() override {}
+    void SetStatusText(const std::string&) override {}
+    void SetSolvedText(const std::string&) override {}
+    void SetSolvedHint(const std::string&) override {}
+    void SetTimerText(const std::string&, TAlarmState) override {}
+    void SetTimerHint(const std::string&) override {}
+    void SetCursor(TBoardCursor) override {}
+    void ShowBusy(bool) override {}
+    void ModeChanged(int) override {}
+    void SetJigsawTitle(const std::string&) override {}
+    void PopupMenu(TBoardMenu, int32_t, int32_t) override {}
+    TAnswer Ask(const std::string&, TAskButtons) override { return TAnswer::Yes; }
+    void PlaySound(const std::string&) override {}
+    void TraysChanged() override {}
+    TRect TrayButtonRect(int32_t) override { return {}; }
+    bool WindowActive() override { return true; }
+    bool Minimised() override { return false; }
+    bool LeftButtonDown() override { return false; }
+    void ShowCongratulation(const std::string&) override {}
+    void ShowTimeUp() override {}
+    bool EditTimer(TTimerValues&, int32_t) override { return false; }
+    bool EditPieceSize() override { return false; }
+    bool ChooseColour(TColor&) override { return false; }
+    void ShowZoomedPicture(bool) override {}
+};
+
+// One open game of 5000 pieces scattered over the board, made once.
+struct TGame {
+    TJigsawHeader Header;
+    TBoardInfo Info;
+    TPlaySettings Settings;
+    TQuietHost Host;
+    TMove Board{Header, Info, Settings, Host};
+    TPieceTemplates Templates;
+    TJigsawOpen Open{Board, Info, Templates};
+    bool Ok = false;
+
+    TGame() {
+        const std::string path = "/tmp/bench_drop_" + std::to_string(getpid()) + ".jsm";
+        TMyBitmap picture;
+        BenchSamples::FillPicture(picture, 2400, 1600);
+        TMakeSettings make;
+        make.Pieces = 5000;
+        make.Seed = 20240611;
+        if (!MakeJigsawFile(path, picture, make, 45000).Ok())
+            return;
+        TOpenRequest request;
+        request.Choices.NewGame = true;
+        request.Outlines = OutlinesCard;
+        request.BoardArea = Rect(0, 0, BoardWidth, BoardHeight);
+        Rng::SetSeed(1);
+        Ok = Open.ReadJigsawFile(path, request).Ok() && Header.PieceCount >= 4900;
+        std::remove(path.c_str());
+        if (!Ok)
+            return;
+        Board.Mural().Ghost = &Open.BoardPicture();
+        Board.Mural().GhostPicture = true;
+        Board.Drawing().Images = &Open.Images();
+        Board.Drawing().CellHeight = Header.CellHeight;
+        Board.ResetTrays(Rect(0, 0, BoardWidth, BoardHeight));
+        Board.CollectTrayPieces();
+        Board.Drawing().ResizeBoard(BoardWidth, BoardHeight);
+    }
+
+    // A point of the piece where its mask is opaque.
+    bool Grip(const TFormPiece& p, int32_t& x, int32_t& y) {
+        for (y = p.Top + p.Height / 4; y < p.Top + 3 * p.Height / 4; ++y)
+            for (x = p.Left + p.Width / 4; x < p.Left + 3 * p.Width / 4; ++x)
+                if (Board.HitTest(Board.Board(), x, y, true) == &p)
+                    return true;
+        return false;
+    }
+};
+
+TGame& Game() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+    static std::unique_ptr<TGame> game = std::make_unique<TGame>();
+    return *game;
+}
+
+// Each round picks a piece, drags it a little way (untimed) and drops it
+// (timed). With `join` the piece is dropped next to its right neighbour, so
+// the snap search finds it and the two are joined; the join is taken back
+// before the next round.
+void Drop(benchmark::State& state, bool join) {
+    TGame& game = Game();
+    if (!game.Ok) {
+        state.SkipWithError("could not open the jigsaw");
+        return;
+    }
+    TMove& board = game.Board;
+    const int count = board.Count();
+    int next = 0;
+    int joins = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TFormPiece* piece = nullptr;
+        int32_t x = 0, y = 0;
+        while (!piece) {
+            TFormPiece& p = board.Piece(next);
+            next = (next + 97) % count;
+            TFormPiece* right = board.Neighbour(p, 1);
+            if (!p.Joined && right && !right->Joined && game.Grip(p, x, y))
+                piece = &p;
+        }
+        TFormPiece& right = *board.Neighbour(*piece, 1);
+        const TPiecePoint fit = board.ExpectedPosition(*piece, right);
+        const int32_t dx = join ? fit.X + 2 - piece->Left : 23;
+        const int32_t dy = join ? fit.Y - piece->Top : 17;
+        board.MouseDown(TMouseButton::Left, {}, x, y);
+        board.MouseMove({}, x + dx / 2, y + dy / 2);
+        board.MouseMove({}, x + dx, y + dy);
+        state.ResumeTiming();
+
+        board.MouseUp(TMouseButton::Left, {}, x + dx, y + dy);
+
+        state.PauseTiming();
+        if (piece->Joined) {
+            ++joins;
+            board.DetachPiece(*piece);
+        }
+        state.ResumeTiming();
+    }
+    state.counters["pieces"] = count;
+    state.counters["joins"] = joins;
+}
+
+void DropPiece(benchmark::State& state) {
+    Drop(state, false);
+}
+
+void DropPieceAndJoin(benchmark::State& state) {
+    Drop(state, true);
+}
+
+} // namespace
+
+BENCHMARK(DropPiece)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(DropPieceAndJoin)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
