@@ -1,7 +1,23 @@
-// jiginstall: the stand-alone jigsaw pack installer.
-#include <cstdio>
+// jiginstall: the stand-alone jigsaw pack installer. Placed in a pack folder
+// beside its list and pictures, it installs them into the game's jigsaws
+// folder. Arguments (all optional): build mode 1..6, format version, list
+// name, "silent".
+#include "game/platform/Folders.h"
+#include "installer/JigInstallForm.h"
 
-int main() {
-    std::fprintf(stderr, "jiginstall: the pack installer is not built yet.\n");
-    return 1;
+#include <QApplication>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    TJigInstallForm form(TJigInstallArgs::Parse(args), Folders::ProgramFolder(),
+                         Folders::DataFolder());
+    form.show();
+    app.exec();
+    // Scripts that run packs silently learn from the exit code whether the run stopped.
+    return form.Succeeded() ? 0 : 1;
 }

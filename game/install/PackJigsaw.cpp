@@ -1,0 +1,292 @@
+#include "game/install/PackJigsaw.h"
+
+#include "game/Product.h"
+#include "game/board/AtomicFile.h"
+#include "game/board/BmpStream.h"
+#include "game/board/ByteReader.h"
+#include "game/board/ByteWriter.h"
+#include "game/board/JigsawOpen.h"
+#include "game/board/JigsawWriter.h"
+#include "game/board/JpegStream.h"
+#include "game/board/MakeJigsaw.h"
+#include "game/board/Pieces.h"
+#include "game/board/Thumbnail.h"
+#include "game/install/CodePage.h"
+#include "game/install/PackList.h"
+#include "game/pieces/Cutter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool ReadSource(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::strerror(errno);
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || uint64_t(size) > TPackJigsaw::SourceLimit) {
+        error = "The picture file is too large.";
+        return false;
+    }
+    in.seekg(0);
+    bytes.resize(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// Readers take the JPEG stream from its offset to the end of the file and
+// want it to end with the end-of-image marker; bytes some cameras leave
+// after that marker are dropped.
+bool TrimAfterEndMarker(std::vector<uint8_t>& jpeg) {
+    for (size_t end = jpeg.size(); end >= 4; --end) {
+        if (jpeg[end - 2] == 0xFF && jpeg[end - 1] == 0xD9) {
+            jpeg.resize(end);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WantsJpeg(int version) {
+    return !(version >= 1 && version <= 3);
+}
+
+// The save filter that gives the version, for the shared piece writer.
+int SaveFilterFor(int version) {
+    if (version == 4)
+        return 2;
+    if (version == 3 || version == 2)
+        return 3;
+    if (version == 1)
+        return 4;
+    return 1;
+}
+
+// A rename over a file ignores its permissions, but a file nobody may write
+// to was made read-only on purpose and is not replaced.
+bool ProtectedTarget(const std::string& target, std::string& error) {
+    struct stat status {};
+    if (::lstat(target.c_str(), &status) != 0)
+        return false;
+    if (::access(target.c_str(), W_OK) == 0 && (status.st_mode & 0222) != 0)
+        return false;
+    error = std::strerror(EACCES);
+    return true;
+}
+
+// Patches fields that the shared piece writer sets its own way.
+bool RewriteRecords(const std::string& target, const TJigsawHeader& wanted, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadSource(target, bytes, error))
+        return false;
+    if (bytes.size() < size_t(TJigsawHeader::Size)) {
+        error = "The written file is too short.";
+        return false;
+    }
+    TByteReader in(bytes.data(), bytes.size());
+    TJigsawHeader stored = DecodeJigsawHeader(in);
+    stored.Version = wanted.Version;
+    stored.WriterVersion = wanted.WriterVersion;
+    stored.ColourDepth = wanted.ColourDepth;
+    stored.Reserved4388 = wanted.Reserved4388;
+    stored.Reserved4322 = wanted.Reserved4322;
+    std::vector<uint8_t> records;
+    TByteWriter out(records);
+    EncodeJigsawHeader(stored, out);
+    std::memcpy(bytes.data(), records.data(), records.size());
+    return WriteFileAtomically(target, bytes, error);
+}
+
+} // namespace
+
+bool TPackJigsaw::Load(const std::string& sourcePath, std::string& error) {
+    Clear();
+    if (!ReadSource(sourcePath, FJpeg, error))
+        return false;
+    if (FJpeg.size() < 4 || FJpeg[0] != 0xFF || FJpeg[1] != 0xD8) {
+        error = "It is not a JPEG picture.";
+        FJpeg.clear();
+        return false;
+    }
+    if (!DecodeJpegStream(FJpeg.data(), FJpeg.size(), FPicture, error)) {
+        Clear();
+        return false;
+    }
+    FKeepSource = TrimAfterEndMarker(FJpeg);
+    const bool tooLarge =
+        FPicture.Width() > TCutter::MaxMaskSide || FPicture.Height() > TCutter::MaxMaskSide;
+    if (!FKeepSource || tooLarge)
+        return Reencode(error);
+    return true;
+}
+
+// A picture too large to cut is made to fit, and a stream the file format
+// cannot carry as it is is compressed again.
+bool TPackJigsaw::Reencode(std::string& error) {
+    const int32_t side = TCutter::MaxMaskSide;
+    if (FPicture.Width() > side || FPicture.Height() > side) {
+        const double scale =
+            std::min(double(side) / FPicture.Width(), double(side) / FPicture.Height());
+        const int32_t w = std::clamp(int32_t(FPicture.Width() * scale), 1, side);
+        const int32_t h = std::clamp(int32_t(FPicture.Height() * scale), 1, side);
+        TMyBitmap smaller;
+        ResampleArea(FPicture, FPicture.BoundsRect(), w, h, smaller);
+        FPicture.Assign(smaller, true);
+    }
+    FKeepSource = false;
+    if (!EncodeJpegStream(FPicture, JpegQuality, FJpeg, error)) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+void TPackJigsaw::Clear() {
+    FPicture.SetSize(0, 0);
+    FJpeg.clear();
+    FJpeg.shrink_to_fit();
+    FKeepSource = false;
+}
+
+std::string TPackJigsaw::Prepare(const TPackRecord& record, const TPackStyle& style, double now,
+                                 TJigsawHeader& header, TBoardInfo& info) const {
+    TMakeSettings settings;
+    settings.Pieces = record.RequestedPieces;
+    settings.Oddness = record.Oddness;
+    settings.Style = record.Style;
+    settings.Seed = record.Seed;
+    settings.FunPieces = 1; // one twentieth of the pieces
+    settings.Creator = Creator;
+    if (style.ConvertTexts) {
+        settings.Title = CodePage::CutUtf8(CodePage::Cp1252ToUtf8(record.Title), 64);
+        settings.Notes = CodePage::CutUtf8(CodePage::Cp1252ToUtf8(record.Notes), 1023);
+    } else {
+        settings.Title = record.Title.substr(0, 64);
+        settings.Notes = record.Notes.substr(0, 1023);
+    }
+    std::string problem = CheckMakeSettings(settings, FPicture.Width(), FPicture.Height());
+    if (!problem.empty())
+        return problem;
+    TJigsawHeader h;
+    SetUpNewJigsaw(h, FPicture.Width(), FPicture.Height(), settings, now);
+    problem = TCutter::CheckCutSettings(h, h.Style, false);
+    if (!problem.empty())
+        return problem;
+    h.Version = style.Version;
+    h.WriterVersion = style.WriterVersion.empty() ? Product::Version : style.WriterVersion;
+    h.ColourDepth = style.ColourDepth;
+    h.Reserved4388 = style.Company;
+    h.Reserved4322 = 1;
+    header = std::move(h);
+
+    info = TBoardInfo{};
+    info.TraysOffset = 0;
+    info.TrayOfPieceOffset = 0;
+    info.TrayCount = 0;
+    info.FirstTrayShown = 1;
+    info.TimerOn = 0;
+    info.CountDown = 0;
+    info.TimeUp = 0;
+    info.TimeLimit = 600;
+    info.TrayOrderCounter = 0;
+    info.BoardColour = 0xFFFFFFu - AverageColour(FPicture);
+    return {};
+}
+
+TFileResult TPackJigsaw::Write(const std::string& target, TJigsawHeader& header,
+                               const TBoardInfo& info) const {
+    std::string error;
+    if (FPicture.Width() <= 0)
+        return TFileResult::WriteFailure(target, "No picture is loaded.");
+    if (ProtectedTarget(target, error))
+        return TFileResult::WriteFailure(target, error);
+    TJigsawHeader h = header;
+    std::vector<uint8_t> bytes(RecordsSize); // records follow once the offsets are known
+    TByteWriter out(bytes);
+    h.PiecesOffset = h.MaskOffset = h.PictureOffset = RecordsSize;
+    h.ProgressOffset = 0;
+    h.MaskSize = 0;
+    if (WantsJpeg(h.Version)) {
+        h.JpegMark = TJigsawHeader::JpegValue;
+        TMyBitmap thumbnail;
+        MakeFitThumbnail(FPicture, thumbnail);
+        const std::vector<uint8_t> bmp = WriteBmpStream(thumbnail);
+        out.Bytes(bmp.data(), bmp.size());
+        h.JpegOffset = static_cast<int32_t>(out.Position());
+        out.Bytes(FJpeg.data(), FJpeg.size());
+    } else {
+        h.JpegMark = 0;
+        h.JpegOffset = 0;
+        const std::vector<uint8_t> bmp = WriteBmpStream(FPicture);
+        out.Bytes(bmp.data(), bmp.size());
+    }
+    if (bytes.size() > size_t(INT32_MAX))
+        return TFileResult::WriteFailure(target, "The picture is too large for a jigsaw file.");
+    TJigsawHeader stored = h;
+    stored.SavedAt += SavedAtOffset;
+    std::vector<uint8_t> records;
+    TByteWriter recordsOut(records);
+    EncodeJigsawHeader(stored, recordsOut);
+    EncodeBoardInfo(info, recordsOut);
+    std::memcpy(bytes.data(), records.data(), records.size());
+    if (!WriteFileAtomically(target, bytes, error))
+        return TFileResult::WriteFailure(target, error);
+    header = std::move(h);
+    return TFileResult::Success();
+}
+
+TFileResult TPackJigsaw::WriteWithPieces(const std::string& target, TJigsawHeader& header,
+                                         const TBoardInfo& info) const {
+    std::string error;
+    if (FPicture.Width() <= 0)
+        return TFileResult::WriteFailure(target, "No picture is loaded.");
+    if (ProtectedTarget(target, error))
+        return TFileResult::WriteFailure(target, error);
+    TJigsawHeader h = header;
+    TBoardInfo b = info;
+    TPieces pieces(h);
+    pieces.CreatePieces();
+    TWriteRequest request;
+    request.SaveFilter = SaveFilterFor(h.Version);
+    request.Now = h.SavedAt;
+    if (WantsJpeg(h.Version))
+        request.PictureJpeg = &FJpeg;
+    TFileResult result = WritePiecesFile(target, pieces, b, {}, {}, FPicture, request);
+    if (!result.Ok())
+        return result;
+    if (!RewriteRecords(target, header, error))
+        return TFileResult::WriteFailure(target, error);
+    return TFileResult::Success();
+}
+
+uint32_t TPackJigsaw::AverageColour(const TMyBitmap& picture) {
+    uint64_t sums[3] = {};
+    uint64_t count = 0;
+    for (int32_t y = 0; y < picture.Height(); y += 10) {
+        const uint8_t* row = picture.ScanLine(y);
+        for (int32_t x = 0; x < picture.Width(); x += 10) {
+            const uint8_t* p = row + size_t(x) * 4; // blue, green, red, alpha
+            sums[0] += p[2];
+            sums[1] += p[1];
+            sums[2] += p[0];
+            ++count;
+        }
+    }
+    if (count == 0)
+        return 0;
+    const uint32_t r = uint32_t(sums[0] / count), g = uint32_t(sums[1] / count),
+                   b = uint32_t(sums[2] / count);
+    return r | (g << 8) | (b << 16);
+}

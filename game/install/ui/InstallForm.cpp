@@ -1,0 +1,261 @@
+#include "game/install/ui/InstallForm.h"
+
+#include "game/board/Thumbnail.h"
+#include "game/install/InstallMarker.h"
+#include "game/install/PreviewFit.h"
+#include "game/platform/Folders.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int BoxWidth = 360;
+constexpr int BoxHeight = 270;
+
+const char* const CancelQuestion =
+    "If you cancel now, some jigsaws will not be installed. Cancel now?";
+
+} // namespace
+
+TInstallForm::TInstallForm(std::string packFolder, std::string jigsawsFolder, QWidget* parent)
+    : QDialog(parent), FPackFolder(std::move(packFolder)),
+      FJigsawsFolder(std::move(jigsawsFolder)) {
+    setWindowTitle("Installing the jigsaws...");
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PaintBox1 = new QWidget(Panel1);
+    PaintBox1->setFixedSize(BoxWidth, BoxHeight);
+    PaintBox1->installEventFilter(this);
+    auto* panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(2, 2, 2, 2);
+    panelLayout->addWidget(PaintBox1);
+
+    Label1 = new QLabel("Initializing...", this);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    NumLab = new QLabel("Jigsaws: 1", this);
+    Faster = new QCheckBox("Don't pause", this);
+    Faster->setToolTip("Don't pause between showing jigsaws");
+    BitBtn1 = new QPushButton("Cancel", this);
+    BitBtn1->setToolTip("Stop installing jigsaws");
+    BitBtn1->setAutoDefault(false);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(NumLab);
+    row->addStretch();
+    row->addWidget(Faster);
+    row->addWidget(BitBtn1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Panel1, 0, Qt::AlignHCenter);
+    layout->addWidget(Label1);
+    layout->addWidget(ProgressBar1);
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FormCreate();
+}
+
+void TInstallForm::FormCreate() {
+    FInstalling = false;
+}
+
+void TInstallForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TInstallForm::FormShow() {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+    // Runs once the window is on screen, from the event loop.
+    QTimer::singleShot(0, this, [this] { InstallJigsaws(); });
+}
+
+void TInstallForm::InstallJigsaws() {
+    FRunning = true;
+    TPackInstaller installer(*this, FPackFolder, FJigsawsFolder);
+    installer.SetInstallingState = SetInstallingState;
+    installer.InstallEnded = [this, &installer] {
+        hide();
+        if (RebuildTree)
+            RebuildTree();
+        if (installer.HasSubFolder() && OpenFolderNode && !installer.LastTargetFolder().empty())
+            OpenFolderNode(installer.LastTargetFolder());
+    };
+    FInstalling = true;
+    FOutcome = installer.InstallJigsaws();
+    FInstalled = installer.Installed();
+    FInstalling = false;
+    FPreview = QImage();
+    FRunning = false;
+    accept();
+}
+
+void TInstallForm::BitBtn1Click() {
+    QMessageBox box(QMessageBox::Question, windowTitle(), CancelQuestion,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    if (box.exec() == QMessageBox::Yes)
+        FCancel = true;
+}
+
+void TInstallForm::closeEvent(QCloseEvent* event) {
+    if (FRunning) {
+        // The installation closes the window itself; closing meanwhile is a
+        // request to cancel.
+        event->ignore();
+        BitBtn1Click();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TInstallForm::reject() {
+    if (FRunning)
+        BitBtn1Click();
+    else
+        QDialog::reject();
+}
+
+bool TInstallForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == PaintBox1 && event->type() == QEvent::Paint) {
+        PaintBox1Paint(PaintBox1);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TInstallForm::PaintBox1Paint(QWidget* box) {
+    QPainter painter(box);
+    painter.fillRect(box->rect(), palette().color(QPalette::Window));
+    if (!FInstalling || FPreview.isNull())
+        return;
+    const QSize size = FPreview.size();
+    painter.drawImage(
+        QPoint((box->width() - size.width()) / 2, (box->height() - size.height()) / 2), FPreview);
+}
+
+void TInstallForm::ShowMessage(TMsgKind kind, const std::string& text) {
+    QMessageBox box(this);
+    box.setWindowTitle(kind == TMsgKind::Error ? "Error" : windowTitle());
+    box.setIcon(kind == TMsgKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
+    box.setText(QString::fromStdString(text));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+void TInstallForm::ShowPicture(const TMyBitmap* picture) {
+    FPreview = QImage();
+    if (picture && picture->Width() > 0 && picture->Height() > 0) {
+        // Resampled once to the size it is drawn at, so repaints are cheap.
+        const TRect place =
+            InstallPreviewRect(picture->Width(), picture->Height(), BoxWidth, BoxHeight);
+        TMyBitmap small;
+        ResampleArea(*picture, picture->BoundsRect(), place.Width(), place.Height(), small);
+        FPreview = QImage(small.Bits(), small.Width(), small.Height(), small.Stride(),
+                          QImage::Format_RGB32)
+                       .copy();
+    }
+    PaintBox1->update();
+}
+
+void TInstallForm::ShowProgress(const std::string& status, int percent, const std::string& count) {
+    Label1->setText(QString::fromStdString(status));
+    ProgressBar1->setValue(percent);
+    NumLab->setText(QString::fromStdString(count));
+}
+
+void TInstallForm::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
+
+void TInstallForm::WaitUntil(int64_t deadlineMs, bool handleMessages) {
+    for (int64_t now = InstallClockMs(); now < deadlineMs; now = InstallClockMs()) {
+        const int slice = int(std::min<int64_t>(deadlineMs - now, 20));
+        if (handleMessages)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, slice);
+        QThread::msleep(static_cast<unsigned long>(std::min(slice, 10)));
+    }
+}
+
+bool TInstallForm::DontPause() {
+    return Faster->isChecked();
+}
+
+void TInstallForm::SetDontPause(bool on) {
+    Faster->setChecked(on);
+}
+
+void TInstallForm::FolderCreated() {
+    if (RebuildTree)
+        RebuildTree();
+}
+
+namespace JigsawInstallation {
+
+bool InstallPendingAtFirstShow(bool newInstallv722) {
+    return newInstallv722;
+}
+
+TInstallOutcome RunInstallation(QWidget* parent, bool& newInstallv722, const THooks& hooks) {
+    TInstallForm form(Folders::ProgramFolder() + "Jigsaws/", Folders::JigsawsFolder(), parent);
+    form.SetInstallingState = hooks.SetInstallingState;
+    form.RebuildTree = hooks.RebuildTree;
+    form.OpenFolderNode = hooks.OpenFolderNode;
+    form.exec();
+    if (form.Outcome() != TInstallOutcome::Failed)
+        newInstallv722 = false;
+    return form.Outcome();
+}
+
+void ReinstallClick(QWidget* parent, bool onOpeningScreen, bool& newInstallv722,
+                    const THooks& hooks) {
+    if (!onOpeningScreen) {
+        QMessageBox::information(parent, QApplication::applicationDisplayName(),
+                                 "You need to be in the opening screen to perform this function. "
+                                 "Please return to that screen and try again.");
+        return;
+    }
+    const auto answer =
+        QMessageBox::question(parent, QApplication::applicationDisplayName(),
+                              "Press 'Yes' to reinstall the jigsaws supplied with this game.",
+                              QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    newInstallv722 = true;
+    RunInstallation(parent, newInstallv722, hooks);
+}
+
+bool CheckInstallMarker(bool onOpeningScreen, const THooks& hooks) {
+    if (!onOpeningScreen || (QGuiApplication::mouseButtons() & Qt::LeftButton))
+        return false;
+    if (!InstallMarker::Take())
+        return false;
+    if (hooks.RebuildTree)
+        hooks.RebuildTree();
+    return true;
+}
+
+} // namespace JigsawInstallation

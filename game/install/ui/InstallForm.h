@@ -1,0 +1,105 @@
+#pragma once
+
+#include "game/install/InstallView.h"
+#include "game/install/PackInstaller.h"
+
+#include <QDialog>
+#include <QImage>
+#include <functional>
+#include <string>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+// The game's installer window: shows each picture of the supplied pack
+// while it becomes a jigsaw, with progress, count, "Don't pause" and
+// Cancel. It runs the installation as soon as it is on screen and closes
+// when the installation returns.
+class TInstallForm : public QDialog, public TInstallView {
+  public:
+    // The pack folder holds "jiglist.txt"; folders end with a separator.
+    TInstallForm(std::string packFolder, std::string jigsawsFolder, QWidget* parent = nullptr);
+
+    // Passed to the installer (the board's installing state, the opening
+    // screen's rebuild).
+    std::function<void(bool installing)> SetInstallingState;
+    std::function<void()> RebuildTree;
+    // With a sub-folder, the opening screen opens the last target folder.
+    std::function<void(const std::string& folder)> OpenFolderNode;
+
+    TInstallOutcome Outcome() const { return FOutcome; }
+    int Installed() const { return FInstalled; }
+
+    // TInstallView
+    void ShowMessage(TMsgKind kind, const std::string& text) override;
+    void ShowPicture(const TMyBitmap* picture) override;
+    void ShowProgress(const std::string& status, int percent, const std::string& count) override;
+    void ProcessMessages() override;
+    void WaitUntil(int64_t deadlineMs, bool handleMessages) override;
+    bool CancelRequested() override { return FCancel; }
+    bool DontPause() override;
+    void SetDontPause(bool on) override;
+    void FolderCreated() override;
+
+    QWidget* PaintBox1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* NumLab = nullptr;
+    QCheckBox* Faster = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void FormCreate();
+    void FormShow();
+    void BitBtn1Click();
+    void PaintBox1Paint(QWidget* box);
+    void InstallJigsaws();
+
+    std::string FPackFolder;
+    std::string FJigsawsFolder;
+    QImage FPreview; // the picture at the size it is drawn
+    bool FInstalling = false;
+    bool FRunning = false;
+    bool FShown = false;
+    bool FCancel = false;
+    TInstallOutcome FOutcome = TInstallOutcome::Failed;
+    int FInstalled = 0;
+};
+
+// What the main window calls to install the supplied pack ("Jigsaws" in the
+// program folder) into the jigsaws folder.
+namespace JigsawInstallation {
+
+struct THooks {
+    std::function<void(bool installing)> SetInstallingState;
+    std::function<void()> RebuildTree;
+    std::function<void(const std::string& folder)> OpenFolderNode;
+};
+
+// A first run installs the supplied jigsaws by itself: the first showing of
+// the main window sets install pending from NewInstallv722.
+bool InstallPendingAtFirstShow(bool newInstallv722);
+// Shows the installer window modally over the supplied pack. A run that
+// ends without a failure (also a cancelled one) clears newInstallv722.
+TInstallOutcome RunInstallation(QWidget* parent, bool& newInstallv722, const THooks& hooks);
+// The Tools menu's "Reinstall jigsaws...": only on the opening screen; asks,
+// then sets newInstallv722 and runs the installation.
+void ReinstallClick(QWidget* parent, bool onOpeningScreen, bool& newInstallv722,
+                    const THooks& hooks);
+// The one-second timer's look for the marker jiginstall leaves: on the
+// opening screen with the left mouse button up, a marker makes the tree
+// rebuild and is deleted. True when it did.
+bool CheckInstallMarker(bool onOpeningScreen, const THooks& hooks);
+
+} // namespace JigsawInstallation
