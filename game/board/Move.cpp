@@ -913,10 +913,8 @@ std::string TMove::BandHintText() const {
 
 // ---------------------------------------------------------------- plumbing
 
+// Not cached: the tray layer sets cursors of its own.
 void TMove::SetCursor(TBoardCursor cursor) {
-    if (cursor == FCursor)
-        return;
-    FCursor = cursor;
     Host().SetCursor(cursor);
 }
 

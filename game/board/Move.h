@@ -144,5 +144,4 @@ class TMove : public TBoxes {
     TRect FFloatBox;                         // where the floating group lay when lifted
     TBox* FBandTray = nullptr;
     bool FHighlightReady = false;
-    TBoardCursor FCursor = TBoardCursor::Normal;
 };

@@ -764,4 +764,92 @@ TEST_F(MoveTest, KeyHintsFollowTheKeysAndOptions) {
     EXPECT_EQ(Host.Status, "Press Alt to include chunks");
 }
 
+// A tray at (800, 100) .. (1100, 400): inner area (808, 124) .. (1092, 392).
+class MoveTrayTest : public MoveTest {
+  protected:
+    void SetUp() override {
+        MoveTest::SetUp();
+        Settings.BoxExplode = false;
+        Tray = Board->NewTray(false);
+        ASSERT_NE(Tray, nullptr);
+        Tray->SetBounds(Rect(800, 100, 1100, 400));
+        Tray->Open = true;
+        Redraw();
+        Undo.Steps.clear();
+        Host = TRecordingHost();
+    }
+
+    TBox* Tray = nullptr;
+};
+
+TEST_F(MoveTrayTest, APieceDroppedOnATrayGoesIntoItAndSnapsThereOnly) {
+    TFormPiece& a = P(20);
+    TFormPiece& b = P(21);
+    Drag(a, 900 - a.Left, 200 - a.Top);
+    EXPECT_EQ(a.Tray, Tray->Number);
+    EXPECT_EQ(a.Left, 900);
+    EXPECT_FALSE(a.Touched); // dropped outside the board
+    EXPECT_EQ(std::count(Tray->Pieces.begin(), Tray->Pieces.end(), &a), 1);
+    EXPECT_EQ(std::count(Board->Board().Pieces.begin(), Board->Board().Pieces.end(), &a), 0);
+    // In the tray its neighbour joins it like on the board.
+    const TPiecePoint fit = Fit(b, a);
+    Drag(b, fit.X + 3 - b.Left, fit.Y - b.Top);
+    EXPECT_EQ(b.Tray, Tray->Number);
+    EXPECT_TRUE(b.Joined && a.Joined);
+    EXPECT_EQ(Fit(b, a).X, b.Left);
+    EXPECT_FALSE(a.Touched || b.Touched);
+    // A board piece lying under the tray is out of reach.
+    TFormPiece& under = P(30);
+    Put(under, 1000, 300);
+    Board->SortTray(Board->Board());
+    Redraw();
+    const TPoint at = Grip(under);
+    EXPECT_EQ(Board->HitTest(Board->TrayAt(at.X, at.Y), at.X, at.Y, false), nullptr);
+    // Dragged back out, the pair lands on the board.
+    const TPoint grip = Grip(a);
+    DragFrom(grip.X, grip.Y, -200, 0, TMouseButton::Left, NoKeys, 20);
+    EXPECT_EQ(a.Tray, 0);
+    EXPECT_EQ(b.Tray, 0);
+    EXPECT_TRUE(Tray->Pieces.empty());
+}
+
+TEST_F(MoveTrayTest, TheBandStaysInsideItsTrayAndSelectAllTakesEveryPiece) {
+    Board->MovePiecesToTray({&P(20), &P(21)}, *Tray);
+    Put(P(20), 900, 200);
+    Put(P(21), 1000, 300);
+    Redraw();
+    Board->MouseDown(TMouseButton::Left, NoKeys, 820, 130);
+    ASSERT_EQ(Board->Action, TMove::ActBand);
+    Board->MouseMove(NoKeys, 1300, 700);
+    EXPECT_EQ(Board->Band.X1, 1091);
+    EXPECT_EQ(Board->Band.Y1, 391);
+    Board->MouseUp(TMouseButton::Left, NoKeys, 1300, 700);
+    EXPECT_EQ(Moving(), (std::vector<int>{20, 21}));
+    Board->CancelMove();
+
+    Board->SelectAllInTray(*Tray, TBoxes::KindAll);
+    EXPECT_EQ(Board->Action, TMove::ActSelected);
+    EXPECT_EQ(Moving(), (std::vector<int>{20, 21}));
+    Board->CancelMove();
+    EXPECT_EQ(P(20).Left, 900);
+    EXPECT_FALSE(P(20).Hidden);
+}
+
+TEST_F(MoveTrayTest, PressesOnTheTitleMoveTheTrayAndRightClicksOpenTheMenus) {
+    Board->MouseDown(TMouseButton::Left, NoKeys, 900, 110);
+    EXPECT_NE(Board->Action, TMove::ActIdle);
+    Board->MouseMove(NoKeys, 880, 130);
+    Board->MouseUp(TMouseButton::Left, NoKeys, 880, 130);
+    EXPECT_EQ(Board->Action, TMove::ActIdle);
+    EXPECT_EQ(Tray->Left, 780);
+    EXPECT_EQ(Tray->Top, 120);
+
+    Board->MouseDown(TMouseButton::Right, NoKeys, 900, 300);
+    Board->MouseDown(TMouseButton::Right, NoKeys, 1150, 600);
+    ASSERT_EQ(Host.Menus.size(), 2u);
+    EXPECT_EQ(Host.Menus[0].Menu, TBoardMenu::Tray);
+    EXPECT_EQ(Host.Menus[1].Menu, TBoardMenu::Play);
+    EXPECT_EQ(Board->HitTray, &Board->Board());
+}
+
 } // namespace
