@@ -11,7 +11,17 @@ TRect TBox::TitleRect() const {
 }
 
 TRect TBox::CloseButtonRect() const {
-    return {};
+    if (IsBoard())
+        return {};
+    const int32_t right = Left + Width - CloseMargin;
+    const int32_t top = Top + (TitleHeight - CloseSize) / 2;
+    return Rect(right - CloseSize, top, right, top + CloseSize);
+}
+
+TRect TBox::TitleTextRect() const {
+    if (IsBoard())
+        return {};
+    return Rect(Left + Inset, Top, CloseButtonRect().Left, Top + TitleHeight);
 }
 
 std::string TBox::Title() const {

@@ -14,6 +14,8 @@ class TBox : public TCropBox {
     static constexpr int Inset = 8; // left, right and bottom of the inner area
     static constexpr int NewWidth = 200, NewHeight = 150;
     static constexpr int MaxName = 128;
+    static constexpr int CloseSize = 16;  // the close button's square
+    static constexpr int CloseMargin = 9; // from the right edge
 
     int32_t Number = 0;
     int32_t Order = 0;
@@ -30,6 +32,8 @@ class TBox : public TCropBox {
     TRect InnerRect() const;
     TRect TitleRect() const;
     TRect CloseButtonRect() const;
+    // Where the title text goes: from 8 pixels in up to the close button.
+    TRect TitleTextRect() const;
     // "Tray %d%s" with ": " and the name when there is one.
     std::string Title() const;
     bool Empty() const { return Pieces.empty(); }

@@ -4,6 +4,7 @@
 #include "game/board/BoardHost.h"
 #include "game/board/Box.h"
 #include "game/board/CropBox.h"
+#include "game/board/HRTimer.h"
 #include "game/board/JigsawBlocks.h"
 #include "game/board/JigsawHeader.h"
 #include "game/board/Mural.h"
@@ -11,6 +12,7 @@
 #include "game/board/PlaySettings.h"
 #include "game/board/UndoSink.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,9 +85,13 @@ class TBoxes : public TPieces {
     // Tray commands.
     TBox* NewTray(bool fromMenu);
     void ToggleTray(TBox& tray);
-    // False when the player said No; `askAll` is the several-trays form
-    // (Cancel sets cancelled, Yes to all stops asking).
+    // False when the player said No; `severalTrays` is the several-trays form
+    // (Cancel sets cancelled, Yes to all stops asking until the next
+    // command). No undo step: the callers record theirs.
     bool DeleteTray(TBox& tray, bool severalTrays = false, bool* cancelled = nullptr);
+    // The tray menu's "Delete": asks, then records "tray operation" and
+    // deletes.
+    bool DeleteTrayCommand(TBox& tray);
     void SendToBack(TBox& tray);
     void TrayGroup(int kind);
     void DropAllPieces(TBox& tray);
@@ -107,15 +113,32 @@ class TBoxes : public TPieces {
     int TrayMouseMove(int action, int32_t x, int32_t y);
     int TrayRelease(int action, int32_t x, int32_t y);
 
-    // Tray bar: lays out for a bar of barLength pixels and buttons of
-    // buttonLength; then FirstTrayShown (board record) and the count shown.
-    void LayoutTrayBar(int barLength, int buttonLength);
+    // Tray bar: lays out for a bar of barLength pixels, of which the two
+    // scroll buttons take scrollButtonsLength, and buttons of buttonLength;
+    // then FirstTrayShown (board record) and the count shown.
+    void LayoutTrayBar(int barLength, int buttonLength, int scrollButtonsLength = 0);
     int VisibleTrayButtons() const { return FVisibleButtons; }
     bool CanScrollTrayBar(int direction) const;
     void ScrollTrayBar(int direction); // -1 or +1
 
     // The rubber-band outline grown from `from` to `to` in 20 steps.
     void ExplodeAnimation(const TRect& from, const TRect& to);
+    static constexpr int ExplodeSteps = 20, ExplodeStepMs = 10;
+    // Paces the explode animation (tests give it a fast clock).
+    THRTimer TrayClock;
+
+    // The cells of "Arrange at Edge" for n pieces in an area of w x h
+    // (right - left + 1 by bottom - top + 1): cell grid, band depths, steps
+    // and the cell of each piece in placing order.
+    struct TEdgeLayout {
+        int32_t Cols = 0, Rows = 0, Bx = 0, By = 0, Sx = 0, Sy = 0;
+        std::vector<TPiecePoint> Cells;
+    };
+    static TEdgeLayout EdgeLayout(int n, int32_t w, int32_t h, int32_t cellWidth,
+                                  int32_t boardWidth, int32_t boardHeight);
+    // The pitch of "Arrange in Grid" for n pieces in an inner area of w x h,
+    // with its column count.
+    static int32_t GridPitch(int n, int32_t w, int32_t h, int32_t cellWidth, int32_t& columns);
 
     // Crop frame of the jigsaw maker (mode 1): state 0 none, 1 shown, 2
     // moving, 3 over an edge, 4 resizing.
@@ -139,8 +162,47 @@ class TBoxes : public TPieces {
     int32_t FCascadeX = 0, FCascadeY = 0;
 
   private:
+    // A tray's frame, close button and title as last composed.
+    struct TTrayLook {
+        TMyBitmap Image;
+        std::string Key;
+    };
+
     void SortTrayList();
     void DrawTray(TBox& tray, TMyBitmap& image, const TRect& r);
+    void DrawTrayBody(TBox& tray, TMyBitmap& image, const TRect& clip);
+    void DrawPlainTray(const TBox& tray, TMyBitmap& image, const TRect& clip);
+    const TMyBitmap& TrayLook(const TBox& tray);
+    void DrawCropFrame(TMyBitmap& image, const TRect& r);
+    void RedrawTray(const TBox& tray);
+    void Changed();
+    int32_t SmallestFreeNumber() const;
+    int32_t NextOrder();
+    void PlaceNewTray(TBox& tray);
+    TBox& AddTray(int32_t number);
+    void RemoveTray(TBox& tray);
+    bool ConfirmDelete(TBox& tray, bool severalTrays, bool* cancelled);
+    bool TrayQualifies(const TBox& tray, int which) const;
+    void DropToBoard(const TPieceList& list);
+    void StoreTrayPositions(TBox& tray);
+    void ArrangeGridOf(TBox& tray, bool record);
+    TPieceList LoosePieces(const TBox& tray) const;
+    int ArrangeOrder() const;
+    // The ghost picture's top-left, where pieces at home lie relative to.
+    TPiecePoint GhostOrigin() const;
+    // The board pixels a list of pieces covers.
+    TRect PiecesBox(const TPieceList& list) const;
+    void SetCursor(TBoardCursor cursor);
+    static TBoardCursor EdgeCursor(int edges);
+    void HoverClose(TBox* tray, bool hot);
+    void EndTrayResize();
+
+    bool FYesToAll = false; // "Yes to all" in the current delete command
+    TBoardCursor FCursor = TBoardCursor::Normal;
+    TBox* FHotClose = nullptr; // the tray whose close button is hovered
+    int FFitButtons = 0;       // tray bar slots
+    std::map<const TBox*, TTrayLook> FLooks;
+    TMyBitmap FCloseGlyph; // the close symbol at the button's size
 
     TBoardInfo& FInfo;
     const TPlaySettings& FSettings;
