@@ -77,7 +77,8 @@ constexpr const char* TurnsQuestion =
 
 TJigsaw::TJigsaw(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
                  TBoardHost& host, const TPieceTemplates& templates)
-    : TMove(header, info, settings, host), FTemplates(templates), FOpen(*this, info, templates) {}
+    : TMove(header, info, settings, host), FTemplates(templates), FRecord(info),
+      FOpen(*this, info, templates) {}
 
 TJigsaw::~TJigsaw() = default;
 
@@ -354,6 +355,7 @@ void TJigsaw::LayoutPlayArea(int32_t width, int32_t height) {
     }
     Mural().ResizeBoard(width, height);
     ResizeBoardArea(width, height);
+    KeepChunksTogether(Board());
     // Placed pieces stay on the ghost, which kept its centre fraction.
     const TRect ghost = Mural().GhostRect();
     const TRect board = Board().InnerRect();
@@ -366,6 +368,25 @@ void TJigsaw::LayoutPlayArea(int32_t width, int32_t height) {
     }
     Host().TraysChanged();
     Drawing().ResizeBoard(width, height);
+}
+
+void TJigsaw::KeepChunksTogether(TBox& tray) {
+    const TRect inner = tray.InnerRect();
+    const TFormPiece* anchor = nullptr;
+    // The list is sorted by chunk, then index: a chunk's pieces follow its
+    // first one.
+    for (TFormPiece* piece : tray.Pieces) {
+        if (!anchor || anchor->Chunk != piece->Chunk) {
+            anchor = piece;
+            continue;
+        }
+        if (!piece->Joined)
+            continue;
+        const TPiecePoint at = ExpectedPosition(*piece, *anchor);
+        piece->Left = at.X;
+        piece->Top = at.Y;
+        StoreScaleFree(*piece, inner);
+    }
 }
 
 // ---- Saving and closing ---------------------------------------------------
@@ -516,7 +537,7 @@ void TJigsaw::ShowSolved() {
 void TJigsaw::ShowTimer() {
     if (!Settings().ShowTimer)
         return;
-    const TBoardInfo& info = const_cast<TJigsaw*>(this)->Info();
+    const TBoardInfo& info = FRecord;
     const TAlarmState alarm = !info.TimerOn ? TAlarmState::None
                               : info.TimeUp ? TAlarmState::Expired
                                             : TAlarmState::Set;
@@ -657,6 +678,8 @@ bool TJigsaw::Rescale(int scale) {
         TBox* tray = FindTray(piece.Tray);
         PlaceFromScaleFree(piece, tray ? tray->InnerRect() : Board().InnerRect());
     }
+    for (int i = 0; i < TrayListCount(); ++i)
+        KeepChunksTogether(TrayAtIndex(i));
     LayoutPlayArea(ViewWidth(), ViewHeight());
     return true;
 }
@@ -709,7 +732,7 @@ std::string TJigsaw::TimeSeparator() {
 
 std::string TJigsaw::TimerText() const {
     const TJigsawHeader& h = Header();
-    const TBoardInfo& info = const_cast<TJigsaw*>(this)->Info();
+    const TBoardInfo& info = FRecord;
     int32_t t = h.PlaySeconds;
     if (info.TimerOn) {
         if (info.TimeUp)
@@ -725,7 +748,7 @@ std::string TJigsaw::TimerText() const {
 }
 
 std::string TJigsaw::TimerHint() const {
-    const TBoardInfo& info = const_cast<TJigsaw*>(this)->Info();
+    const TBoardInfo& info = FRecord;
     const char* units =
         Settings().TimerSeconds ? "hours, minutes and seconds" : "hours and minutes";
     if (info.TimerOn && info.TimeUp)

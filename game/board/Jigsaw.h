@@ -117,6 +117,9 @@ class TJigsaw : public TMove {
     void AskAboutTurns();
     void FreeGame();
     void StoreScaleFreePositions();
+    // Pieces of a joined chunk placed one by one (scaled, or at a new size)
+    // are drawn back to the chunk's first piece.
+    void KeepChunksTogether(TBox& tray);
     void ShowSolved();
     void ShowTimer();
     void AutoSave();
@@ -126,6 +129,7 @@ class TJigsaw : public TMove {
     bool Playing();
 
     const TPieceTemplates& FTemplates;
+    const TBoardInfo& FRecord; // the shared board record, for the texts
     TJigsawOpen FOpen;
     int FMode = ModeOpening;
     std::string FJigsawPath; // the ".jsm" of the open game

@@ -153,6 +153,41 @@ TEST_F(Clock, OtherModesDoNotCount) {
     EXPECT_EQ(Host.SolvedText, "");
 }
 
+// A press held still on the ghost picture for two ticks lifts the ghost.
+TEST_F(Clock, LongPressOnTheGhostEndsTheBand) {
+    ASSERT_TRUE(Jigsaw.OpenForPlay(MakeJigsaw(), {}).Ok());
+    // Pieces off the ghost, so that a press there starts a band.
+    for (TFormPiece& piece : Jigsaw.Records()) {
+        piece.Left = 0;
+        piece.Top = 0;
+    }
+    const TRect ghost = Jigsaw.Mural().GhostRect();
+    TShiftState held;
+    held.Left = true;
+    struct TCase {
+        int32_t X, Y, Drag;
+        bool Ghost, Lifted;
+    };
+    const std::vector<TCase> cases = {
+        {ghost.Left + 40, ghost.Top + 40, 2, true, true},
+        {ghost.Left + 40, ghost.Top + 40, 6, true, false},  // the band has grown
+        {ghost.Left + 40, ghost.Top + 40, 2, false, false}, // no ghost shown
+        {ghost.Right + 20, ghost.Top + 40, 2, true, false}, // beside the ghost
+    };
+    for (const TCase& c : cases) {
+        Jigsaw.Mural().GhostPicture = c.Ghost;
+        Jigsaw.BoardMouseDown(TMouseButton::Left, held, c.X, c.Y);
+        Jigsaw.BoardMouseMove(held, c.X + c.Drag, c.Y + c.Drag);
+        ASSERT_EQ(Jigsaw.Action, TMove::ActBand) << c.X;
+        Jigsaw.ClockTick();
+        EXPECT_EQ(Jigsaw.Action, TMove::ActBand);
+        Jigsaw.ClockTick();
+        EXPECT_EQ(Jigsaw.Action != TMove::ActBand, c.Lifted) << c.X << " " << c.Drag;
+        Jigsaw.BoardMouseUp(TMouseButton::Left, {}, c.X + c.Drag, c.Y + c.Drag);
+        Jigsaw.Action = TMove::ActIdle;
+    }
+}
+
 class AutoSave : public JigsawFixture {};
 
 TEST_F(AutoSave, AtMultiplesOfTheIntervalWhenModified) {
@@ -180,8 +215,9 @@ TEST_F(AutoSave, AtMultiplesOfTheIntervalWhenModified) {
         Jigsaw.Modified = c.Modified;
         Jigsaw.ClockTick();
         EXPECT_EQ(savedAt() == stamp, c.Saves) << c.Played << " " << c.Modified;
-        if (c.Saves)
+        if (c.Saves) {
             EXPECT_FALSE(Jigsaw.Modified);
+        }
     }
     Settings.AutoSave = false;
     Header.PlaySeconds = 1500;

@@ -340,6 +340,59 @@ TEST_F(JigsawGame, FullGameEndsCompletedAndSaved) {
     EXPECT_EQ(saved.PlaySeconds, 76);
 }
 
+// A point of the board where the mouse picks exactly this piece; false when
+// other pieces cover all of it.
+bool GrabPoint(TJigsaw& jigsaw, TFormPiece& piece, int32_t& x, int32_t& y) {
+    for (int32_t dy = 0; dy < piece.Height; dy += 2)
+        for (int32_t dx = 0; dx < piece.Width; dx += 2) {
+            const int32_t px = piece.Left + dx, py = piece.Top + dy;
+            if (jigsaw.HitTest(jigsaw.Board(), px, py, true) == &piece) {
+                x = px;
+                y = py;
+                return true;
+            }
+        }
+    return false;
+}
+
+// The player drags every piece next to its neighbours; the drops snap, the
+// clock finishes the game and going back saves it completed.
+TEST_F(JigsawGame, FullGamePlayedWithTheMouse) {
+    Settings.Config.Ghost = false;
+    const std::string path = MakeJigsaw(12);
+    ASSERT_TRUE(Jigsaw.OpenForPlay(path, {}).Ok());
+    // Piece 0 where the whole picture fits on the board after it; no ghost
+    // to snap onto, so every drop joins neighbours.
+    Jigsaw.Mural().GhostPicture = false;
+    TFormPiece& first = Jigsaw.Piece(0);
+    first.Left = 100;
+    first.Top = 100;
+    TShiftState held;
+    held.Left = true;
+    for (int round = 0; round < 4 && !Header.Completed; ++round)
+        for (TFormPiece& piece : Jigsaw.Records()) {
+            int32_t x = 0, y = 0;
+            if (piece.Chunk == first.Chunk || !GrabPoint(Jigsaw, piece, x, y))
+                continue;
+            const int32_t dx = first.Left + piece.HomeLeft - first.HomeLeft - piece.Left;
+            const int32_t dy = first.Top + piece.HomeTop - first.HomeTop - piece.Top;
+            Jigsaw.BoardMouseDown(TMouseButton::Left, held, x, y);
+            Jigsaw.BoardMouseMove(held, x + dx / 2, y + dy / 2);
+            Jigsaw.BoardMouseMove(held, x + dx, y + dy);
+            Jigsaw.BoardMouseUp(TMouseButton::Left, {}, x + dx, y + dy);
+            Jigsaw.ClockTick();
+        }
+    EXPECT_EQ(Header.JoinedCount, 12);
+    ASSERT_EQ(Header.Completed, 1);
+    EXPECT_EQ(Host.Congratulations.size(), 1u);
+    EXPECT_TRUE(Jigsaw.Modified);
+
+    Jigsaw.CloseGame();
+    TJigsawHeader saved;
+    ASSERT_TRUE(ReadJigsawHeader(SavedGamePath(path), saved).Ok());
+    EXPECT_EQ(saved.Completed, 1);
+}
+
 TEST_F(JigsawGame, CloseWithoutChangesWritesNothing) {
     const std::string path = MakeJigsaw();
     ASSERT_TRUE(Jigsaw.OpenForPlay(path, {}).Ok());
@@ -355,6 +408,9 @@ TEST_F(JigsawGame, LayoutKeepsPlacedPiecesOnTheGhost) {
     placed.Left = ghost.Left + placed.HomeLeft;
     placed.Top = ghost.Top + placed.HomeTop;
     placed.AtHome = true;
+    // A chunk of two elsewhere.
+    TRect dirty;
+    Jigsaw.JoinPiece(Jigsaw.Piece(1), Jigsaw.Piece(0), dirty);
 
     Jigsaw.LayoutPlayArea(900, 700);
     EXPECT_EQ(Jigsaw.Drawing().BoardImage().Width(), 900);
@@ -363,6 +419,9 @@ TEST_F(JigsawGame, LayoutKeepsPlacedPiecesOnTheGhost) {
     EXPECT_EQ(ghost.Left, (900 - Header.BoardWidth) / 2);
     EXPECT_EQ(placed.Left, ghost.Left + placed.HomeLeft);
     EXPECT_EQ(placed.Top, ghost.Top + placed.HomeTop);
+    // Placed one by one at the new board size, the chunk stays joined.
+    EXPECT_EQ(Jigsaw.ExpectedPosition(Jigsaw.Piece(1), Jigsaw.Piece(0)),
+              (TPiecePoint{Jigsaw.Piece(1).Left, Jigsaw.Piece(1).Top}));
 }
 
 TEST_F(JigsawGame, EditTimer) {
@@ -393,6 +452,8 @@ TEST_F(JigsawGame, RescaleRebuildsPiecesAndGhost) {
     ASSERT_TRUE(Jigsaw.OpenForPlay(MakeJigsaw(), {}).Ok());
     const int32_t width = Header.BoardWidth;
     const double posX = Jigsaw.Piece(2).PosX;
+    TRect dirty;
+    Jigsaw.JoinPiece(Jigsaw.Piece(5), Jigsaw.Piece(4), dirty);
     Jigsaw.Modified = false;
     ASSERT_TRUE(Jigsaw.Rescale(50));
     EXPECT_TRUE(Jigsaw.Modified);
@@ -404,6 +465,8 @@ TEST_F(JigsawGame, RescaleRebuildsPiecesAndGhost) {
     EXPECT_LT(Jigsaw.Piece(0).Width, width / 2);
     // Pieces keep their place relative to the board.
     EXPECT_NEAR(Jigsaw.Piece(2).PosX, posX, 1.0);
+    EXPECT_EQ(Jigsaw.ExpectedPosition(Jigsaw.Piece(5), Jigsaw.Piece(4)),
+              (TPiecePoint{Jigsaw.Piece(5).Left, Jigsaw.Piece(5).Top}));
     EXPECT_TRUE(Jigsaw.Rescale(0));
     EXPECT_EQ(Header.Scale, 50);
 }
