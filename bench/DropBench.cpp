@@ -1,6 +1,6 @@
 // Dropping a dragged piece on a 1920 x 1080 board holding 5000 pieces: the
-// release of the mouse with the snap search, the tray re-sort, the redraw of
-// the old and new places and the at-home check. Target: under 1 ms.
+// release of the mouse with the snap search, the join, the redraw of the old
+// and new places and the at-home check. Target: under 1 ms.
 #include "game/board/JigsawOpen.h"
 #include "game/board/MakeJigsaw.h"
 #include "game/board/Move.h"
@@ -111,11 +111,13 @@ TGame& Game() {
     return *game;
 }
 
-// Each round picks a piece, drags it a little way (untimed) and drops it
-// (timed). With `join` the piece is dropped next to its right neighbour, so
-// the snap search finds it and the two are joined; the join is taken back
-// before the next round.
-void Drop(benchmark::State& state, bool join) {
+// Each round picks a piece that is free on top, lays it (untimed) at `dx`,
+// `dy` from where it fits its right neighbour, drags it there and drops it:
+// only the release is timed. With `join` it is dropped 2 pixels off the
+// fitting place, so the snap search finds the neighbour and the two are
+// joined (taken back before the next round); else 3 cells off, where the
+// search finds nothing.
+void Drop(benchmark::State& state, bool join, int32_t dx, int32_t dy) {
     TGame& game = Game();
     if (!game.Ok) {
         state.SkipWithError("could not open the jigsaw");
@@ -123,29 +125,42 @@ void Drop(benchmark::State& state, bool join) {
     }
     TMove& board = game.Board;
     const int count = board.Count();
-    int next = 0;
-    int joins = 0;
+    const int32_t miss = join ? 2 : 3 * game.Header.CellWidth;
+    int next = 0, joins = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TFormPiece* piece = nullptr;
+        TPiecePoint fit;
         int32_t x = 0, y = 0;
         while (!piece) {
             TFormPiece& p = board.Piece(next);
             next = (next + 97) % count;
             TFormPiece* right = board.Neighbour(p, 1);
-            if (!p.Joined && right && !right->Joined && game.Grip(p, x, y))
+            if (p.Joined || !right || right->Joined)
+                continue;
+            fit = board.ExpectedPosition(p, *right);
+            const TRect old = Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height);
+            p.Left = fit.X + miss + dx;
+            p.Top = fit.Y + dy;
+            if (!IntersectRect(Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height),
+                               Rect(0, 0, BoardWidth, BoardHeight))
+                     .IsEmpty() &&
+                game.Grip(p, x, y)) {
                 piece = &p;
+                board.Drawing().RedrawRect(old);
+                board.Drawing().RedrawRect(
+                    Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height + 10));
+            } else {
+                p.Left = old.Left;
+                p.Top = old.Top;
+            }
         }
-        TFormPiece& right = *board.Neighbour(*piece, 1);
-        const TPiecePoint fit = board.ExpectedPosition(*piece, right);
-        const int32_t dx = join ? fit.X + 2 - piece->Left : 23;
-        const int32_t dy = join ? fit.Y - piece->Top : 17;
         board.MouseDown(TMouseButton::Left, {}, x, y);
-        board.MouseMove({}, x + dx / 2, y + dy / 2);
-        board.MouseMove({}, x + dx, y + dy);
+        board.MouseMove({}, x - dx / 2, y - dy / 2);
+        board.MouseMove({}, x - dx, y - dy);
         state.ResumeTiming();
 
-        board.MouseUp(TMouseButton::Left, {}, x + dx, y + dy);
+        board.MouseUp(TMouseButton::Left, {}, x - dx, y - dy);
 
         state.PauseTiming();
         if (piece->Joined) {
@@ -158,12 +173,19 @@ void Drop(benchmark::State& state, bool join) {
     state.counters["joins"] = joins;
 }
 
+// A hand's drop: the last stretch of a drag, 40 and 25 pixels.
 void DropPiece(benchmark::State& state) {
-    Drop(state, false);
+    Drop(state, false, 40, 25);
 }
 
 void DropPieceAndJoin(benchmark::State& state) {
-    Drop(state, true);
+    Drop(state, true, 40, 25);
+}
+
+// Across the board: the drawing redraws the bounding rectangle of the old
+// and the new place, so this costs what that rectangle holds.
+void DropPieceFar(benchmark::State& state) {
+    Drop(state, false, 700, 400);
 }
 
 } // namespace
@@ -173,3 +195,4 @@ BENCHMARK(DropPieceAndJoin)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(DropPieceFar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -517,7 +518,15 @@ void TMove::DropPieces(TBox* target, bool snap) {
     Modified = true;
     TBox& tray = target ? *target : TrayAt(MouseX, MouseY);
     const TPieceList list = MovingList;
-    MovePiecesToTray(list, tray);
+    const bool stays = std::all_of(list.begin(), list.end(),
+                                   [&](const TFormPiece* p) { return p->Tray == tray.Number; });
+    if (stays) {
+        // The pick sorted the tray already; spare a second sort of a big board.
+        for (TFormPiece* p : list)
+            p->AtHome = p->Hidden = false;
+    } else {
+        MovePiecesToTray(list, tray);
+    }
     TRect dirty;
     // Moving into the tray sorted it; only a join or a ghost placement
     // renumbers chunks again.
@@ -533,7 +542,21 @@ void TMove::DropPieces(TBox* target, bool snap) {
     Holding = false;
     AnchorPiece = nullptr;
     if (tray.IsBoard())
-        UpdateAtHome();
+        UpdateAtHomeOfChunks(list);
+}
+
+// Only the dropped pieces and those that joined them have moved or changed
+// their Joined and Touched, so only their chunks can change AtHome.
+void TMove::UpdateAtHomeOfChunks(const TPieceList& list) {
+    std::vector<int32_t> chunks;
+    for (const TFormPiece* p : list)
+        if (std::find(chunks.begin(), chunks.end(), p->Chunk) == chunks.end())
+            chunks.push_back(p->Chunk);
+    const bool one = chunks.size() == 1;
+    for (TFormPiece* p : Board().Pieces)
+        if (one ? p->Chunk == chunks.front()
+                : std::find(chunks.begin(), chunks.end(), p->Chunk) != chunks.end())
+            UpdateAtHome(*p);
 }
 
 void TMove::CancelMove() {

@@ -123,6 +123,7 @@ class TMove : public TBoxes {
     void PlaceAgainstAnchors(const TPieceList& group, const TFormPiece& clicked);
     int SnapCandidates(TFormPiece& piece, int tolerance, TFormPiece* found[4]);
     bool PlaceOnGhost(const TPieceList& list, TRect& dirty);
+    void UpdateAtHomeOfChunks(const TPieceList& list);
 
     void StartBand(TBox& tray, int32_t x, int32_t y);
     void BandMoveTo(int32_t x, int32_t y);

@@ -647,6 +647,27 @@ TEST_F(MoveTest, TurningAChunkKeepsItWholeAroundTheClickedPiece) {
     EXPECT_EQ(Bytes(Board->Drawing().BoardImage()), shown);
 }
 
+TEST_F(MoveTest, TurningASelectionOfTwoChunksKeepsBothWhole) {
+    MakeChunk({26, 27}, 850, 150);
+    MakeChunk({44, 45}, 950, 250);
+    DragFrom(830, 130, 250, 250); // band round both
+    ASSERT_EQ(Moving(), (std::vector<int>{26, 27, 44, 45}));
+    const TPoint at = Grip(P(27));
+    const int32_t left = P(27).Left, top = P(27).Top;
+    Board->MouseDown(TMouseButton::Right, CtrlKey, at.X, at.Y);
+    EXPECT_EQ(Board->Action, TMove::ActSelected);
+    for (int i : {26, 27, 44, 45})
+        EXPECT_EQ(P(i).Rotation, 1) << i;
+    EXPECT_EQ(P(27).Left, left);
+    EXPECT_EQ(P(27).Top, top);
+    EXPECT_EQ(Fit(P(26), P(27)).X, P(26).Left);
+    EXPECT_EQ(Fit(P(26), P(27)).Y, P(26).Top);
+    // The other chunk turned about its own first piece, and still fits.
+    EXPECT_EQ(Fit(P(45), P(44)).X, P(45).Left);
+    EXPECT_EQ(Fit(P(45), P(44)).Y, P(45).Top);
+    EXPECT_EQ(Undo.Steps, std::vector<std::string>{"rotate pieces"});
+}
+
 struct TWheelCase {
     bool WheelRotate, Rotation, Clockwise;
     int Delta;
