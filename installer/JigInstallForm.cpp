@@ -1,6 +1,6 @@
 #include "installer/JigInstallForm.h"
 
-#include "game/board/Thumbnail.h"
+#include "game/install/PackJigsaw.h"
 #include "game/install/PreviewFit.h"
 
 #include <QCheckBox>
@@ -150,7 +150,7 @@ void TJigInstallForm::ShowPicture(const TMyBitmap* picture) {
         const TRect place =
             InstallPreviewRect(picture->Width(), picture->Height(), BoxWidth, BoxHeight);
         TMyBitmap small;
-        ResampleArea(*picture, picture->BoundsRect(), place.Width(), place.Height(), small);
+        TPackJigsaw::Shrink(*picture, place.Width(), place.Height(), small);
         FPreview = QImage(small.Bits(), small.Width(), small.Height(), small.Stride(),
                           QImage::Format_RGB32)
                        .copy();

@@ -109,7 +109,67 @@ bool RewriteRecords(const std::string& target, const TJigsawHeader& wanted, std:
     return WriteFileAtomically(target, bytes, error);
 }
 
+// Averages k x k blocks (fewer at the right and bottom edges) into out: one
+// pass over a large picture in integer arithmetic, so that the area resample
+// after it works on a picture a few times the thumbnail's size.
+void BoxReduce(const TMyBitmap& picture, int32_t k, TMyBitmap& out) {
+    const int32_t w = picture.Width(), h = picture.Height();
+    const int32_t ow = (w + k - 1) / k, oh = (h + k - 1) / k;
+    out.SetSize(ow, oh);
+    std::vector<uint32_t> sums(size_t(ow) * 3);
+    for (int32_t oy = 0; oy < oh; ++oy) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        const int32_t y0 = oy * k, y1 = std::min(h, y0 + k);
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint8_t* p = picture.ScanLine(y);
+            uint32_t* s = sums.data();
+            for (int32_t ox = 0; ox < ow; ++ox, s += 3) {
+                const int32_t n = std::min(k, w - ox * k);
+                uint32_t b = 0, g = 0, r = 0;
+                for (int32_t i = 0; i < n; ++i, p += 4) {
+                    b += p[0];
+                    g += p[1];
+                    r += p[2];
+                }
+                s[0] += b;
+                s[1] += g;
+                s[2] += r;
+            }
+        }
+        uint8_t* q = out.ScanLine(oy);
+        const uint32_t rows = uint32_t(y1 - y0);
+        for (int32_t ox = 0; ox < ow; ++ox, q += 4) {
+            const uint32_t n = rows * uint32_t(std::min(k, w - ox * k));
+            const uint32_t* s = &sums[size_t(ox) * 3];
+            q[0] = uint8_t((s[0] + n / 2) / n);
+            q[1] = uint8_t((s[1] + n / 2) / n);
+            q[2] = uint8_t((s[2] + n / 2) / n);
+            q[3] = 255;
+        }
+    }
+}
+
 } // namespace
+
+// A large picture is first reduced by a whole factor that leaves it at least
+// twice the wanted size: a plain area resample of all its pixels would cost
+// half a JPEG decode.
+void TPackJigsaw::Shrink(const TMyBitmap& picture, int32_t width, int32_t height, TMyBitmap& out) {
+    const int32_t k = std::min(picture.Width() / (2 * std::max(width, 1)),
+                               picture.Height() / (2 * std::max(height, 1)));
+    if (k < 2) {
+        ResampleArea(picture, picture.BoundsRect(), width, height, out);
+        return;
+    }
+    TMyBitmap reduced;
+    BoxReduce(picture, k, reduced);
+    ResampleArea(reduced, reduced.BoundsRect(), width, height, out);
+}
+
+void TPackJigsaw::MakeThumbnail(const TMyBitmap& picture, TMyBitmap& thumbnail) {
+    const TThumbnailSize size = FitThumbnailSize(picture.Width(), picture.Height());
+    Shrink(picture, size.Width, size.Height, thumbnail);
+}
 
 bool TPackJigsaw::Load(const std::string& sourcePath, std::string& error) {
     Clear();
@@ -221,7 +281,7 @@ TFileResult TPackJigsaw::Write(const std::string& target, TJigsawHeader& header,
     if (WantsJpeg(h.Version)) {
         h.JpegMark = TJigsawHeader::JpegValue;
         TMyBitmap thumbnail;
-        MakeFitThumbnail(FPicture, thumbnail);
+        MakeThumbnail(FPicture, thumbnail);
         const std::vector<uint8_t> bmp = WriteBmpStream(thumbnail);
         out.Bytes(bmp.data(), bmp.size());
         h.JpegOffset = static_cast<int32_t>(out.Position());

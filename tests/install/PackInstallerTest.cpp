@@ -2,6 +2,7 @@
 #include "game/install/PackInstaller.h"
 #include "game/board/FileSource.h"
 #include "game/board/JigsawReader.h"
+#include "game/board/Thumbnail.h"
 #include "game/install/PackJigsaw.h"
 #include "tests/install/PackFixture.h"
 
@@ -287,4 +288,28 @@ TEST_F(PackInstallerTest, ReinstallingGivesTheSameJigsaws) {
     for (size_t i = savedAt; i < savedAt + 8; ++i)
         first[i] = second[i] = 0;
     EXPECT_EQ(first, second);
+}
+
+TEST(PackJigsawThumbnail, ReducedFirstItStaysCloseToTheFullAreaAverage) {
+    for (const auto& [w, h] : {std::pair{2000, 1500}, std::pair{1999, 777}, std::pair{500, 2001}}) {
+        TMyBitmap picture, fast, full;
+        Samples::FillPicture(picture, w, h);
+        TPackJigsaw::MakeThumbnail(picture, fast);
+        MakeFitThumbnail(picture, full);
+        ASSERT_EQ(fast.Width(), full.Width());
+        ASSERT_EQ(fast.Height(), full.Height());
+        int worst = 0;
+        int64_t total = 0;
+        for (int y = 0; y < full.Height(); ++y)
+            for (int x = 0; x < full.Width(); ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const int d = std::abs(int(fast.ScanLine(y)[x * 4 + c]) -
+                                           int(full.ScanLine(y)[x * 4 + c]));
+                    worst = std::max(worst, d);
+                    total += d;
+                }
+        const double mean = double(total) / (full.Width() * full.Height() * 4);
+        EXPECT_LE(worst, 12) << w << "x" << h;
+        EXPECT_LT(mean, 0.5) << w << "x" << h;
+    }
 }

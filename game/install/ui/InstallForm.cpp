@@ -1,7 +1,7 @@
 #include "game/install/ui/InstallForm.h"
 
-#include "game/board/Thumbnail.h"
 #include "game/install/InstallMarker.h"
+#include "game/install/PackJigsaw.h"
 #include "game/install/PreviewFit.h"
 #include "game/platform/Folders.h"
 
@@ -173,7 +173,7 @@ void TInstallForm::ShowPicture(const TMyBitmap* picture) {
         const TRect place =
             InstallPreviewRect(picture->Width(), picture->Height(), BoxWidth, BoxHeight);
         TMyBitmap small;
-        ResampleArea(*picture, picture->BoundsRect(), place.Width(), place.Height(), small);
+        TPackJigsaw::Shrink(*picture, place.Width(), place.Height(), small);
         FPreview = QImage(small.Bits(), small.Width(), small.Height(), small.Stride(),
                           QImage::Format_RGB32)
                        .copy();
