@@ -1014,12 +1014,14 @@ void TBoxes::ExplodeAnimation(const TRect& from, const TRect& to) {
         const TRect r = Rect(step(from.Left, to.Left, k), step(from.Top, to.Top, k),
                              step(from.Right, to.Right, k), step(from.Bottom, to.Bottom, k));
         // Inverted pixels: drawing the outline a second time takes it away.
+        // The outline takes the right and bottom edge pixels too.
+        const TRect covered = Rect(r.Left, r.Top, r.Right + 1, r.Bottom + 1);
         TBand::InvertOutline(image, r);
-        FDrawing.InvalidateRect(r);
+        FDrawing.InvalidateRect(covered);
         FHost.UpdateBoard();
         TrayClock.WaitUntil(start, ExplodeStepMs, [this] { FHost.ProcessEvents(); });
         TBand::InvertOutline(image, r);
-        FDrawing.InvalidateRect(r);
+        FDrawing.InvalidateRect(covered);
     }
     FHost.UpdateBoard();
 }
@@ -1166,7 +1168,8 @@ const TMyBitmap& TBoxes::TrayLook(const TBox& tray) {
     const bool gradient = FSettings.BoxGradient;
     const std::string key = std::to_string(tray.Width) + "x" + std::to_string(tray.Height) + "/" +
                             std::to_string(tray.Colour) + "/" + std::to_string(tray.CloseState) +
-                            (gradient ? "/g/" : "/f/") + tray.Title();
+                            "/" + std::to_string(Gui->SkinColour()) + (gradient ? "/g/" : "/f/") +
+                            tray.Title();
     TTrayLook& look = FLooks[&tray];
     if (look.Key == key)
         return look.Image;
