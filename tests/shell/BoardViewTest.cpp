@@ -2,6 +2,7 @@
 // with the ghost picture and the pieces, and repaints only what the board
 // invalidates.
 #include "game/board/BoardDrawing.h"
+#include "game/board/Jigsaw.h"
 #include "game/board/MakeJigsaw.h"
 #include "game/board/Mural.h"
 #include "game/pieces/Skin.h"
@@ -39,6 +40,8 @@ class BoardViewTest : public ::testing::Test {
         env.Set("XDG_DATA_HOME", PathOf(temp, "data"));
         form = std::make_unique<TMainForm>(QStringList{"jigsawgame"});
         Messages::SetHandler([](TMsgKind, const std::string&) {});
+        // No tray over the pieces and the ghost.
+        form->Settings().BoxCreate = 0;
         form->show();
         QApplication::processEvents();
         view = form->findChild<TPaintBox*>("PaintBox1");
@@ -72,8 +75,8 @@ class BoardViewTest : public ::testing::Test {
 };
 
 TEST_F(BoardViewTest, ShowsTheJigsawWithItsGhostAndPieces) {
-    const TFileResult shown = form->ShowJigsaw(MakeJigsaw());
-    ASSERT_TRUE(shown.Ok()) << shown.Message;
+    ASSERT_TRUE(form->PlayJigsaw(MakeJigsaw()));
+    const TPieceList& pieces = form->Jigsaw()->Board().Pieces;
     TBoardDrawing* drawing = form->BoardDrawing();
     ASSERT_NE(drawing, nullptr);
     const TMyBitmap& board = drawing->BoardImage();
@@ -91,7 +94,8 @@ TEST_F(BoardViewTest, ShowsTheJigsawWithItsGhostAndPieces) {
     TMural plain;
     plain.SetBoardColour(drawing->Mural().BoardColour());
     plain.Texture = &form->Skin().Texture();
-    plain.TextureEnabled = true;
+    plain.TextureEnabled = drawing->Mural().TextureEnabled;
+    plain.Gradient = drawing->Mural().Gradient;
     plain.ResizeBoard(board.Width(), board.Height());
     TMyBitmap bare;
     plain.RenderBackground(bare);
@@ -101,7 +105,7 @@ TEST_F(BoardViewTest, ShowsTheJigsawWithItsGhostAndPieces) {
     int free = 0, ghosted = 0;
     for (int y = ghost.Top; y < ghost.Bottom; y += 3)
         for (int x = ghost.Left; x < ghost.Right; x += 3)
-            if (!UnderAPiece(drawing->BoardPieces, x, y)) {
+            if (!UnderAPiece(pieces, x, y)) {
                 ++free;
                 ghosted += screen.pixel(x, y) != (bare.Pixel(x, y) | 0xFF000000u);
             }
@@ -111,15 +115,15 @@ TEST_F(BoardViewTest, ShowsTheJigsawWithItsGhostAndPieces) {
     // Every piece shows over the background where its body lies.
     const TMyBitmap& background = drawing->Mural().Background();
     int covered = 0;
-    for (const TFormPiece* piece : drawing->BoardPieces) {
+    for (const TFormPiece* piece : pieces) {
         const int x = piece->Left + piece->Width / 2, y = piece->Top + piece->Height / 2;
         covered += screen.pixel(x, y) != (background.Pixel(x, y) | 0xFF000000u);
     }
-    EXPECT_EQ(covered, int(drawing->BoardPieces.size()));
+    EXPECT_EQ(covered, int(pieces.size()));
 }
 
 TEST_F(BoardViewTest, RepaintsOnlyTheInvalidatedRectangle) {
-    ASSERT_TRUE(form->ShowJigsaw(MakeJigsaw()).Ok());
+    ASSERT_TRUE(form->PlayJigsaw(MakeJigsaw()));
     QApplication::processEvents();
     TPaintLog log;
     view->installEventFilter(&log);
@@ -133,7 +137,7 @@ TEST_F(BoardViewTest, RepaintsOnlyTheInvalidatedRectangle) {
 }
 
 TEST_F(BoardViewTest, BoardFollowsTheViewSize) {
-    ASSERT_TRUE(form->ShowJigsaw(MakeJigsaw()).Ok());
+    ASSERT_TRUE(form->PlayJigsaw(MakeJigsaw()));
     form->resize(form->width() + 60, form->height() + 40);
     QApplication::processEvents();
     EXPECT_EQ(form->BoardDrawing()->BoardImage().Width(), view->width());
@@ -143,9 +147,7 @@ TEST_F(BoardViewTest, BoardFollowsTheViewSize) {
 TEST_F(BoardViewTest, DamagedFileLeavesThePlainView) {
     const std::string path = PathOf(temp, "broken.jsm");
     WriteWholeFile(path, "not a jigsaw at all");
-    const TFileResult result = form->ShowJigsaw(path);
-    EXPECT_FALSE(result.Ok());
-    EXPECT_FALSE(result.Message.empty());
+    EXPECT_FALSE(form->PlayJigsaw(path));
     EXPECT_EQ(form->BoardDrawing(), nullptr);
     const QImage screen = view->grab().toImage();
     EXPECT_EQ(screen.pixel(5, 5), QColor(0x77, 0x98, 0xAA).rgb());

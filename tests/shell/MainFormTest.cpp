@@ -83,13 +83,21 @@ TEST_F(MainFormTest, HasTheComponentsOfTheLayout) {
         int width, height; // -1: follows the window
         bool visible;
     } components[] = {
-        {"SpeedBar", -1, 41, false},     {"PaintBox1", -1, -1, true},
-        {"BoxBar", -1, 30, false},       {"StatusLine", -1, 30, true},
-        {"ProgBar", 140, -1, false},     {"SolvedStatus", 140, -1, true},
-        {"TimerStatus", 102, -1, true},  {"AlarmPanel", 24, 22, true},
-        {"TimPaintBox", 24, 22, true},   {"CtrlPanel", 346, 365, true},
-        {"LensPanel", 208, 208, false},  {"AlarmImg", 24, 24, false},
-        {"AlarmRingImg", 24, 24, false}, {"BoxEmptyImg", 16, 16, false},
+        {"SpeedBar", -1, 41, false},
+        {"PaintBox1", -1, -1, true},
+        {"BoxBar", -1, 30, false},
+        {"StatusLine", -1, 30, true},
+        // The play panels show only while a jigsaw is played.
+        {"ProgBar", 140, -1, false},
+        {"SolvedStatus", 140, -1, false},
+        {"TimerStatus", 102, -1, false},
+        {"AlarmPanel", 24, 22, false},
+        {"TimPaintBox", 24, 22, false},
+        {"CtrlPanel", 346, 365, true},
+        {"LensPanel", 208, 208, false},
+        {"AlarmImg", 24, 24, false},
+        {"AlarmRingImg", 24, 24, false},
+        {"BoxEmptyImg", 16, 16, false},
         {"BoxFullImg", 16, 16, false},
     };
     for (const auto& c : components) {

@@ -2,11 +2,13 @@
 
 #include "game/Product.h"
 #include "game/board/BoardDrawing.h"
-#include "game/board/JigsawOpen.h"
+#include "game/board/Jigsaw.h"
 #include "game/board/Mural.h"
+#include "game/board/ui/TimerDlg.h"
 #include "game/pieces/Gui.h"
 #include "game/pieces/Random.h"
 #include "game/pieces/Skin.h"
+#include "game/pieces/ui/MyButton.h"
 #include "game/platform/Folders.h"
 #include "game/platform/Help.h"
 #include "game/platform/IniFile.h"
@@ -14,38 +16,36 @@
 #include "game/shell/CommandLine.h"
 #include "game/shell/Hints.h"
 #include "game/shell/Reachable.h"
+#include "game/shell/ui/BoardMenus.h"
 #include "game/shell/ui/PaintBox.h"
 #include "game/shell/ui/SplashForm.h"
+#include "game/shell/ui/StatusPictures.h"
+#include "game/shell/ui/TrayBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 
 TMainForm* MainForm = nullptr;
-
-// The open jigsaw as the board shows it.
-struct TMainForm::TBoardView {
-    TJigsawHeader Header;
-    TBoardInfo Info;
-    TPieces Pieces{Header};
-    TPieceTemplates Templates;
-    TJigsawOpen Open{Pieces, Info, Templates};
-    TMural Mural;
-    TBoardDrawing Drawing{Mural};
-};
 
 namespace {
 
@@ -101,9 +101,11 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
 
 TMainForm::~TMainForm() {
     FormDestroy();
-    // The view outlives the board image it points at.
+    // The view and the bars outlive the board they show.
     PaintBox1->SetBoardImage(nullptr);
-    board_.reset();
+    BoxBar->Rebuild(nullptr);
+    PaintBox1->removeEventFilter(this);
+    jigsaw_.reset();
 }
 
 void TMainForm::FormCreate() {
@@ -138,7 +140,53 @@ void TMainForm::FormCreate() {
     splash_->ShowSplash();
 }
 
+namespace {
+
+TAnswer AskWithBox(QWidget* parent, const QString& text, TAskButtons buttons) {
+    QMessageBox box(parent);
+    box.setWindowTitle(Product::Name);
+    box.setText(text);
+    switch (buttons) {
+    case TAskButtons::YesNo:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case TAskButtons::YesNoCancelAll:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel |
+                               QMessageBox::YesToAll);
+        break;
+    case TAskButtons::WarningYesCancel:
+        box.setIcon(QMessageBox::Warning);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TAnswer::Yes;
+    case QMessageBox::YesToAll:
+        return TAnswer::YesToAll;
+    case QMessageBox::Cancel:
+        return TAnswer::Cancel;
+    default:
+        return buttons == TAskButtons::WarningYesCancel ? TAnswer::Cancel : TAnswer::No;
+    }
+}
+
+} // namespace
+
 void TMainForm::InstallMessageBoxes() {
+    askBox_ = [this](const QString& text, TAskButtons buttons) {
+        return AskWithBox(isVisible() ? this : nullptr, text, buttons);
+    };
+    colourBox_ = [this](TColor& colour) {
+        const QColor start(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        const QColor chosen = QColorDialog::getColor(start, this);
+        if (!chosen.isValid())
+            return false;
+        colour = RGB(chosen.red(), chosen.green(), chosen.blue());
+        return true;
+    };
     Messages::SetHandler([this](TMsgKind kind, const std::string& text) {
         QWidget* parent = isVisible() ? this : nullptr;
         const QString message = QString::fromStdString(text);
@@ -171,10 +219,17 @@ void TMainForm::CreateComponents() {
 
     SpeedBar = Bar(client, "SpeedBar", 41);
     SpeedBar->hide(); // shown only while a jigsaw is played
+    CreateSpeedBar(SpeedBar);
     PaintBox1 = new TPaintBox(client);
     PaintBox1->setObjectName("PaintBox1");
-    BoxBar = Bar(client, "BoxBar", 30);
+    BoxBar = new TTrayBar(client);
     BoxBar->hide();
+    BoxBar->OnToggle = [this](int32_t tray) { ToggleTray(tray); };
+    BoxBar->OnScroll = [this](int direction) { ScrollTrayBar(direction); };
+    BoxBar->OnResized = [this] { TraysChanged(); };
+    BoxBar->OnTrayMenu = [this](int32_t tray, const QPoint& global) {
+        menus_->PopupIcon(tray, global);
+    };
     layout->addWidget(SpeedBar);
     layout->addWidget(PaintBox1, 1);
     layout->addWidget(BoxBar);
@@ -221,8 +276,12 @@ QWidget* TMainForm::CreateStatusLine() {
     AlarmPanel = new QFrame(TimerStatus);
     AlarmPanel->setObjectName("AlarmPanel");
     AlarmPanel->setGeometry(2, 2, 24, 22);
-    TimPaintBox = Panel(AlarmPanel, "TimPaintBox");
+    TimPaintBox = new QLabel(AlarmPanel);
+    TimPaintBox->setObjectName("TimPaintBox");
     TimPaintBox->setGeometry(0, 0, 24, 22);
+    TimPaintBox->setAlignment(Qt::AlignCenter);
+    // Shown while the time limit is on.
+    AlarmPanel->hide();
     row->addWidget(ProgBar);
     row->addWidget(SolvedStatus);
     row->addWidget(TimerStatus);
@@ -232,12 +291,16 @@ QWidget* TMainForm::CreateStatusLine() {
 void TMainForm::CreateHiddenImages() {
     const struct {
         const char* name;
-        int size;
-    } images[] = {{"AlarmImg", 24}, {"AlarmRingImg", 24}, {"BoxEmptyImg", 16}, {"BoxFullImg", 16}};
+        QImage picture;
+    } images[] = {{"AlarmImg", StatusPictures::Alarm(false)},
+                  {"AlarmRingImg", StatusPictures::Alarm(true)},
+                  {"BoxEmptyImg", StatusPictures::Tray(false)},
+                  {"BoxFullImg", StatusPictures::Tray(true)}};
     for (const auto& image : images) {
         auto* label = new QLabel(this);
         label->setObjectName(image.name);
-        label->setFixedSize(image.size, image.size);
+        label->setFixedSize(image.picture.size());
+        label->setPixmap(QPixmap::fromImage(image.picture));
         label->hide();
     }
 }
@@ -245,16 +308,28 @@ void TMainForm::CreateHiddenImages() {
 void TMainForm::CreateMenus() {
     FileMenu = menuBar()->addMenu("&File");
     FileMenu->setObjectName("FileMenu");
-    // The file commands go above the history once they exist.
+    OpenItem = FileMenu->addAction("Open...");
+    OpenItem->setObjectName("OpenItem");
+    // Queued, so that it runs after the menu has closed.
+    connect(OpenItem, &QAction::triggered, this,
+            [this] { QTimer::singleShot(0, this, [this] { BackBtnClick(); }); });
+    // The other file commands go above the history once they exist.
     MRUBreak = FileMenu->addSeparator();
     MRUBreak->setObjectName("MRUBreak");
     for (int k = 1; k <= THistory::Count; ++k) {
         QAction* item = FileMenu->addAction(QString());
         item->setObjectName(QString("MRU%1").arg(k));
-        // Choosing an entry opens its jigsaw on the board once the board exists.
+        // Until the opening screen exists an entry plays its file directly.
+        connect(item, &QAction::triggered, this, [this, k] {
+            const std::string file = history_.Entry(k).File;
+            if (!file.empty())
+                QTimer::singleShot(0, this, [this, file] { PlayJigsaw(file); });
+        });
         MRU[k - 1] = item;
     }
     UpdateHistoryMenu();
+    menus_ = std::make_unique<TBoardMenus>(this, [this] { return jigsaw_.get(); });
+    menus_->AddMainMenus(menuBar());
 }
 
 void TMainForm::UpdateHistoryMenu() {
@@ -290,11 +365,13 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormShow() {
     LensPanel->hide();
     ReadWindowConfig();
-    // The board is created here once it exists.
+    CreateBoard();
+    ShowPlayBars(false);
     ready_ = true;
     const std::string message = CommandLineMessage(arguments_);
     if (!message.empty())
         Messages::Show(TMsgKind::Information, message);
+    FormResize();
     // The opening screen and the two workers start here once they exist.
 }
 
@@ -351,10 +428,12 @@ void TMainForm::KeepOnScreen(QWidget* window) {
 }
 
 void TMainForm::Timer1Timer() {
-    if (!ready_)
+    if (!ready_ || !jigsaw_)
         return;
-    // The board's once-a-second work (clock, alarm, auto-save, sound queue,
-    // the installer's marker) runs here once the board exists.
+    // The sound queue and the installer's marker join the clock once they
+    // exist.
+    if (jigsaw_->Mode() == TJigsaw::ModePlaying)
+        jigsaw_->ClockTick();
 }
 
 void TMainForm::changeEvent(QEvent* event) {
@@ -364,56 +443,211 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::FormWindowStateChange() {
-    // Once the board exists: when minimised, the opening screen stores the
-    // state of the jigsaw being played.
+    if (jigsaw_ && (windowState() & Qt::WindowMinimized))
+        StoreGame();
 }
 
-TFileResult TMainForm::ShowJigsaw(const std::string& path) {
-    PaintBox1->SetBoardImage(nullptr);
-    board_ = std::make_unique<TBoardView>();
-    TOpenRequest request;
-    request.Choices.NewGame = true;
-    request.BoardArea = Rect(0, 0, PaintBox1->width(), PaintBox1->height());
-    const TFileResult result = board_->Open.ReadJigsawFile(path, request);
-    if (!result.Ok()) {
-        board_.reset();
-        return result;
-    }
-    TMural& mural = board_->Mural;
-    mural.SetBoardColour(mural.StartColour(TBoardColourChoice{}, board_->Info.BoardColour,
-                                           board_->Open.BoardPicture()));
-    mural.Texture = &skin_->Texture();
-    mural.TextureEnabled = true;
-    mural.Ghost = &board_->Open.BoardPicture();
-    mural.GhostPicture = true;
-    mural.SetGhostCentre(board_->Header.GhostCentreX, board_->Header.GhostCentreY);
-    TBoardDrawing& drawing = board_->Drawing;
-    drawing.Images = &board_->Open.Images();
-    drawing.BoardPieces = board_->Pieces.AllPieces();
-    board_->Pieces.SortPieces(drawing.BoardPieces, TPieces::SortByChunk);
-    drawing.CellHeight = board_->Header.CellHeight;
-    drawing.InvalidateView = [this](const TRect& r) { PaintBox1->InvalidateBoardRect(r); };
-    drawing.UpdateView = [this] { PaintBox1->repaint(); };
+// The game being played goes to its saved-game file when it changed.
+void TMainForm::StoreGame() {
+    if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModePlaying || !jigsaw_->Modified)
+        return;
+    // A failed save has been reported by the board; play goes on.
+    jigsaw_->SaveCurrent();
+}
+
+void TMainForm::CreateBoard() {
+    jigsaw_ = std::make_unique<TJigsaw>(header_, info_, settings_, *this, templates_);
+    jigsaw_->Gui = gui_.get();
+    jigsaw_->Texture = &skin_->Texture();
+    // Keeping the turns of a resumed game switches "Rotating Pieces" on.
+    jigsaw_->SetRotationOption = [this](bool on) { settings_.Config.Rotation = on; };
+    settings_.Config.BoardWidth = PaintBox1->width();
+    settings_.Config.BoardHeight = PaintBox1->height();
     PaintBox1->installEventFilter(this);
-    ResizeBoard();
-    PaintBox1->SetBoardImage(&drawing.BoardImage());
-    return result;
+    PaintBox1->setMouseTracking(true);
+    PaintBox1->setFocusPolicy(Qt::StrongFocus);
+}
+
+bool TMainForm::PlayJigsaw(const std::string& path) {
+    if (!jigsaw_)
+        return false;
+    if (jigsaw_->Mode() == TJigsaw::ModePlaying)
+        BackBtnClick();
+    settings_.Config.BoardWidth = PaintBox1->width();
+    settings_.Config.BoardHeight = PaintBox1->height();
+    // The board composes into its image from the first drawing on.
+    PaintBox1->SetBoardImage(&jigsaw_->Drawing().BoardImage());
+    if (!jigsaw_->PlaySelected(path) || jigsaw_->Mode() != TJigsaw::ModePlaying) {
+        PaintBox1->SetBoardImage(nullptr);
+        return false;
+    }
+    CtrlPanel->hide();
+    FormResize();
+    AddToHistory(path, header_.Title);
+    TraysChanged();
+    PaintBox1->update();
+    return true;
+}
+
+void TMainForm::BackBtnClick() {
+    if (!jigsaw_ || jigsaw_->Mode() == TJigsaw::ModeOpening)
+        return;
+    // The board saves a changed game and goes back to mode 0.
+    jigsaw_->CloseGame();
+    if (jigsaw_->Mode() != TJigsaw::ModeOpening)
+        jigsaw_->SetMode(TJigsaw::ModeOpening);
+    PaintBox1->SetBoardImage(nullptr);
+    setWindowTitle(Product::Name);
+    CtrlPanel->show();
+    ModeChanged(TJigsaw::ModeOpening);
+    FormResize();
+    PaintBox1->update();
+    try {
+        WriteWindowConfig();
+    } catch (const std::exception& error) {
+        Messages::Show(TMsgKind::Error, error.what());
+    }
 }
 
 TBoardDrawing* TMainForm::BoardDrawing() {
-    return board_ ? &board_->Drawing : nullptr;
+    return jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying ? &jigsaw_->Drawing() : nullptr;
 }
 
-// The board image always has the view's size.
-void TMainForm::ResizeBoard() {
-    if (board_ && PaintBox1->width() > 0 && PaintBox1->height() > 0)
-        board_->Drawing.ResizeBoard(PaintBox1->width(), PaintBox1->height());
+// The board follows the size of PaintBox1.
+void TMainForm::FormResize() {
+    if (!ready_ || !jigsaw_ || PaintBox1->width() <= 0 || PaintBox1->height() <= 0)
+        return;
+    settings_.Config.BoardWidth = PaintBox1->width();
+    settings_.Config.BoardHeight = PaintBox1->height();
+    if (jigsaw_->Mode() == TJigsaw::ModePlaying)
+        jigsaw_->LayoutPlayArea(PaintBox1->width(), PaintBox1->height());
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == PaintBox1 && event->type() == QEvent::Resize)
-        ResizeBoard();
+    if (watched == PaintBox1) {
+        if (event->type() == QEvent::Resize)
+            FormResize();
+        else if (BoardMouse(event))
+            return true;
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+namespace {
+
+TShiftState ShiftOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
+    TShiftState shift;
+    shift.Shift = keys & Qt::ShiftModifier;
+    shift.Ctrl = keys & Qt::ControlModifier;
+    shift.Alt = keys & Qt::AltModifier;
+    shift.Left = buttons & Qt::LeftButton;
+    shift.Right = buttons & Qt::RightButton;
+    shift.Middle = buttons & Qt::MiddleButton;
+    return shift;
+}
+
+bool ButtonOf(Qt::MouseButton button, TMouseButton& out) {
+    switch (button) {
+    case Qt::LeftButton:
+        out = TMouseButton::Left;
+        return true;
+    case Qt::RightButton:
+        out = TMouseButton::Right;
+        return true;
+    case Qt::MiddleButton:
+        out = TMouseButton::Middle;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SameKeys(const TShiftState& a, const TShiftState& b) {
+    return a.Shift == b.Shift && a.Ctrl == b.Ctrl && a.Alt == b.Alt;
+}
+
+} // namespace
+
+// PaintBox1's mouse and wheel go to the board, which dispatches by mode.
+bool TMainForm::BoardMouse(QEvent* event) {
+    if (!ready_ || !jigsaw_)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        TMouseButton button;
+        if (!ButtonOf(mouse->button(), button))
+            return false;
+        const TShiftState shift = ShiftOf(mouse->modifiers(), mouse->buttons());
+        const QPoint at = mouse->position().toPoint();
+        if (event->type() == QEvent::MouseButtonRelease) {
+            jigsaw_->BoardMouseUp(button, shift, at.x(), at.y());
+        } else {
+            // Both main buttons at once mean nothing on the board.
+            if (shift.Left && shift.Right)
+                return true;
+            jigsaw_->BoardMouseDown(button, shift, at.x(), at.y());
+        }
+        return true;
+    }
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const TShiftState shift = ShiftOf(mouse->modifiers(), mouse->buttons());
+        const QPoint at = mouse->position().toPoint();
+        // The cursor follows the modifier keys even when no key event came.
+        if (!SameKeys(shift, lastMoveShift_))
+            jigsaw_->BoardKeyChanged(shift, 0, false);
+        lastMoveShift_ = shift;
+        jigsaw_->BoardMouseMove(shift, at.x(), at.y());
+        return true;
+    }
+    case QEvent::Wheel: {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const int delta = wheel->angleDelta().y();
+        if (delta == 0)
+            return false;
+        const QPoint at = wheel->position().toPoint();
+        jigsaw_->BoardMouseWheel(ShiftOf(wheel->modifiers(), wheel->buttons()), at.x(), at.y(),
+                                 delta);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+    KeyChanged(event, true);
+    QMainWindow::keyPressEvent(event);
+}
+
+void TMainForm::keyReleaseEvent(QKeyEvent* event) {
+    KeyChanged(event, false);
+    QMainWindow::keyReleaseEvent(event);
+}
+
+// The window's keys go to the board's key handler. A modifier's own event
+// may not yet (or still) carry its flag, so the key itself decides.
+void TMainForm::KeyChanged(QKeyEvent* event, bool down) {
+    if (!ready_ || !jigsaw_ || event->isAutoRepeat())
+        return;
+    TShiftState shift = ShiftOf(event->modifiers(), QGuiApplication::mouseButtons());
+    switch (event->key()) {
+    case Qt::Key_Shift:
+        shift.Shift = down;
+        break;
+    case Qt::Key_Control:
+        shift.Ctrl = down;
+        break;
+    case Qt::Key_Alt:
+        shift.Alt = down;
+        break;
+    default:
+        break;
+    }
+    jigsaw_->BoardKeyChanged(shift, event->key(), down);
 }
 
 bool TMainForm::event(QEvent* event) {
@@ -449,8 +683,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::FormCloseQuery() {
-    // Once the board exists, the opening screen stores the jigsaw being
-    // played here. Closing is always allowed.
+    // The game being played is stored; closing is always allowed.
+    StoreGame();
     return true;
 }
 
@@ -505,4 +739,221 @@ void TMainForm::ProgressHidden() {
 
 void TMainForm::ProgressCaptionCleared() {
     StatusLine->clear();
+}
+
+void TMainForm::CreateSpeedBar(QWidget* parent) {
+    auto* row = new QHBoxLayout(parent);
+    row->setContentsMargins(4, 3, 4, 3);
+    row->setSpacing(2);
+    const auto button = [&](const char* name, const QString& hint, int32_t symbol,
+                            const QString& caption) {
+        auto* b = new TMyButton(parent);
+        b->setObjectName(name);
+        b->setFixedSize(34, 34);
+        b->Tag = symbol;
+        b->setText(caption);
+        SetHint(b, hint);
+        row->addWidget(b);
+        return b;
+    };
+    SpeedButton1 = button("SpeedButton1", "Back|Go back to the opening screen", 2, {});
+    connect(SpeedButton1, &QAbstractButton::clicked, this, [this] { BackBtnClick(); });
+    QAbstractButton* colour = button("SpeedColor", "Board color", 0, "C");
+    connect(colour, &QAbstractButton::clicked, this, [this, colour] {
+        if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying)
+            menus_->Show(menus_->ColorPopup, colour->mapToGlobal(colour->rect().center()));
+    });
+    QAbstractButton* edge = button("SpeedEdge", "Arrange at edge", 0, "E");
+    QAbstractButton* grid = button("SpeedGrid", "Arrange in grid", 0, "G");
+    QAbstractButton* newBox = button("SpeedNewBox", "New tray", 4, {});
+    // The same commands as the menu items.
+    const auto same = [this](QAbstractButton* b, const char* item) {
+        connect(b, &QAbstractButton::clicked, this, [this, item] {
+            if (QAction* action = findChild<QAction*>(item))
+                action->trigger();
+        });
+    };
+    same(edge, "ArrangeAtEdge");
+    same(grid, "ArrangeInGrid");
+    same(newBox, "NewTray");
+    row->addStretch(1);
+}
+
+void TMainForm::ShowPlayBars(bool playing) {
+    SpeedBar->setVisible(playing);
+    BoxBar->setVisible(playing);
+    SolvedStatus->setVisible(playing && settings_.ShowNum);
+    TimerStatus->setVisible(playing && settings_.ShowTimer);
+    if (!playing) {
+        SolvedStatus->clear();
+        TimerStatus->clear();
+        alarm_ = TAlarmState::None;
+        LayOutTimerPanel();
+    }
+}
+
+// The alarm picture sits at the left of the timer panel, which widens by
+// its width while a time limit is on.
+void TMainForm::LayOutTimerPanel() {
+    const bool alarm = alarm_ != TAlarmState::None;
+    AlarmPanel->setVisible(alarm);
+    if (alarm) {
+        const QWidget* image =
+            findChild<QWidget*>(alarm_ == TAlarmState::Expired ? "AlarmRingImg" : "AlarmImg");
+        TimPaintBox->setPixmap(static_cast<const QLabel*>(image)->pixmap());
+    }
+    TimerStatus->setFixedWidth(102 + (alarm ? AlarmPanel->width() : 0));
+}
+
+void TMainForm::ToggleTray(int32_t tray) {
+    if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModePlaying)
+        return;
+    if (TBox* box = jigsaw_->FindTray(tray))
+        jigsaw_->ToggleTray(*box);
+    TraysChanged();
+}
+
+void TMainForm::ScrollTrayBar(int direction) {
+    if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModePlaying)
+        return;
+    jigsaw_->ScrollTrayBar(direction);
+    TraysChanged();
+}
+
+// --- The board host ---
+
+void TMainForm::InvalidateBoard(const TRect& r) {
+    PaintBox1->InvalidateBoardRect(r);
+}
+
+void TMainForm::UpdateBoard() {
+    PaintBox1->repaint();
+}
+
+void TMainForm::ProcessEvents() {
+    LetPendingEventsRun();
+}
+
+void TMainForm::SetStatusText(const std::string& text) {
+    StatusLine->setText(QString::fromStdString(text));
+}
+
+void TMainForm::SetSolvedText(const std::string& text) {
+    SolvedStatus->setText(QString::fromStdString(text));
+}
+
+void TMainForm::SetSolvedHint(const std::string& hint) {
+    SetHint(SolvedStatus, QString::fromStdString(hint));
+}
+
+void TMainForm::SetTimerText(const std::string& text, TAlarmState alarm) {
+    TimerStatus->setText(QString::fromStdString(text));
+    if (alarm != alarm_) {
+        alarm_ = alarm;
+        LayOutTimerPanel();
+    }
+}
+
+void TMainForm::SetTimerHint(const std::string& hint) {
+    SetHint(TimerStatus, QString::fromStdString(hint));
+}
+
+void TMainForm::SetCursor(TBoardCursor cursor) {
+    static const Qt::CursorShape Shapes[] = {
+        Qt::ArrowCursor,     Qt::OpenHandCursor,  Qt::ClosedHandCursor,
+        Qt::SizeAllCursor,   Qt::SizeVerCursor,   Qt::SizeHorCursor,
+        Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::WaitCursor};
+    PaintBox1->setCursor(Shapes[static_cast<int>(cursor)]);
+}
+
+void TMainForm::ShowBusy(bool busy) {
+    if (busy) {
+        if (busy_++ == 0)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busy_ > 0 && --busy_ == 0) {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void TMainForm::ModeChanged(int mode) {
+    const bool playing = mode == TJigsaw::ModePlaying;
+    ShowPlayBars(playing);
+    if (menus_)
+        menus_->ModeChanged(mode);
+    if (playing)
+        TraysChanged();
+}
+
+void TMainForm::SetJigsawTitle(const std::string& title) {
+    setWindowTitle(title.empty()
+                       ? QString(Product::Name)
+                       : QString("%1 - %2").arg(QString::fromStdString(title), Product::Name));
+}
+
+void TMainForm::PopupMenu(TBoardMenu menu, int32_t x, int32_t y) {
+    menus_->Popup(menu, x, y, PaintBox1->mapToGlobal(QPoint(x, y)));
+}
+
+TAnswer TMainForm::Ask(const std::string& text, TAskButtons buttons) {
+    return askBox_ ? askBox_(QString::fromStdString(text), buttons) : TAnswer::No;
+}
+
+void TMainForm::PlaySound(const std::string&) {
+    // The sound player plays the events once it exists.
+}
+
+void TMainForm::TraysChanged() {
+    const bool playing = jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying;
+    BoxBar->Rebuild(playing ? jigsaw_.get() : nullptr);
+}
+
+TRect TMainForm::TrayButtonRect(int32_t tray) {
+    const QWidget* button = BoxBar->Button(tray);
+    if (!button || !button->isVisible())
+        return {};
+    const QPoint topLeft = button->mapTo(this, QPoint(0, 0)) - PaintBox1->mapTo(this, QPoint(0, 0));
+    return Rect(topLeft.x(), topLeft.y(), topLeft.x() + button->width(),
+                topLeft.y() + button->height());
+}
+
+bool TMainForm::WindowActive() {
+    return isActiveWindow() && !isMinimized();
+}
+
+bool TMainForm::Minimised() {
+    return isMinimized();
+}
+
+bool TMainForm::LeftButtonDown() {
+    return QGuiApplication::mouseButtons() & Qt::LeftButton;
+}
+
+// Plain messages until the congratulation and time's-up windows exist.
+void TMainForm::ShowCongratulation(const std::string& finishText) {
+    Messages::Show(TMsgKind::Information, finishText);
+}
+
+void TMainForm::ShowTimeUp() {
+    const std::string solved = jigsaw_ ? jigsaw_->SolvedText() : std::string();
+    Messages::Show(TMsgKind::Information, "Time's up!\n\n" + solved);
+}
+
+bool TMainForm::EditTimer(TTimerValues& values, int32_t playSeconds) {
+    TTimerDlg dialog(this);
+    dialog.AskAgain = [this](const QString& question) {
+        return Ask(question.toStdString(), TAskButtons::YesNo) == TAnswer::Yes;
+    };
+    return dialog.Execute(values, playSeconds);
+}
+
+bool TMainForm::EditPieceSize() {
+    return false;
+}
+
+bool TMainForm::ChooseColour(TColor& colour) {
+    return colourBox_ && colourBox_(colour);
+}
+
+void TMainForm::ShowZoomedPicture(bool) {
+    // The zoom window shows the finished picture once it exists.
 }

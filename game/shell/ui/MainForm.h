@@ -1,6 +1,11 @@
 #pragma once
 
+#include "game/board/BoardHost.h"
+#include "game/board/BoardInput.h"
 #include "game/board/FileResult.h"
+#include "game/board/JigsawHeader.h"
+#include "game/board/PlaySettings.h"
+#include "game/pieces/PieceTemplate.h"
 #include "game/platform/Progress.h"
 #include "game/shell/History.h"
 #include "game/shell/ui/ErrorHandler.h"
@@ -9,8 +14,10 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QAction;
 class QFrame;
 class QLabel;
@@ -18,7 +25,10 @@ class QMenu;
 class QProgressBar;
 class QTimer;
 class TBoardDrawing;
+class TBoardMenus;
 class TGui;
+class TJigsaw;
+class TTrayBar;
 class TIniFile;
 class TSkin;
 class TPaintBox;
@@ -26,8 +36,9 @@ class TSplashForm;
 
 // The game's one main window: the opening screen and the jigsaw board are
 // drawn into PaintBox1, with the toolbar above and the tray bar and status
-// line below. It owns the long-lived objects of the game.
-class TMainForm : public QMainWindow, public TProgressSink {
+// line below. It owns the long-lived objects of the game, the board among
+// them, and is the board's one way to the windows.
+class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     Q_OBJECT
   public:
     // arguments: the command line, the program first.
@@ -60,12 +71,54 @@ class TMainForm : public QMainWindow, public TProgressSink {
     TGui& Gui() { return *gui_; }
     TSkin& Skin() { return *skin_; }
 
-    // Opens a jigsaw as a new game and shows it on the board: the pieces
-    // scattered over the board view, on the background with the ghost
-    // picture. Only the view; playing it comes with the mouse handling.
-    TFileResult ShowJigsaw(const std::string& path);
-    // The board image and its drawing while a jigsaw is shown; else null.
+    // The board, created at the first showing; null before.
+    TJigsaw* Jigsaw() { return jigsaw_.get(); }
+    TPlaySettings& Settings() { return settings_; }
+    TBoardMenus& Menus() { return *menus_; }
+    TTrayBar& TrayBar() { return *BoxBar; }
+    // Plays a jigsaw (".jsm"): its saved game when there is one, else a new
+    // game. The game open before is stored first. False when nothing opened.
+    bool PlayJigsaw(const std::string& path);
+    // Back to the opening screen: the game is saved when it changed.
+    void BackBtnClick();
+    // The board image and its drawing while a jigsaw is played; else null.
     TBoardDrawing* BoardDrawing();
+
+    // Questions of the board as message boxes; tests answer them instead.
+    using TAskBox = std::function<TAnswer(const QString& text, TAskButtons buttons)>;
+    void SetAskBox(TAskBox box) { askBox_ = std::move(box); }
+    using TColourBox = std::function<bool(TColor& colour)>;
+    void SetColourBox(TColourBox box) { colourBox_ = std::move(box); }
+
+    // The board host.
+    void InvalidateBoard(const TRect& r) override;
+    void UpdateBoard() override;
+    void ProcessEvents() override;
+    void SetStatusText(const std::string& text) override;
+    void SetSolvedText(const std::string& text) override;
+    void SetSolvedHint(const std::string& hint) override;
+    void SetTimerText(const std::string& text, TAlarmState alarm) override;
+    void SetTimerHint(const std::string& hint) override;
+    void SetCursor(TBoardCursor cursor) override;
+    void ShowBusy(bool busy) override;
+    void ModeChanged(int mode) override;
+    void SetJigsawTitle(const std::string& title) override;
+    void PopupMenu(TBoardMenu menu, int32_t x, int32_t y) override;
+    TAnswer Ask(const std::string& text, TAskButtons buttons) override;
+    void PlaySound(const std::string& event) override;
+    void TraysChanged() override;
+    TRect TrayButtonRect(int32_t tray) override;
+    bool WindowActive() override;
+    bool Minimised() override;
+    bool LeftButtonDown() override;
+    void ShowCongratulation(const std::string& finishText) override;
+    void ShowTimeUp() override;
+    bool EditTimer(TTimerValues& values, int32_t playSeconds) override;
+    bool EditPieceSize() override;
+    bool ChooseColour(TColor& colour) override;
+    void ShowZoomedPicture(bool stretch) override;
+
+    TAlarmState AlarmState() const { return alarm_; }
 
     // Progress of long operations, shown in the status line.
     void ProgressStarted(const std::string& caption) override;
@@ -79,6 +132,8 @@ class TMainForm : public QMainWindow, public TProgressSink {
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
   private:
     void FormCreate();
@@ -88,6 +143,8 @@ class TMainForm : public QMainWindow, public TProgressSink {
     void FormDestroy();
     void FormWindowStateChange();
     void Timer1Timer();
+    void FormResize();
+    void StoreGame();
 
     void CreateComponents();
     QWidget* CreateStatusLine();
@@ -98,14 +155,30 @@ class TMainForm : public QMainWindow, public TProgressSink {
     void ReadWindowConfig();
     void WriteWindowConfig();
     void LetPendingEventsRun();
-    void ResizeBoard();
-
-    struct TBoardView;
+    void CreateSpeedBar(QWidget* parent);
+    void CreateBoard();
+    bool BoardMouse(QEvent* event);
+    void KeyChanged(QKeyEvent* event, bool down);
+    void ShowPlayBars(bool playing);
+    void LayOutTimerPanel();
+    void ToggleTray(int32_t tray);
+    void ScrollTrayBar(int direction);
 
     QStringList arguments_;
     std::unique_ptr<TGui> gui_;
     std::unique_ptr<TSkin> skin_;
-    std::unique_ptr<TBoardView> board_;
+    // The open jigsaw's shared records and what the board reads.
+    TJigsawHeader header_;
+    TBoardInfo info_;
+    TPlaySettings settings_;
+    TPieceTemplates templates_;
+    std::unique_ptr<TJigsaw> jigsaw_;
+    std::unique_ptr<TBoardMenus> menus_;
+    TAskBox askBox_;
+    TColourBox colourBox_;
+    TShiftState lastMoveShift_;
+    TAlarmState alarm_ = TAlarmState::None;
+    int busy_ = 0;
     TErrorHandler errorHandler_;
     std::unique_ptr<TIniFile> config_;
     THistory history_;
@@ -117,16 +190,18 @@ class TMainForm : public QMainWindow, public TProgressSink {
 
     QWidget* SpeedBar = nullptr;
     TPaintBox* PaintBox1 = nullptr;
-    QWidget* BoxBar = nullptr;
+    TTrayBar* BoxBar = nullptr;
     QLabel* StatusLine = nullptr;
     QProgressBar* ProgBar = nullptr;
     QLabel* SolvedStatus = nullptr;
     QLabel* TimerStatus = nullptr;
     QFrame* AlarmPanel = nullptr;
-    QWidget* TimPaintBox = nullptr;
+    QLabel* TimPaintBox = nullptr;
     QWidget* CtrlPanel = nullptr;
     QWidget* LensPanel = nullptr;
     QMenu* FileMenu = nullptr;
+    QAction* OpenItem = nullptr;
+    QAbstractButton* SpeedButton1 = nullptr;
     QAction* MRUBreak = nullptr;
     std::array<QAction*, THistory::Count> MRU{};
     QTimer* Timer1 = nullptr;

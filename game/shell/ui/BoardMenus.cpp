@@ -1,0 +1,389 @@
+#include "game/shell/ui/BoardMenus.h"
+
+#include "game/board/Jigsaw.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+namespace {
+
+// The groups of the "T&rays" menu, in the order of their kind numbers.
+const struct {
+    const char* name;
+    const char* caption;
+} TrayGroups[] = {
+    {"ShowAllTrays", "Show &All Trays"},          {"ShowUsedTrays", "Show &Used Trays"},
+    {"ShowUnusedTrays", "Show &Empty Trays"},     {"HideAllTrays", "Hide &All Trays"},
+    {"HideUsedTrays", "Hide &Used Trays"},        {"HideUnusedTrays", "Hide &Empty Trays"},
+    {"DeleteAllTrays", "Delete &All Trays"},      {"DeleteUsedTrays", "Delete &Used Trays"},
+    {"DeleteUnusedTrays", "Delete &Empty Trays"},
+};
+
+const struct {
+    const char* name;
+    const char* caption;
+    int kind;
+} PieceKinds[] = {
+    {"GetAllPieces", "&All pieces", TBoxes::KindLoose},
+    {"GetEdgePieces", "&Edge pieces", TBoxes::KindEdge},
+    {"GetMiddlePieces", "&Middle pieces", TBoxes::KindMiddle},
+    {"GetFunPieces", "&Fun pieces", TBoxes::KindFun},
+};
+
+const struct {
+    const char* name;
+    const char* caption;
+    int choice;
+} ColourChoices[] = {
+    {"Custom", "Custom...", TBoxes::ColourCustom},
+    {"Matching", "Matching", TBoxes::ColourMatching},
+    {"Contrasting", "Contrasting", TBoxes::ColourContrasting},
+    {"DefaultColor", "Default", TBoxes::ColourDefault},
+};
+
+} // namespace
+
+TBoardMenus::TBoardMenus(QWidget* owner, std::function<TJigsaw*()> board)
+    : owner_(owner), board_(std::move(board)) {
+    runner_ = [](QMenu* menu, const QPoint& global) { menu->exec(global); };
+    inputBox_ = [this](const QString& label, QString& text) {
+        bool ok = false;
+        const QString answer = QInputDialog::getText(owner_, owner_->windowTitle(), label,
+                                                     QLineEdit::Normal, text, &ok);
+        if (ok)
+            text = answer;
+        return ok;
+    };
+    BuildColourMenu();
+    BuildPlayMenu();
+    PopupTray = new QMenu(owner_);
+    PopupTray->setObjectName("PopupTray");
+    BuildTrayMenu(PopupTray, "", false);
+    PopupTrayIcon = new QMenu(owner_);
+    PopupTrayIcon->setObjectName("PopupTrayIcon");
+    BuildTrayMenu(PopupTrayIcon, "1", true);
+    BuildPieceMenu();
+    ModeChanged(TJigsaw::ModeOpening);
+}
+
+QAction* TBoardMenus::Item(QMenu* menu, const QString& name, const QString& caption,
+                           std::function<void()> act, bool play) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    QObject::connect(item, &QAction::triggered, owner_, [act = std::move(act)] { act(); });
+    if (play)
+        playItems_.push_back(item);
+    return item;
+}
+
+// Items whose commands come with later work: present, never enabled.
+QAction* TBoardMenus::Later(QMenu* menu, const QString& name, const QString& caption) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    item->setEnabled(false);
+    return item;
+}
+
+void TBoardMenus::BuildColourMenu() {
+    ColorPopup = new QMenu("Board &Color", owner_);
+    ColorPopup->setObjectName("ColorPopup");
+    auto* group = new QActionGroup(ColorPopup);
+    for (const auto& c : ColourChoices) {
+        QAction* item =
+            Item(ColorPopup, c.name, c.caption, [this, c] { SetBoardColour(c.choice); });
+        item->setCheckable(c.choice != TBoxes::ColourDefault);
+        item->setVisible(c.choice != TBoxes::ColourDefault);
+        if (item->isCheckable())
+            group->addAction(item);
+    }
+    QObject::connect(ColorPopup, &QMenu::aboutToShow, owner_, [this] { CheckBoardColour(); });
+}
+
+namespace {
+
+// Near: no channel differs by more than 2.
+bool ColoursNear(TColor a, TColor b) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > 2 || d < -2)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The radio item of the current colour is checked before the menu opens.
+void TBoardMenus::CheckBoardColour() {
+    TJigsaw* board = Playing();
+    if (!board)
+        return;
+    const TColor colour = board->Mural().BoardColour();
+    const TColor matching = TMural::AverageColour(board->Open().BoardPicture());
+    const char* name = ColoursNear(colour, matching)              ? "Matching"
+                       : ColoursNear(colour, 0xFFFFFF - matching) ? "Contrasting"
+                                                                  : "Custom";
+    if (QAction* item = ColorPopup->findChild<QAction*>(name))
+        item->setChecked(true);
+}
+
+void TBoardMenus::BuildPlayMenu() {
+    PopupPlay = new QMenu(owner_);
+    PopupPlay->setObjectName("PopupPlay");
+    Item(PopupPlay, "ArrangeAtEdge2", "Arrange at &Edge", [this] {
+        if (TJigsaw* board = Playing())
+            board->ArrangeEdge(board->Board());
+    });
+    Item(PopupPlay, "ArrangeInGrid2", "Arrange in &Grid", [this] {
+        if (TJigsaw* board = Playing())
+            board->ArrangeGrid(board->Board());
+    });
+    Later(PopupPlay, "Disarrange2", "&Disarrange");
+    Later(PopupPlay, "PieceSize1", "&Piece Size...");
+    QAction* colour = PopupPlay->addMenu(ColorPopup);
+    colour->setObjectName("BoardColor");
+    Later(PopupPlay, "MoveGhost", "&Move ghost");
+    Later(PopupPlay, "Hint2", "&Hint!");
+    Later(PopupPlay, "Solve1", "&Auto-Solve!");
+    Later(PopupPlay, "FindPiece", "&Find piece!");
+    Later(PopupPlay, "FetchPiece", "Fe&tch piece!");
+}
+
+void TBoardMenus::BuildTrayMenu(QMenu* menu, const QString& suffix, bool icon) {
+    const auto name = [&suffix](const char* base) { return QString(base) + suffix; };
+    const auto on = [this](void (*act)(TJigsaw&, TBox&)) {
+        return [this, act] { OnMenuTray(act); };
+    };
+    Item(menu, name("TrayDropAll"), "D&rop all pieces",
+         on([](TJigsaw& b, TBox& t) { b.DropAllPieces(t); }));
+    QMenu* get = menu->addMenu("Get unsolved pieces");
+    get->setObjectName(name("TrayGetPieces"));
+    for (const auto& k : PieceKinds)
+        Item(get, name(k.name), k.caption, [this, kind = k.kind] {
+            OnMenuTray([kind](TJigsaw& b, TBox& t) { b.GetPieces(t, kind); });
+        });
+    Item(menu, name("TraySelectAll"), "Se&lect all pieces",
+         on([](TJigsaw& b, TBox& t) { b.SelectAllInTray(t, TBoxes::KindAll); }));
+    menu->addSeparator();
+    Item(menu, name("TrayDescription"), "&Tray Description...", [this] { RenameMenuTray(); });
+    QMenu* colour = menu->addMenu("Tray &Color");
+    colour->setObjectName(icon ? "TrayColor1" : "TrayColor");
+    for (const auto& c : ColourChoices)
+        Item(colour, name((std::string("Tray") + c.name).c_str()), c.caption,
+             [this, choice = c.choice] {
+                 OnMenuTray([choice](TJigsaw& b, TBox& t) { b.SetTrayColour(t, choice); });
+             });
+    menu->addSeparator();
+    Item(menu, name("TrayArrangeGrid"), "Arrange in &Grid",
+         on([](TJigsaw& b, TBox& t) { b.ArrangeGrid(t); }));
+    Item(menu, name("TrayArrangeEdge"), "Arrange at &Edge",
+         on([](TJigsaw& b, TBox& t) { b.ArrangeEdge(t); }));
+    Item(menu, name("TraySendToBack"), "&Send Tray to Back",
+         on([](TJigsaw& b, TBox& t) { b.SendToBack(t); }));
+    menu->addSeparator();
+    Item(menu, name("TrayHide"), "&Hide Tray", on([](TJigsaw& b, TBox& t) { b.ToggleTray(t); }));
+    Item(menu, name("TrayDelete"), "&Delete Tray",
+         on([](TJigsaw& b, TBox& t) { b.DeleteTrayCommand(t); }));
+    // The icon's menu also serves closed trays: its toggle says which way.
+    if (icon)
+        QObject::connect(menu, &QMenu::aboutToShow, owner_, [this, menu, name] {
+            const TBox* tray = MenuTray();
+            if (QAction* hide = menu->findChild<QAction*>(name("TrayHide")))
+                hide->setText(tray && !tray->Open ? "&Show Tray" : "&Hide Tray");
+        });
+}
+
+void TBoardMenus::BuildPieceMenu() {
+    PopupPiece = new QMenu(owner_);
+    PopupPiece->setObjectName("PopupPiece");
+    rotateRight_ = Item(PopupPiece, "RotateRight", "Rotate &Right", [this] { TurnMenuPiece(1); });
+    rotateLeft_ = Item(PopupPiece, "RotateLeft", "Rotate &Left", [this] { TurnMenuPiece(3); });
+    Later(PopupPiece, "Unlock", "&Unlock");
+    Item(PopupPiece, "SendToBack", "&Send to Back", [this] { SendMenuPieceToBack(); });
+    Later(PopupPiece, "ShowNeighbor", "Show &Neighbor");
+    Later(PopupPiece, "FetchNeighbor", "Fetch N&eighbor");
+    Later(PopupPiece, "RightWayUp2", "Right &Way Up!");
+    Later(PopupPiece, "ShowSolution", "Show S&olution");
+    Later(PopupPiece, "SolvePiece", "Sol&ve Piece");
+    // Developer mode only, with the developer commands.
+    Later(PopupPiece, "SavePiece", "SavePiece")->setVisible(false);
+}
+
+void TBoardMenus::AddMainMenus(QMenuBar* bar) {
+    ToolMenu = bar->addMenu("&Tools");
+    ToolMenu->setObjectName("ToolMenu");
+    Item(ToolMenu, "ArrangeAtEdge", "Arrange at &Edge", [this] {
+        if (TJigsaw* board = Playing())
+            board->ArrangeEdge(board->Board());
+    });
+    Item(ToolMenu, "ArrangeInGrid", "Arrange in &Grid", [this] {
+        if (TJigsaw* board = Playing())
+            board->ArrangeGrid(board->Board());
+    });
+    Later(ToolMenu, "Disarrange", "&Disarrange");
+    Later(ToolMenu, "PieceSize", "&Piece Size...");
+    Item(ToolMenu, "Timelimit", "&Time limit...", [this] {
+        if (TJigsaw* board = Playing())
+            board->EditTimer();
+    });
+
+    TrayMenu = bar->addMenu("T&rays");
+    TrayMenu->setObjectName("TrayMenu");
+    Item(TrayMenu, "NewTray", "&New Tray", [this] {
+        if (TJigsaw* board = Playing()) {
+            board->NewTray(true);
+            board->Host().TraysChanged();
+        }
+    });
+    TrayMenu->addSeparator();
+    for (int kind = 0; kind < 9; ++kind) {
+        if (kind == 3 || kind == 6)
+            TrayMenu->addSeparator();
+        QAction* item =
+            Item(TrayMenu, TrayGroups[kind].name, TrayGroups[kind].caption, [this, kind] {
+                if (TJigsaw* board = Playing()) {
+                    board->TrayGroup(kind);
+                    board->Host().TraysChanged();
+                }
+            });
+        item->setData(kind);
+    }
+    ModeChanged(Playing() ? TJigsaw::ModePlaying : TJigsaw::ModeOpening);
+}
+
+void TBoardMenus::ModeChanged(int mode) {
+    for (QAction* item : playItems_)
+        item->setEnabled(mode == TJigsaw::ModePlaying);
+}
+
+TJigsaw* TBoardMenus::Playing() const {
+    TJigsaw* board = board_ ? board_() : nullptr;
+    return board && board->Mode() == TJigsaw::ModePlaying ? board : nullptr;
+}
+
+TBox* TBoardMenus::MenuTray() const {
+    TJigsaw* board = Playing();
+    if (!board || menuTray_ <= 0)
+        return nullptr;
+    return board->FindTray(menuTray_);
+}
+
+void TBoardMenus::OnMenuTray(const std::function<void(TJigsaw&, TBox&)>& act) {
+    TBox* tray = MenuTray();
+    if (!tray)
+        return;
+    TJigsaw& board = *Playing();
+    act(board, *tray);
+    // Names, contents and the tray list show on the tray bar.
+    board.Host().TraysChanged();
+}
+
+void TBoardMenus::Run(QMenu* menu, const QPoint& global) {
+    if (runner_)
+        runner_(menu, global);
+}
+
+void TBoardMenus::Popup(TBoardMenu menu, int32_t x, int32_t y, const QPoint& global) {
+    TJigsaw* board = Playing();
+    if (!board)
+        return;
+    switch (menu) {
+    case TBoardMenu::Play:
+        Run(PopupPlay, global);
+        break;
+    case TBoardMenu::Tray:
+        menuTray_ = board->TrayAt(x, y).Number;
+        if (menuTray_ > 0)
+            Run(PopupTray, global);
+        menuTray_ = -1;
+        break;
+    case TBoardMenu::Piece: {
+        const bool rotation = board->Settings().Config.Rotation;
+        rotateRight_->setEnabled(rotation);
+        rotateLeft_->setEnabled(rotation);
+        Run(PopupPiece, global);
+        // The piece floated only while its menu was open.
+        TJigsaw* after = Playing();
+        if (after && after->MenuPiece())
+            after->CancelMove();
+        break;
+    }
+    default:
+        // The opening screen's menus are its own.
+        break;
+    }
+}
+
+void TBoardMenus::PopupIcon(int32_t tray, const QPoint& global) {
+    if (!Playing())
+        return;
+    menuTray_ = tray;
+    Run(PopupTrayIcon, global);
+    menuTray_ = -1;
+}
+
+void TBoardMenus::TurnMenuPiece(int quarterTurns) {
+    TJigsaw* board = Playing();
+    TFormPiece* piece = board ? board->MenuPiece() : nullptr;
+    if (!piece || !board->Settings().Config.Rotation)
+        return;
+    if (board->Undo)
+        board->Undo->RecordUndo("rotate pieces");
+    board->TurnPieces(*piece, quarterTurns, true);
+}
+
+void TBoardMenus::SendMenuPieceToBack() {
+    TJigsaw* board = Playing();
+    TFormPiece* piece = board ? board->MenuPiece() : nullptr;
+    if (!piece)
+        return;
+    board->SendChunkToBack(*piece);
+    if (TBox* tray = board->FindTray(piece->Tray))
+        board->SortTray(*tray);
+    board->Modified = true;
+    RedrawBoard(*board);
+}
+
+void TBoardMenus::RenameMenuTray() {
+    TBox* tray = MenuTray();
+    if (!tray)
+        return;
+    QString text = QString::fromStdString(tray->Name);
+    if (inputBox_ && inputBox_(QString("Description of tray %1:").arg(tray->Number), text))
+        Playing()->RenameTray(*tray, text.toStdString());
+}
+
+void TBoardMenus::SetBoardColour(int choice) {
+    TJigsaw* board = Playing();
+    if (!board)
+        return;
+    TMural& mural = board->Mural();
+    TColor colour = mural.BoardColour();
+    const TPlaySettings& settings = board->Settings();
+    TBoardColourChoice how{settings.BackgroundColor, true, 0};
+    switch (choice) {
+    case TBoxes::ColourCustom:
+        if (!board->Host().ChooseColour(colour))
+            return;
+        break;
+    case TBoxes::ColourMatching:
+    case TBoxes::ColourContrasting:
+        how.Method = choice == TBoxes::ColourMatching ? 1 : 2;
+        colour = mural.StartColour(how, board->Info().BoardColour, board->Open().BoardPicture());
+        break;
+    default:
+        colour = board->Info().BoardColour;
+        break;
+    }
+    mural.SetBoardColour(colour);
+    // The background is composed again at the board's size.
+    board->LayoutPlayArea(mural.Width(), mural.Height());
+}
+
+void TBoardMenus::RedrawBoard(TJigsaw& board) {
+    board.Drawing().RedrawRect(board.Board().BoundsRect());
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "game/board/BoardHost.h"
+
+#include <QPoint>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+class TBox;
+class TJigsaw;
+
+// The board's menus: the popups of the board, a tray, a tray's icon and a
+// piece, the board colour menu, and the "T&rays" and arrange commands of the
+// main menu. Every command acts on the board only while a jigsaw is played.
+class TBoardMenus {
+  public:
+    // Shows a menu at a screen point; the chosen item is triggered.
+    using TMenuRunner = std::function<void(QMenu* menu, const QPoint& global)>;
+    // Asks for a line of text; false when cancelled.
+    using TInputBox = std::function<bool(const QString& label, QString& text)>;
+
+    TBoardMenus(QWidget* owner, std::function<TJigsaw*()> board);
+
+    void AddMainMenus(QMenuBar* bar);
+    // A board popup at board point (x, y); tray menus act on the tray there.
+    void Popup(TBoardMenu menu, int32_t x, int32_t y, const QPoint& global);
+    void PopupIcon(int32_t tray, const QPoint& global);
+    // Any of the menus, through the runner.
+    void Show(QMenu* menu, const QPoint& global) { Run(menu, global); }
+    // Play commands are enabled in mode 2 only.
+    void ModeChanged(int mode);
+
+    void SetMenuRunner(TMenuRunner runner) { runner_ = std::move(runner); }
+    void SetInputBox(TInputBox box) { inputBox_ = std::move(box); }
+
+    QMenu* PopupPlay = nullptr;
+    QMenu* PopupTray = nullptr;
+    QMenu* PopupTrayIcon = nullptr;
+    QMenu* PopupPiece = nullptr;
+    QMenu* ColorPopup = nullptr;
+    QMenu* TrayMenu = nullptr;
+    QMenu* ToolMenu = nullptr;
+
+  private:
+    QAction* Item(QMenu* menu, const QString& name, const QString& caption,
+                  std::function<void()> act, bool play = true);
+    QAction* Later(QMenu* menu, const QString& name, const QString& caption);
+    void BuildPlayMenu();
+    void BuildColourMenu();
+    void BuildTrayMenu(QMenu* menu, const QString& suffix, bool icon);
+    void BuildPieceMenu();
+    void Run(QMenu* menu, const QPoint& global);
+
+    // The board when a jigsaw is played, else null.
+    TJigsaw* Playing() const;
+    // The tray the open tray menu was shown for, when it still exists.
+    TBox* MenuTray() const;
+    void OnMenuTray(const std::function<void(TJigsaw&, TBox&)>& act);
+    void TurnMenuPiece(int quarterTurns);
+    void SendMenuPieceToBack();
+    void RenameMenuTray();
+    void SetBoardColour(int choice);
+    void CheckBoardColour();
+    void RedrawBoard(TJigsaw& board);
+
+    QWidget* owner_;
+    std::function<TJigsaw*()> board_;
+    TMenuRunner runner_;
+    TInputBox inputBox_;
+    std::vector<QAction*> playItems_;
+    int32_t menuTray_ = -1;
+    QAction* rotateRight_ = nullptr;
+    QAction* rotateLeft_ = nullptr;
+};

@@ -1,0 +1,127 @@
+#include "game/shell/ui/TrayBar.h"
+
+#include "game/board/Boxes.h"
+#include "game/pieces/ui/MyButton.h"
+#include "game/shell/ui/StatusPictures.h"
+
+#include <algorithm>
+
+namespace {
+
+// Symbols of the widget strip (Tag is the symbol's number plus one).
+constexpr int32_t SymbolBack = 2, SymbolForward = 8;
+constexpr int Gap = 6;
+
+} // namespace
+
+TTrayBar::TTrayBar(QWidget* parent)
+    : QWidget(parent), empty_(StatusPictures::Tray(false)), full_(StatusPictures::Tray(true)) {
+    setObjectName("BoxBar");
+    setFixedHeight(Height);
+    setAutoFillBackground(true);
+    left_ = MakeButton("SpeedBoxLeft");
+    left_->Tag = SymbolBack;
+    right_ = MakeButton("SpeedBoxRight");
+    right_->Tag = SymbolForward;
+    connect(left_, &QAbstractButton::clicked, this, [this] {
+        if (OnScroll)
+            OnScroll(-1);
+    });
+    connect(right_, &QAbstractButton::clicked, this, [this] {
+        if (OnScroll)
+            OnScroll(+1);
+    });
+    left_->setEnabled(false);
+    right_->setEnabled(false);
+}
+
+TMyButton* TTrayBar::MakeButton(const char* name) {
+    auto* button = new TMyButton(this);
+    button->setObjectName(name);
+    button->BkGlyph = TBkGlyph::MB_Square;
+    button->setFixedSize(ScrollLength, Height - 4);
+    return button;
+}
+
+int TTrayBar::ButtonRoom() const {
+    return std::max(0, width() - 2 * ScrollLength);
+}
+
+void TTrayBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    right_->move(width() - ScrollLength, 2);
+    left_->move(0, 2);
+    if (OnResized)
+        OnResized();
+}
+
+void TTrayBar::SetButtonCount(int count) {
+    while (static_cast<int>(buttons_.size()) > count) {
+        // The button may be the one whose click got us here.
+        buttons_.back()->hide();
+        buttons_.back()->deleteLater();
+        buttons_.pop_back();
+    }
+    while (static_cast<int>(buttons_.size()) < count) {
+        auto* button = new TMyButton(this);
+        button->BkGlyph = TBkGlyph::MB_Square;
+        button->setCheckable(true);
+        button->setFixedSize(ButtonLength, Height - 4);
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        const size_t slot = buttons_.size();
+        connect(button, &QAbstractButton::clicked, this, [this, slot] {
+            if (OnToggle && slot < numbers_.size())
+                OnToggle(numbers_[slot]);
+        });
+        connect(button, &QWidget::customContextMenuRequested, this,
+                [this, slot, button](const QPoint& at) {
+                    if (OnTrayMenu && slot < numbers_.size())
+                        OnTrayMenu(numbers_[slot], button->mapToGlobal(at));
+                });
+        buttons_.push_back(button);
+    }
+}
+
+void TTrayBar::Rebuild(TBoxes* boxes) {
+    std::vector<TBox*> trays;
+    if (boxes) {
+        boxes->LayoutTrayBar(ButtonRoom(), ButtonLength);
+        for (int i = 1; i < boxes->TrayListCount(); ++i)
+            trays.push_back(&boxes->TrayAtIndex(i));
+        std::sort(trays.begin(), trays.end(),
+                  [](const TBox* a, const TBox* b) { return a->Number < b->Number; });
+    }
+    // The first shown tray counts from 1 in number order.
+    const int first =
+        boxes ? std::clamp<int>(boxes->Info().FirstTrayShown, 1, std::max<int>(1, trays.size()))
+              : 1;
+    const int room = ButtonRoom() / (ButtonLength + Gap);
+    const int shown = boxes ? std::clamp<int>(std::min(boxes->VisibleTrayButtons(), room), 0,
+                                              static_cast<int>(trays.size()) - (first - 1))
+                            : 0;
+    SetButtonCount(shown);
+    numbers_.clear();
+    for (int k = 0; k < shown; ++k) {
+        const TBox& tray = *trays[first - 1 + k];
+        TMyButton* button = buttons_[k];
+        numbers_.push_back(tray.Number);
+        button->setObjectName(QString("BoxBtn%1").arg(tray.Number));
+        button->setText(QString::number(tray.Number));
+        button->SetGlyph(tray.Empty() ? empty_ : full_);
+        button->setProperty("Full", !tray.Empty());
+        button->setToolTip(QString::fromStdString(tray.Title()));
+        button->setStatusTip(QString::fromStdString(tray.Title()));
+        button->setChecked(tray.Open);
+        button->move(ScrollLength + Gap / 2 + k * (ButtonLength + Gap), 2);
+        button->show();
+    }
+    left_->setEnabled(boxes && boxes->CanScrollTrayBar(-1));
+    right_->setEnabled(boxes && boxes->CanScrollTrayBar(+1));
+}
+
+TMyButton* TTrayBar::Button(int32_t tray) const {
+    for (size_t k = 0; k < numbers_.size(); ++k)
+        if (numbers_[k] == tray)
+            return buttons_[k];
+    return nullptr;
+}

@@ -1,0 +1,488 @@
+// The main window driving the board: a real jigsaw played through real mouse,
+// wheel and key events on PaintBox1, the status panels after a clock tick,
+// the tray bar, the board's popup menus, going back and resuming.
+#include "game/board/Jigsaw.h"
+#include "game/board/JigsawReader.h"
+#include "game/board/MakeJigsaw.h"
+#include "game/board/Mural.h"
+#include "game/pieces/Random.h"
+#include "game/pieces/ui/MyButton.h"
+#include "game/platform/Messages.h"
+#include "game/shell/ui/BoardMenus.h"
+#include "game/shell/ui/MainForm.h"
+#include "game/shell/ui/PaintBox.h"
+#include "game/shell/ui/TrayBar.h"
+#include "tests/board/JigsawSamples.h"
+#include "tests/shell/ShellTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+#include <deque>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct TPieceState {
+    int32_t Tray, Left, Top, Chunk;
+    int Rotation;
+    bool operator==(const TPieceState&) const = default;
+};
+
+// An item of a menu or of its sub-menus.
+QAction* FindItem(QMenu* menu, const QString& name) {
+    for (QAction* item : menu->actions()) {
+        if (item->objectName() == name)
+            return item;
+        if (item->menu())
+            if (QAction* found = FindItem(item->menu(), name))
+                return found;
+    }
+    return nullptr;
+}
+
+class MainBoardTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        env.Set("XDG_DATA_HOME", PathOf(temp, "data"));
+        form = std::make_unique<TMainForm>(QStringList{"jigsawgame"});
+        Messages::SetHandler(
+            [this](TMsgKind, const std::string& text) { messages.push_back(text); });
+        form->SetAskBox([this](const QString& text, TAskButtons buttons) {
+            questions.emplace_back(text.toStdString(), buttons);
+            if (answers.empty())
+                return TAnswer::Yes;
+            const TAnswer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        // A menu "shows" by triggering the item the test chose.
+        form->Menus().SetMenuRunner([this](QMenu* menu, const QPoint&) {
+            shownMenus.push_back(menu->objectName().toStdString());
+            if (choose.empty())
+                return;
+            QAction* item = FindItem(menu, QString::fromStdString(choose));
+            ASSERT_NE(item, nullptr) << choose;
+            item->trigger();
+        });
+        form->Menus().SetInputBox([this](const QString&, QString& text) {
+            text = QString::fromStdString(typed);
+            return true;
+        });
+        // Trays only where a test asks for them.
+        form->Settings().BoxCreate = 0;
+        form->show();
+        QApplication::processEvents();
+        view = form->findChild<TPaintBox*>("PaintBox1");
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(form->Jigsaw(), nullptr);
+    }
+
+    void TearDown() override {
+        if (form)
+            form->close();
+    }
+
+    std::string MakeJigsaw(const std::string& name = "play.jsm") {
+        TMyBitmap picture;
+        Samples::FillPicture(picture, 240, 180);
+        TMakeSettings settings;
+        settings.Pieces = 12;
+        settings.Seed = 4242;
+        settings.Title = "Harbour";
+        const std::string path = PathOf(temp, name);
+        const TFileResult made = MakeJigsawFile(path, picture, settings, 45000.5);
+        EXPECT_TRUE(made.Ok()) << made.Message;
+        return path;
+    }
+
+    // A jigsaw opened for a new game in the window.
+    std::string Play() {
+        const std::string path = MakeJigsaw();
+        Rng::SetSeed(99);
+        EXPECT_TRUE(form->PlayJigsaw(path));
+        QApplication::processEvents();
+        return path;
+    }
+
+    TJigsaw& Board() { return *form->Jigsaw(); }
+
+    // A point of PaintBox1 where the piece shows (an opaque pixel on top).
+    bool PointOn(TFormPiece& piece, QPoint& at) {
+        for (int y = piece.Top; y < piece.Top + piece.Height; ++y)
+            for (int x = piece.Left; x < piece.Left + piece.Width; ++x)
+                if (Board().HitTest(Board().TrayAt(x, y), x, y, true) == &piece) {
+                    at = QPoint(x, y);
+                    return true;
+                }
+        return false;
+    }
+
+    // The first loose board piece that can be hit.
+    TFormPiece* LoosePiece(QPoint& at) {
+        for (TFormPiece* piece : Board().Board().Pieces)
+            if (Board().ChunkSize(*piece) == 1 && PointOn(*piece, at))
+                return piece;
+        return nullptr;
+    }
+
+    // A point of the board with no piece and no tray.
+    QPoint FreePoint() {
+        for (int y = 2; y < view->height(); y += 7)
+            for (int x = 2; x < view->width(); x += 7)
+                if (Board().TrayAt(x, y).IsBoard() &&
+                    !Board().HitTest(Board().Board(), x, y, false))
+                    return QPoint(x, y);
+        ADD_FAILURE() << "no free point";
+        return {};
+    }
+
+    void Mouse(QEvent::Type type, const QPoint& at, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = {}) {
+        QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, buttons, keys);
+        QApplication::sendEvent(view, &event);
+    }
+
+    void Drag(const QPoint& from, const QPoint& to) {
+        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int step = 1; step <= 8; ++step)
+            Mouse(QEvent::MouseMove, from + (to - from) * step / 8, Qt::NoButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+
+    std::vector<TPieceState> States() {
+        std::vector<TPieceState> states;
+        for (int i = 0; i < Board().Count(); ++i) {
+            const TFormPiece& p = Board().Piece(i);
+            states.push_back({p.Tray, p.Left, p.Top, p.Chunk, p.Rotation});
+        }
+        return states;
+    }
+
+    template <class T> T* Child(const char* name) { return form->findChild<T*>(name); }
+
+    QTemporaryDir temp;
+    TEnvGuard env;
+    std::unique_ptr<TMainForm> form;
+    TPaintBox* view = nullptr;
+    std::vector<std::string> messages;
+    std::vector<std::pair<std::string, TAskButtons>> questions;
+    std::deque<TAnswer> answers;
+    std::vector<std::string> shownMenus;
+    std::string choose; // the item a shown menu triggers
+    std::string typed;  // what the input box answers
+};
+
+TEST_F(MainBoardTest, PlayingShowsTheBoardWithItsBarsAndRemembersTheJigsaw) {
+    EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
+    EXPECT_FALSE(Child<QAction>("NewTray")->isEnabled());
+    const std::string path = Play();
+    ASSERT_EQ(Board().Mode(), TJigsaw::ModePlaying);
+    EXPECT_EQ(form->windowTitle(), "Harbour - Tesserama");
+    EXPECT_TRUE(Child<QWidget>("SpeedBar")->isVisible());
+    EXPECT_TRUE(Child<QWidget>("BoxBar")->isVisible());
+    EXPECT_FALSE(Child<QWidget>("CtrlPanel")->isVisible());
+    EXPECT_TRUE(Child<QAction>("NewTray")->isEnabled());
+    EXPECT_FALSE(Child<QAction>("Hint2")->isEnabled()); // comes with the helps
+    EXPECT_EQ(form->History().Entry(1).File, path);
+
+    // PaintBox1 shows the board image, which has its size.
+    const TMyBitmap& image = Board().Drawing().BoardImage();
+    ASSERT_EQ(image.Width(), view->width());
+    ASSERT_EQ(image.Height(), view->height());
+    const QImage screen = view->grab().toImage();
+    for (int y = 0; y < image.Height(); y += 11)
+        for (int x = 0; x < image.Width(); x += 11)
+            ASSERT_EQ(screen.pixel(x, y), image.Pixel(x, y) | 0xFF000000u) << x << "," << y;
+}
+
+TEST_F(MainBoardTest, DraggingAPieceWithTheMouseMovesItOnTheBoard) {
+    Play();
+    QPoint at;
+    TFormPiece* piece = LoosePiece(at);
+    ASSERT_NE(piece, nullptr);
+    const int32_t left = piece->Left, top = piece->Top;
+    // Into the top-left corner, away from the ghost picture and its homes.
+    const QPoint to = at + QPoint(4 - left, 4 - top);
+    Drag(at, to);
+    EXPECT_EQ(piece->Left, 4);
+    EXPECT_EQ(piece->Top, 4);
+    EXPECT_EQ(piece->Tray, 0);
+    EXPECT_EQ(Board().Action, TMove::ActIdle);
+    EXPECT_TRUE(Board().Modified);
+}
+
+TEST_F(MainBoardTest, APressWithBothButtonsDownIsIgnored) {
+    Play();
+    QPoint at;
+    TFormPiece* piece = LoosePiece(at);
+    ASSERT_NE(piece, nullptr);
+    Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton | Qt::RightButton);
+    EXPECT_EQ(Board().Action, TMove::ActIdle);
+    EXPECT_TRUE(Board().MovingList.empty());
+    EXPECT_FALSE(Board().Holding);
+}
+
+TEST_F(MainBoardTest, KeysAndAChangedShiftOnAMoveReachTheKeyHint) {
+    Play();
+    const QString hint = "Mouse: Left=Fetch neighbor, Right=Show neighbor";
+    QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &shiftDown);
+    EXPECT_EQ(form->StatusText(), hint);
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(form.get(), &shiftUp);
+    EXPECT_NE(form->StatusText(), hint);
+
+    // No key event at all: the move carries the new modifier state.
+    const QPoint free = FreePoint();
+    Mouse(QEvent::MouseMove, free, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseMove, free + QPoint(1, 0), Qt::NoButton, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_EQ(form->StatusText(), hint);
+}
+
+TEST_F(MainBoardTest, TheWheelAndThePieceMenuTurnAPiece) {
+    Play();
+    form->Settings().Config.Rotation = true;
+    QPoint at;
+    TFormPiece* piece = LoosePiece(at);
+    ASSERT_NE(piece, nullptr);
+    const int before = piece->Rotation;
+
+    // A step towards the player turns clockwise.
+    QWheelEvent wheel(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_EQ(piece->Rotation, (before + 1) % 4);
+
+    ASSERT_TRUE(PointOn(*piece, at));
+    choose = "RotateLeft";
+    Mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    ASSERT_EQ(shownMenus, std::vector<std::string>{"PopupPiece"});
+    EXPECT_EQ(piece->Rotation, before);
+    // The piece floated only while its menu was open.
+    EXPECT_TRUE(Board().MovingList.empty());
+    EXPECT_EQ(Board().Action, TMove::ActIdle);
+}
+
+TEST_F(MainBoardTest, ARightClickOnTheBackgroundOrATrayShowsItsMenu) {
+    form->Settings().BoxCreate = 1;
+    Play();
+    const QPoint free = FreePoint();
+    Mouse(QEvent::MouseButtonPress, free, Qt::RightButton, Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, free, Qt::RightButton, Qt::NoButton);
+
+    TBox* tray = Board().FindTray(1);
+    ASSERT_NE(tray, nullptr);
+    ASSERT_TRUE(tray->Open);
+    const TRect inner = tray->InnerRect();
+    // A spot of the tray's inner area; the new tray holds no pieces.
+    const QPoint inTray((inner.Left + inner.Right) / 2, (inner.Top + inner.Bottom) / 2);
+    choose = "TraySendToBack";
+    Mouse(QEvent::MouseButtonPress, inTray, Qt::RightButton, Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, inTray, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(shownMenus, (std::vector<std::string>{"PopupPlay", "PopupTray"}));
+    EXPECT_EQ(tray->Order, 1);
+}
+
+TEST_F(MainBoardTest, TheBoardColourMenuRecoloursTheBoard) {
+    Play();
+    const TColor matching = TMural::AverageColour(Board().Open().BoardPicture());
+    const QPoint free = FreePoint();
+    for (const std::string item : {"Matching", "Contrasting"}) {
+        choose = item;
+        Mouse(QEvent::MouseButtonPress, free, Qt::RightButton, Qt::RightButton);
+        Mouse(QEvent::MouseButtonRelease, free, Qt::RightButton, Qt::NoButton);
+        const TColor expected = item == "Matching" ? matching : 0xFFFFFF - matching;
+        EXPECT_EQ(Board().Mural().BoardColour(), expected) << item;
+    }
+    // Before the menu opens, the current colour's item is checked.
+    QMenu* colours = Child<QMenu>("ColorPopup");
+    QMetaObject::invokeMethod(colours, "aboutToShow", Qt::DirectConnection);
+    EXPECT_TRUE(colours->findChild<QAction*>("Contrasting")->isChecked());
+    EXPECT_FALSE(colours->findChild<QAction*>("Matching")->isChecked());
+}
+
+TEST_F(MainBoardTest, StatusPanelsShowWhatTheBoardSaysAfterAClockTick) {
+    Play();
+    QLabel* solved = Child<QLabel>("SolvedStatus");
+    QLabel* timer = Child<QLabel>("TimerStatus");
+    QWidget* alarm = Child<QWidget>("AlarmPanel");
+    // The one-second timer ticks the board's clock.
+    QTimer* timer1 = form->findChild<QTimer*>("Timer1", Qt::FindDirectChildrenOnly);
+    // The panel shows the time before the tick counts its second.
+    std::string shown = Board().TimerText();
+    ASSERT_TRUE(QMetaObject::invokeMethod(timer1, "timeout", Qt::DirectConnection));
+    EXPECT_TRUE(solved->isVisible());
+    EXPECT_TRUE(timer->isVisible());
+    EXPECT_EQ(solved->text().toStdString(), "Solved 0 of 12");
+    EXPECT_EQ(timer->text().toStdString(), shown);
+    EXPECT_FALSE(timer->text().isEmpty());
+    EXPECT_FALSE(alarm->isVisible());
+    EXPECT_EQ(timer->width(), 102);
+
+    // A time limit shows the alarm clock beside the text, the panel wider.
+    Board().Info().TimerOn = 1;
+    Board().Info().CountDown = 1;
+    Board().Info().TimeLimit = 600;
+    shown = Board().TimerText();
+    Board().ClockTick();
+    EXPECT_EQ(form->AlarmState(), TAlarmState::Set);
+    EXPECT_TRUE(alarm->isVisible());
+    EXPECT_EQ(timer->width(), 126);
+    EXPECT_EQ(timer->text().toStdString(), shown);
+    const QPixmap set = Child<QLabel>("TimPaintBox")->pixmap();
+    EXPECT_EQ(set.toImage(), Child<QLabel>("AlarmImg")->pixmap().toImage());
+    EXPECT_NE(set.toImage(), Child<QLabel>("AlarmRingImg")->pixmap().toImage());
+    EXPECT_EQ(timer->statusTip().toStdString(), "Time in hours, minutes and seconds before alarm");
+
+    // At the limit the alarm rings once and the time's-up message shows.
+    Board().Header().PlaySeconds = 600;
+    Board().ClockTick();
+    EXPECT_EQ(form->AlarmState(), TAlarmState::Expired);
+    EXPECT_EQ(Child<QLabel>("TimPaintBox")->pixmap().toImage(),
+              Child<QLabel>("AlarmRingImg")->pixmap().toImage());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Time's up!", 0), 0u) << messages[0];
+
+    // Going back clears the panels away.
+    form->BackBtnClick();
+    EXPECT_FALSE(solved->isVisible());
+    EXPECT_FALSE(timer->isVisible());
+}
+
+TEST_F(MainBoardTest, TheTrayBarHasOneButtonPerTrayAndTogglesThem) {
+    form->Settings().BoxCreate = 3;
+    Play();
+    TTrayBar& bar = form->TrayBar();
+    ASSERT_EQ(bar.ButtonCount(), 3);
+    for (int32_t number = 1; number <= 3; ++number) {
+        TMyButton* button = bar.Button(number);
+        ASSERT_NE(button, nullptr) << number;
+        EXPECT_EQ(button->text(), QString::number(number));
+        EXPECT_EQ(button->toolTip(), QString("Tray %1").arg(number));
+        EXPECT_FALSE(button->property("Full").toBool());
+        EXPECT_TRUE(button->isChecked());
+    }
+    EXPECT_NE(bar.ScrollLeft(), nullptr);
+    EXPECT_FALSE(bar.ScrollLeft()->isEnabled()); // all fit: nowhere to scroll
+
+    bar.Button(2)->click();
+    EXPECT_FALSE(Board().FindTray(2)->Open);
+    EXPECT_FALSE(bar.Button(2)->isChecked());
+    bar.Button(2)->click();
+    EXPECT_TRUE(Board().FindTray(2)->Open);
+
+    // The icon's menu: get the loose pieces, then describe the tray.
+    choose = "GetAllPieces1";
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5),
+                           bar.Button(1)->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(bar.Button(1), &menu);
+    EXPECT_EQ(shownMenus, std::vector<std::string>{"PopupTrayIcon"});
+    EXPECT_FALSE(Board().FindTray(1)->Empty());
+    EXPECT_TRUE(bar.Button(1)->property("Full").toBool());
+    choose = "TrayDescription1";
+    typed = "Sky";
+    QApplication::sendEvent(bar.Button(1), &menu);
+    EXPECT_EQ(Board().FindTray(1)->Name, "Sky");
+    EXPECT_EQ(bar.Button(1)->toolTip(), "Tray 1: Sky");
+
+    // A new tray from the menu gets the next number and its own button.
+    Child<QAction>("NewTray")->trigger();
+    EXPECT_NE(Board().FindTray(4), nullptr);
+    ASSERT_NE(bar.Button(4), nullptr);
+    EXPECT_EQ(bar.ButtonCount(), 4);
+
+    // Deleting all trays asks for the one with pieces; No keeps it.
+    answers = {TAnswer::No};
+    Child<QAction>("DeleteAllTrays")->trigger();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].first, "Tray 1 contains pieces which will be\nplaced on the "
+                                  "background.\n\nOk to delete this tray?");
+    EXPECT_EQ(questions[0].second, TAskButtons::YesNoCancelAll);
+    EXPECT_EQ(bar.ButtonCount(), 1);
+    EXPECT_NE(bar.Button(1), nullptr);
+}
+
+TEST_F(MainBoardTest, TheScrollButtonsMoveTheRowOfTrayButtons) {
+    form->Settings().BoxCreate = 99; // more than any bar holds
+    Play();
+    TTrayBar& bar = form->TrayBar();
+    const int shown = bar.ButtonCount();
+    ASSERT_GT(shown, 0);
+    ASSERT_LT(shown, 99);
+    EXPECT_EQ(bar.Button(1), bar.findChild<TMyButton*>("BoxBtn1"));
+    EXPECT_FALSE(bar.ScrollLeft()->isEnabled());
+    ASSERT_TRUE(bar.ScrollRight()->isEnabled());
+
+    bar.ScrollRight()->click();
+    EXPECT_EQ(Board().Info().FirstTrayShown, 2);
+    EXPECT_EQ(bar.Button(1), nullptr);
+    EXPECT_NE(bar.Button(2), nullptr);
+    EXPECT_NE(bar.Button(shown + 1), nullptr);
+    EXPECT_TRUE(bar.ScrollLeft()->isEnabled());
+    bar.ScrollLeft()->click();
+    EXPECT_EQ(Board().Info().FirstTrayShown, 1);
+    EXPECT_NE(bar.Button(1), nullptr);
+}
+
+TEST_F(MainBoardTest, BackSavesTheGameAndPlayingAgainResumesIt) {
+    form->Settings().BoxCreate = 2;
+    const std::string path = Play();
+    QPoint at;
+    TFormPiece* piece = LoosePiece(at);
+    ASSERT_NE(piece, nullptr);
+    Drag(at, at + QPoint(4 - piece->Left, 4 - piece->Top));
+    ASSERT_TRUE(Board().Modified);
+    Board().ToggleTray(*Board().FindTray(2));
+    const std::vector<TPieceState> before = States();
+
+    Child<QAbstractButton>("SpeedButton1")->click();
+    EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
+    EXPECT_EQ(form->windowTitle(), "Tesserama");
+    EXPECT_FALSE(Child<QWidget>("BoxBar")->isVisible());
+    EXPECT_TRUE(Child<QWidget>("CtrlPanel")->isVisible());
+    EXPECT_EQ(form->BoardDrawing(), nullptr);
+    ASSERT_TRUE(std::filesystem::exists(SavedGamePath(path)));
+
+    // The history item plays its file again: the saved game.
+    Child<QAction>("MRU1")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(Board().Mode(), TJigsaw::ModePlaying);
+    EXPECT_EQ(States(), before);
+    EXPECT_FALSE(Board().FindTray(2)->Open);
+    EXPECT_FALSE(form->TrayBar().Button(2)->isChecked());
+}
+
+TEST_F(MainBoardTest, ClosingTheWindowSavesTheOpenGame) {
+    const std::string path = Play();
+    QPoint at;
+    TFormPiece* piece = LoosePiece(at);
+    ASSERT_NE(piece, nullptr);
+    Drag(at, at + QPoint(4 - piece->Left, 4 - piece->Top));
+    ASSERT_FALSE(std::filesystem::exists(SavedGamePath(path)));
+    form->close();
+    EXPECT_TRUE(std::filesystem::exists(SavedGamePath(path)));
+}
+
+TEST_F(MainBoardTest, ADamagedJigsawLeavesTheOpeningScreen) {
+    const std::string path = PathOf(temp, "broken.jsm");
+    WriteWholeFile(path, "not a jigsaw at all");
+    EXPECT_FALSE(form->PlayJigsaw(path));
+    EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
+    EXPECT_EQ(form->BoardDrawing(), nullptr);
+    EXPECT_FALSE(Child<QWidget>("BoxBar")->isVisible());
+    EXPECT_TRUE(Child<QWidget>("CtrlPanel")->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Tesserama");
+}
+
+} // namespace
