@@ -361,12 +361,17 @@ TEST_F(JigsawGame, FullGamePlayedWithTheMouse) {
     Settings.Config.Ghost = false;
     const std::string path = MakeJigsaw(12);
     ASSERT_TRUE(Jigsaw.OpenForPlay(path, {}).Ok());
-    // Piece 0 where the whole picture fits on the board after it; no ghost
-    // to snap onto, so every drop joins neighbours.
+    // Piece 0 in the top-left corner, where the picture is put together, the
+    // others in columns to the right; no ghost to snap onto, so every drop
+    // joins neighbours.
     Jigsaw.Mural().GhostPicture = false;
     TFormPiece& first = Jigsaw.Piece(0);
-    first.Left = 100;
-    first.Top = 100;
+    first.Left = 10;
+    first.Top = 10;
+    for (int i = 1; i < Jigsaw.Count(); ++i) {
+        Jigsaw.Piece(i).Left = 360 + (i % 3) * 80;
+        Jigsaw.Piece(i).Top = 10 + (i / 3) * 100;
+    }
     TShiftState held;
     held.Left = true;
     for (int round = 0; round < 4 && !Header.Completed; ++round)
