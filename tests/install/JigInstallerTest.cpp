@@ -333,4 +333,25 @@ TEST_F(JigInstallerTest, ProgramInstallsAPackSilently) {
     EXPECT_EQ(fields["PiecesOffset"].toInt(), 4484);
     EXPECT_EQ(fields["PictureOffset"].toInt(), 4484);
     EXPECT_EQ(fields["MaskSize"].toInt(), 0);
+
+    // The game cuts the installed jigsaw from its seed and plays it.
+    const std::string png = Root + "owl.png";
+    const TProcessRun render =
+        RunProgram(TESSERAMA_BUILD_DIR "/jigtool",
+                   {"render", QString::fromStdString(Data + "Jigsaws/Birds/Owl.jsm"), "-o",
+                    QString::fromStdString(png), "--scatter", "3"},
+                   QString::fromStdString(Root + "data"), runtime);
+    ASSERT_EQ(render.Status, 0) << render.Err.toStdString();
+    EXPECT_TRUE(FileExists(png));
+}
+
+TEST_F(JigInstallerTest, NoJigsawsFolderAsksForTheGame) {
+    AddPictures(Pack, {"Owl"});
+    List(Record("Owl", "16 3 1 1 Owl"));
+    WriteText(Root + "file", "a file where the data folder should be");
+    Data = Root + "file/Tesserama/";
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(View.Texts(), (std::vector<std::string>{"Please install the Tesserama game first, so "
+                                                      "we can install the new jigsaws into it.",
+                                                      Stopped}));
 }

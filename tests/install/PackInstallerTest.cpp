@@ -313,3 +313,16 @@ TEST(PackJigsawThumbnail, ReducedFirstItStaysCloseToTheFullAreaAverage) {
         EXPECT_LT(mean, 0.5) << w << "x" << h;
     }
 }
+
+TEST_F(PackInstallerTest, JigsawsFolderThatCannotBeMade) {
+    AddPictures(Pack, {"Owl"});
+    List(Record("Owl", "16 3 1 1 Owl"));
+    WriteText(Root + "file", "a file where a folder should be");
+    Jigsaws = Root + "file/Jigsaws/";
+    EXPECT_EQ(Install(), TInstallOutcome::Failed);
+    const std::string message = "Folder " + Jigsaws +
+                                " could not be created. The disk may be full, read-only or "
+                                "unmounted.";
+    // Told once at the start, and again when the first jigsaw needs it.
+    EXPECT_EQ(View.Texts(), (std::vector<std::string>{message, message}));
+}
