@@ -105,6 +105,15 @@ TEST_F(JigPanelTest, StartsWithItsCaptionsAndTheMessageButtonsHidden) {
     EXPECT_TRUE(Panel->JigMsgBtn->isVisible());
 }
 
+TEST_F(JigPanelTest, TheBoxKnowsThePanelsSizeBeforeItIsShown) {
+    Folders->Panel.Width = Folders->Panel.Height = 0;
+    TJigPanel hidden(nullptr, *Gui, *Folders, Settings);
+    EXPECT_EQ(Folders->Panel.Width, 346);
+    EXPECT_EQ(Folders->Panel.Height, 365);
+    hidden.SetExpanded(false);
+    EXPECT_EQ(Folders->Panel.Height, 165);
+}
+
 TEST_F(JigPanelTest, PlayButtonAndLinesFollowTheCurrentNode) {
     EXPECT_FALSE(Panel->PlayBtn->isEnabled());
     EXPECT_EQ(Panel->Text().Lines[0], "Please click on a jigsaw to select it...");

@@ -120,11 +120,15 @@ TJigPanel::TJigPanel(QWidget* parent, TGui& gui, TJigFolders& folders,
         MoreBtn->setText(ToQString(caption));
     };
     host.Height = [this] { return int32_t(height()); };
-    host.SetHeight = [this](int32_t h) { resize(width(), h); };
+    host.SetHeight = [this](int32_t h) {
+        resize(width(), h);
+        SizeChanged();
+    };
     host.Repaint = [this] { repaint(); };
     FCtrl = std::make_unique<TCtrlPanel>(FGui, std::move(host));
     FCtrl->ScrollBar().TrackColour = RGB(200, 204, 206);
     resize(PanelWidth, TCtrlPanel::ExpandedHeight);
+    SizeChanged();
     Refresh();
 }
 
@@ -258,6 +262,12 @@ void TJigPanel::FolderSizerChanged(int value) {
 
 void TJigPanel::resizeEvent(QResizeEvent* event) {
     TMyPanel::resizeEvent(event);
+    SizeChanged();
+}
+
+// A hidden widget hears of its size only when shown; the opening screen's
+// layout needs the box's size before that.
+void TJigPanel::SizeChanged() {
     FFolders.Panel.Width = int16_t(std::min(width(), 32767));
     FFolders.Panel.Height = int16_t(std::min(height(), 32767));
     FCtrl->Resize(width(), height());

@@ -83,6 +83,7 @@ class TJigPanel : public TMyPanel {
 
   private:
     void CreateControls();
+    void SizeChanged();
     void LayoutControls();
     void SyncSizers();
     void NodeSizerChanged(int value);
