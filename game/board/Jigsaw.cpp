@@ -638,18 +638,25 @@ void TJigsaw::EditPieceSize() {
     Rescale(100);
 }
 
+// The picture is read before anything changes, and masks that cannot be
+// made at the new size are made again at the old one: a failure leaves the
+// game as it was.
 bool TJigsaw::Rescale(int scale) {
     if (scale == 0)
         return true;
     if (FMode != ModePlaying || Count() == 0 || scale < 0)
         return false;
     TJigsawHeader& h = Header();
-    Modified = true;
+    TMyBitmap picture;
+    if (!ReadJigsawPicture(FOpenedPath, h, false, picture).Ok())
+        return false;
     // Every piece keeps its place relative to its tray across the new size.
     StoreScaleFreePositions();
     for (int i = 1; i < TrayListCount(); ++i)
         for (TFormPiece* piece : TrayAtIndex(i).Pieces)
             StoreScaleFree(*piece, TrayAtIndex(i).InnerRect());
+    const int16_t oldScale = h.Scale;
+    const uint16_t oldWidth = h.BoardWidth, oldHeight = h.BoardHeight;
     h.Scale = static_cast<int16_t>(std::clamp(scale, 1, 32767));
     h.BoardWidth = static_cast<uint16_t>(std::clamp(h.Scale * h.PictureWidth / 100, 1, 65535));
     h.BoardHeight = static_cast<uint16_t>(std::clamp(h.Scale * h.PictureHeight / 100, 1, 65535));
@@ -657,9 +664,14 @@ bool TJigsaw::Rescale(int scale) {
     Host().ShowBusy(true);
     Rng::SetSeed(static_cast<uint32_t>(h.Seed));
     const bool cut = FOpen.Masks().BuildAll(Records(), FOpen.Outlines(), h.Style);
-    TMyBitmap picture;
-    const bool read = cut && ReadJigsawPicture(FOpenedPath, h, false, picture).Ok();
-    if (read) {
+    if (!cut) {
+        h.Scale = oldScale;
+        h.BoardWidth = oldWidth;
+        h.BoardHeight = oldHeight;
+        Rng::SetSeed(static_cast<uint32_t>(h.Seed));
+        FOpen.Masks().BuildAll(Records(), FOpen.Outlines(), h.Style);
+    } else {
+        Modified = true;
         ComputeThickness();
         ComputeEdgeClasses();
         UpdateJoinedSides();
@@ -670,7 +682,7 @@ bool TJigsaw::Rescale(int scale) {
         FOpen.Images().DrawPieceImages(FRescaled, FOpen.Masks().Atlas());
     }
     Host().ShowBusy(false);
-    if (!read)
+    if (!cut)
         return false;
     Mural().Ghost = &FRescaled;
     Drawing().CellHeight = h.CellHeight;

@@ -481,11 +481,14 @@ TEST_F(JigsawGame, RescaleRebuildsPiecesAndGhost) {
 struct TPieceSizeDialogHost : TRecordingHost {
     TJigsaw* Board = nullptr;
     int NewScale = 0;
+    std::string RemoveAfterwards; // a file that goes missing meanwhile
     bool EditPieceSize() override {
         if (NewScale != 0) {
             Board->Header().Oddness = 9;
             Board->Rescale(NewScale);
         }
+        if (!RemoveAfterwards.empty())
+            std::filesystem::remove(RemoveAfterwards);
         return false;
     }
 };
@@ -517,6 +520,20 @@ TEST_F(JigsawGame, PieceSizeCancelPutsTheOldSizeBack) {
     board.EditPieceSize();
     EXPECT_FALSE(board.Modified);
     EXPECT_TRUE(Errors.empty());
+
+    // The size cannot be put back when the picture cannot be read: the player
+    // is told, and the game stays playable at the size the dialog left.
+    dialog.NewScale = 60;
+    dialog.RemoveAfterwards = board.JigsawPath();
+    board.EditPieceSize();
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0], "Insufficient graphics resources to set such a large piece size - "
+                         "reducing the number of Windows desktop colors may help. Setting scale "
+                         "factor back to 100%...");
+    EXPECT_EQ(header.Scale, 60);
+    EXPECT_EQ(header.BoardWidth, 192);
+    EXPECT_EQ(board.BoardPicture().Width(), 192);
+    EXPECT_EQ(board.Mural().GhostRect().Width(), 192);
 }
 
 TEST_F(JigsawGame, InputGoesToTheModesHandler) {
