@@ -183,7 +183,14 @@ void TBoardDrawing::EndDrag() {
         start.Bottom = start.Top + FShadow.Height();
     }
     FShadow.SetSize(0, 0);
-    RedrawRect(Union(start, moved));
+    // A long move redraws its two places apart: the board between them did
+    // not change and is costly to compose.
+    if (IntersectRect(start, moved).IsEmpty()) {
+        RedrawRect(start);
+        RedrawRect(moved);
+    } else {
+        RedrawRect(Union(start, moved));
+    }
     if (UpdateView)
         UpdateView();
 }

@@ -1101,6 +1101,11 @@ void TBoxes::KeepCropInside(const TRect& pictureRect) {
 // Drawing.
 
 void TBoxes::DrawTrays(TMyBitmap& image, const TRect& r) {
+    if (FMural.Mode == 0) {
+        if (DrawOpeningScreen)
+            DrawOpeningScreen(image, r);
+        return;
+    }
     for (auto& t : FTrays)
         DrawTray(*t, image, r);
     if (CropState > 0)

@@ -12,6 +12,7 @@
 #include "game/board/PlaySettings.h"
 #include "game/board/UndoSink.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,8 @@ class TBoxes : public TPieces {
 
     TUndoSink* Undo = nullptr; // none: nothing is recorded
     TGui* Gui = nullptr;       // the tray look; none draws plain trays
+    // With no jigsaw on the board (mode 0) the opening screen draws instead.
+    std::function<void(TMyBitmap& image, const TRect& r)> DrawOpeningScreen;
     // The game changed since it was last saved.
     bool Modified = false;
 

@@ -144,13 +144,17 @@ TEST_F(BoardViewTest, BoardFollowsTheViewSize) {
     EXPECT_EQ(form->BoardDrawing()->BoardImage().Height(), view->height());
 }
 
-TEST_F(BoardViewTest, DamagedFileLeavesThePlainView) {
+TEST_F(BoardViewTest, DamagedFileLeavesTheOpeningScreen) {
     const std::string path = PathOf(temp, "broken.jsm");
     WriteWholeFile(path, "not a jigsaw at all");
     EXPECT_FALSE(form->PlayJigsaw(path));
     EXPECT_EQ(form->BoardDrawing(), nullptr);
+    ASSERT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModeOpening);
+    // The view shows the opening screen's board image.
+    const TMyBitmap& image = form->Jigsaw()->Drawing().BoardImage();
+    ASSERT_EQ(image.Width(), view->width());
     const QImage screen = view->grab().toImage();
-    EXPECT_EQ(screen.pixel(5, 5), QColor(0x77, 0x98, 0xAA).rgb());
+    EXPECT_EQ(screen.pixel(5, 5), image.Pixel(5, 5) | 0xFF000000u);
 }
 
 } // namespace

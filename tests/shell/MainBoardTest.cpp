@@ -78,10 +78,11 @@ class MainBoardTest : public ::testing::Test {
             text = QString::fromStdString(typed);
             return true;
         });
-        // Trays only where a test asks for them.
-        form->Settings().BoxCreate = 0;
         form->show();
         QApplication::processEvents();
+        // Trays only where a test asks for them (after the first showing has
+        // read the configuration).
+        form->Settings().BoxCreate = 0;
         view = form->findChild<TPaintBox*>("PaintBox1");
         ASSERT_NE(view, nullptr);
         ASSERT_NE(form->Jigsaw(), nullptr);

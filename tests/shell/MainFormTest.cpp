@@ -93,7 +93,7 @@ TEST_F(MainFormTest, HasTheComponentsOfTheLayout) {
         {"TimerStatus", 102, -1, false},
         {"AlarmPanel", 24, 22, false},
         {"TimPaintBox", 24, 22, false},
-        {"CtrlPanel", 346, 365, true},
+        {"CtrlPanel", 346, 165, true}, // collapsed: "JigPanel description visible" is off
         {"LensPanel", 208, 208, false},
         {"AlarmImg", 24, 24, false},
         {"AlarmRingImg", 24, 24, false},

@@ -1,5 +1,11 @@
 #include "game/shell/ui/MainForm.h"
 
+#include "game/install/InstallMarker.h"
+#include "game/shell/JigFolders.h"
+#include "game/shell/OpeningScreen.h"
+#include "game/shell/ui/JigPanel.h"
+#include "game/shell/ui/OpeningMenus.h"
+
 #include "game/Product.h"
 #include "game/board/BoardDrawing.h"
 #include "game/board/Jigsaw.h"
@@ -364,6 +370,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormShow() {
     LensPanel->hide();
+    ReadConfig();
     ReadWindowConfig();
     CreateBoard();
     ShowPlayBars(false);
@@ -371,8 +378,145 @@ void TMainForm::FormShow() {
     const std::string message = CommandLineMessage(arguments_);
     if (!message.empty())
         Messages::Show(TMsgKind::Information, message);
-    FormResize();
-    // The opening screen and the two workers start here once they exist.
+    CreateOpeningScreen();
+    ShowOpeningScreen();
+    // The two workers start here once they exist.
+}
+
+// Every setting of "Config.ini" goes to the object that holds it.
+void TMainForm::ReadConfig() {
+    Config::Read(*config_, history_, configValues_, settings_);
+    UpdateHistoryMenu();
+    skin_->SkinsOn = configValues_.SkinsEnabled;
+    skin_->Apply(configValues_.SkinFile, configValues_.TextureFile);
+}
+
+void TMainForm::WriteConfig() {
+    if (folders_) {
+        configValues_.NodeSizerPos =
+            folders_->CurrentFolder ? folders_->CurrentFolder->Zoom() : folders_->NodeSizerPosition;
+        configValues_.FolderSizerPos = folders_->FolderSizerPosition;
+        configValues_.ControlPanelX = folders_->Panel.Left;
+        configValues_.ControlPanelY = folders_->Panel.Top;
+    }
+    Config::Write(*config_, history_, configValues_, settings_);
+    WriteWindowConfig();
+}
+
+void TMainForm::CreateOpeningScreen() {
+    folders_ =
+        std::make_unique<TJigFolders>(Folders::JigsawsFolder(), Folders::DataFolder(), *this);
+    folders_->AreaWidth = std::max(1, PaintBox1->width());
+    folders_->AreaHeight = std::max(1, PaintBox1->height());
+    folders_->NodeSizerPosition = configValues_.NodeSizerPos;
+    folders_->FolderSizerPosition = configValues_.FolderSizerPos;
+    folders_->Panel.Width = static_cast<int16_t>(CtrlPanel->width());
+    folders_->Panel.Height = static_cast<int16_t>(CtrlPanel->height());
+    folders_->Panel.Left = configValues_.ControlPanelX;
+    folders_->Panel.Top = configValues_.ControlPanelY;
+    folders_->JigsawDeleted = [this](const std::string& path) { RemoveFromHistory(path); };
+    folders_->Create();
+    const TMyBitmap& picture = gui_->Image(TGui::giFolder);
+    folders_->SizeIcons(picture.Width(), picture.Height());
+    folders_->FirstLayout();
+
+    opening_ = std::make_unique<TOpeningScreen>(*folders_, *this, settings_);
+    opening_->Gui = gui_.get();
+    opening_->BoardImage = &jigsaw_->Drawing().BoardImage();
+    opening_->Redraw = [this](const TRect& r) {
+        jigsaw_->Drawing().RedrawRect(r);
+        if (jigPanel_)
+            jigPanel_->Refresh();
+    };
+    opening_->Play = [this](TJigNode& node) { PlayNode(node); };
+    openingMenus_ = std::make_unique<TOpeningMenus>(this, *folders_, *opening_);
+    openingMenus_->Play = [this](TJigNode& node) { PlayNode(node); };
+    openingMenus_->Changed = [this] { RedrawOpeningScreen(); };
+    CreateJigPanel();
+    jigsaw_->OpeningScreen = opening_.get();
+    jigsaw_->DrawOpeningScreen = [this](TMyBitmap& image, const TRect& r) {
+        if (opening_)
+            opening_->Draw(image, r);
+    };
+}
+
+// Mode 0: the board shows the jigsaw tree on the plain board colour with
+// the emblem, and the control panel floats over it.
+void TMainForm::ShowOpeningScreen() {
+    if (!jigsaw_ || !folders_ || PaintBox1->width() <= 0 || PaintBox1->height() <= 0)
+        return;
+    TMural& mural = jigsaw_->Mural();
+    mural.Mode = TJigsaw::ModeOpening;
+    mural.SetBoardColour(settings_.BackgroundColor);
+    mural.Gradient = settings_.PriGradient;
+    mural.TextureEnabled = settings_.TexturesEnabled;
+    mural.Texture = &skin_->Texture();
+    mural.Emblem = &gui_->Image(TGui::giWatermark);
+    mural.GhostPicture = false;
+    folders_->AreaWidth = PaintBox1->width();
+    folders_->AreaHeight = PaintBox1->height();
+    folders_->KeepInside();
+    PaintBox1->SetBoardImage(&jigsaw_->Drawing().BoardImage());
+    jigsaw_->LayoutPlayArea(PaintBox1->width(), PaintBox1->height());
+    CtrlPanel->move(folders_->Panel.Left, folders_->Panel.Top);
+    CtrlPanel->show();
+    if (jigPanel_)
+        jigPanel_->Refresh();
+    PaintBox1->update();
+}
+
+// The placeholder panel gives way to the control panel of the opening screen.
+void TMainForm::CreateJigPanel() {
+    const QPoint at = CtrlPanel->pos();
+    delete CtrlPanel;
+    jigPanel_ = new TJigPanel(PaintBox1, *gui_, *folders_, settings_);
+    jigPanel_->Colour = skin_->PanelColour();
+    jigPanel_->move(at);
+    jigPanel_->SetExpanded(configValues_.JigPanelDescriptionVisible);
+    jigPanel_->OnPlay = [this] {
+        if (folders_->CurrentNode)
+            PlayNode(*folders_->CurrentNode);
+    };
+    jigPanel_->OnTidyNodes = [this] {
+        folders_->TidyNodes();
+        folders_->SaveState();
+        RedrawOpeningScreen();
+    };
+    jigPanel_->OnTidyFolders = [this] {
+        folders_->TidyIcons();
+        folders_->SaveState();
+        RedrawOpeningScreen();
+    };
+    jigPanel_->OnNodeZoomChanged = [this](int) { RedrawOpeningScreen(); };
+    jigPanel_->OnFolderZoomChanged = [this](int) { RedrawOpeningScreen(); };
+    jigPanel_->OnExpandedChanged = [this](bool expanded) {
+        configValues_.JigPanelDescriptionVisible = expanded;
+    };
+    CtrlPanel = jigPanel_;
+    folders_->Panel.Width = static_cast<int16_t>(CtrlPanel->width());
+    folders_->Panel.Height = static_cast<int16_t>(CtrlPanel->height());
+    jigPanel_->Refresh();
+}
+
+void TMainForm::RedrawOpeningScreen() {
+    if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModeOpening)
+        return;
+    jigsaw_->Drawing().RedrawRect(jigsaw_->Drawing().BoardImage().BoundsRect());
+    if (jigPanel_)
+        jigPanel_->Refresh();
+}
+
+void TMainForm::PlayNode(TJigNode& node) {
+    node.ForgetThumbnail();
+    folders_->RefreshRequested = true;
+    PlayJigsaw(node.FullPath());
+}
+
+void TMainForm::RebuildOpeningScreen() {
+    if (!folders_)
+        return;
+    folders_->Rebuild(true, true);
+    RedrawOpeningScreen();
 }
 
 void TMainForm::ReadWindowConfig() {
@@ -434,6 +578,9 @@ void TMainForm::Timer1Timer() {
     // exist.
     if (jigsaw_->Mode() == TJigsaw::ModePlaying)
         jigsaw_->ClockTick();
+    else if (jigsaw_->Mode() == TJigsaw::ModeOpening && !LeftButtonDown() &&
+             InstallMarker::Present())
+        RebuildOpeningScreen(); // the rebuild takes the marker away
 }
 
 void TMainForm::changeEvent(QEvent* event) {
@@ -478,7 +625,7 @@ bool TMainForm::PlayJigsaw(const std::string& path) {
     // The board composes into its image from the first drawing on.
     PaintBox1->SetBoardImage(&jigsaw_->Drawing().BoardImage());
     if (!jigsaw_->PlaySelected(path) || jigsaw_->Mode() != TJigsaw::ModePlaying) {
-        PaintBox1->SetBoardImage(nullptr);
+        ShowOpeningScreen();
         return false;
     }
     CtrlPanel->hide();
@@ -492,18 +639,22 @@ bool TMainForm::PlayJigsaw(const std::string& path) {
 void TMainForm::BackBtnClick() {
     if (!jigsaw_ || jigsaw_->Mode() == TJigsaw::ModeOpening)
         return;
+    const std::string played = jigsaw_->JigsawPath();
     // The board saves a changed game and goes back to mode 0.
     jigsaw_->CloseGame();
     if (jigsaw_->Mode() != TJigsaw::ModeOpening)
         jigsaw_->SetMode(TJigsaw::ModeOpening);
-    PaintBox1->SetBoardImage(nullptr);
     setWindowTitle(Product::Name);
-    CtrlPanel->show();
     ModeChanged(TJigsaw::ModeOpening);
-    FormResize();
-    PaintBox1->update();
+    // Its thumbnail and percentage are made again from the saved game.
+    if (folders_ && !played.empty()) {
+        if (TJigNode* node = folders_->FindNodeOfPath(played))
+            node->ForgetThumbnail();
+        folders_->RefreshRequested = true;
+    }
+    ShowOpeningScreen();
     try {
-        WriteWindowConfig();
+        WriteConfig();
     } catch (const std::exception& error) {
         Messages::Show(TMsgKind::Error, error.what());
     }
@@ -521,6 +672,8 @@ void TMainForm::FormResize() {
     settings_.Config.BoardHeight = PaintBox1->height();
     if (jigsaw_->Mode() == TJigsaw::ModePlaying)
         jigsaw_->LayoutPlayArea(PaintBox1->width(), PaintBox1->height());
+    else if (jigsaw_->Mode() == TJigsaw::ModeOpening)
+        ShowOpeningScreen();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -584,6 +737,10 @@ bool TMainForm::BoardMouse(QEvent* event) {
         const QPoint at = mouse->position().toPoint();
         if (event->type() == QEvent::MouseButtonRelease) {
             jigsaw_->BoardMouseUp(button, shift, at.x(), at.y());
+        } else if (event->type() == QEvent::MouseButtonDblClick &&
+                   jigsaw_->Mode() == TJigsaw::ModeOpening && opening_) {
+            if (button == TMouseButton::Left)
+                opening_->DoubleClick(shift, at.x(), at.y());
         } else {
             // Both main buttons at once mean nothing on the board.
             if (shift.Left && shift.Right)
@@ -693,7 +850,7 @@ void TMainForm::FormClose() {
     Timer1->stop();
     ready_ = false;
     try {
-        WriteWindowConfig();
+        WriteConfig();
         // The tune list and the sound assignments are saved here once the
         // sound player exists.
     } catch (const std::exception& error) {
@@ -891,7 +1048,21 @@ void TMainForm::SetJigsawTitle(const std::string& title) {
 }
 
 void TMainForm::PopupMenu(TBoardMenu menu, int32_t x, int32_t y) {
-    menus_->Popup(menu, x, y, PaintBox1->mapToGlobal(QPoint(x, y)));
+    const QPoint global = PaintBox1->mapToGlobal(QPoint(x, y));
+    switch (menu) {
+    case TBoardMenu::Node:
+        openingMenus_->PopupNode(global);
+        break;
+    case TBoardMenu::Folder:
+        openingMenus_->PopupFolder(global);
+        break;
+    case TBoardMenu::Chooser:
+        openingMenus_->PopupChooser(global);
+        break;
+    default:
+        menus_->Popup(menu, x, y, global);
+        break;
+    }
 }
 
 TAnswer TMainForm::Ask(const std::string& text, TAskButtons buttons) {

@@ -7,6 +7,7 @@
 #include "game/board/PlaySettings.h"
 #include "game/pieces/PieceTemplate.h"
 #include "game/platform/Progress.h"
+#include "game/shell/Config.h"
 #include "game/shell/History.h"
 #include "game/shell/ui/ErrorHandler.h"
 
@@ -25,6 +26,11 @@ class QMenu;
 class QProgressBar;
 class QTimer;
 class TBoardDrawing;
+class TJigFolders;
+class TJigNode;
+class TOpeningMenus;
+class TJigPanel;
+class TOpeningScreen;
 class TBoardMenus;
 class TGui;
 class TJigsaw;
@@ -81,6 +87,15 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     bool PlayJigsaw(const std::string& path);
     // Back to the opening screen: the game is saved when it changed.
     void BackBtnClick();
+    // The opening screen, created at the first showing; null before.
+    TJigFolders* JigFolders() { return folders_.get(); }
+    TOpeningScreen* OpeningScreen() { return opening_.get(); }
+    TOpeningMenus* OpeningMenus() { return openingMenus_.get(); }
+    TConfigValues& ConfigValues() { return configValues_; }
+    // Plays a jigsaw of the opening screen.
+    void PlayNode(TJigNode& node);
+    // Reads the folder tree again (new jigsaws were installed).
+    void RebuildOpeningScreen();
     // The board image and its drawing while a jigsaw is played; else null.
     TBoardDrawing* BoardDrawing();
 
@@ -157,6 +172,12 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     void LetPendingEventsRun();
     void CreateSpeedBar(QWidget* parent);
     void CreateBoard();
+    void CreateOpeningScreen();
+    void ShowOpeningScreen();
+    void CreateJigPanel();
+    void RedrawOpeningScreen();
+    void ReadConfig();
+    void WriteConfig();
     bool BoardMouse(QEvent* event);
     void KeyChanged(QKeyEvent* event, bool down);
     void ShowPlayBars(bool playing);
@@ -174,6 +195,11 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     TPieceTemplates templates_;
     std::unique_ptr<TJigsaw> jigsaw_;
     std::unique_ptr<TBoardMenus> menus_;
+    TConfigValues configValues_;
+    std::unique_ptr<TJigFolders> folders_;
+    std::unique_ptr<TOpeningScreen> opening_;
+    std::unique_ptr<TOpeningMenus> openingMenus_;
+    TJigPanel* jigPanel_ = nullptr; // CtrlPanel once the opening screen exists
     TAskBox askBox_;
     TColourBox colourBox_;
     TShiftState lastMoveShift_;

@@ -1,0 +1,139 @@
+#include "game/shell/ui/OpeningMenus.h"
+
+#include "game/shell/JigFolders.h"
+#include "game/shell/OpeningScreen.h"
+
+#include <QAction>
+#include <QInputDialog>
+#include <QMenu>
+#include <QWidget>
+
+TOpeningMenus::TOpeningMenus(QWidget* owner, TJigFolders& folders, TOpeningScreen& screen)
+    : owner_(owner), folders_(folders), screen_(screen) {
+    runner_ = [](QMenu* menu, const QPoint& global) { menu->exec(global); };
+    inputBox_ = [this](const QString& label, QString& text) {
+        bool ok = false;
+        const QString answer = QInputDialog::getText(owner_, owner_->windowTitle(), label,
+                                                     QLineEdit::Normal, text, &ok);
+        if (ok)
+            text = answer;
+        return ok;
+    };
+
+    PopupNodeMenu = new QMenu(owner_);
+    PopupNodeMenu->setObjectName("PopupNode");
+    playItem_ = Item(PopupNodeMenu, "NodePlayItem", "Play jigsaw", [this] {
+        if (folders_.CurrentNode && Play)
+            Play(*folders_.CurrentNode);
+    });
+    Item(PopupNodeMenu, "NodeEditItem", "Edit jigsaw", [] {})->setEnabled(false);
+    Item(PopupNodeMenu, "NodeSendItem", "Send jigsaw...", [] {})->setVisible(false);
+    startOverItem_ = Item(PopupNodeMenu, "NodeStartOverItem", "Start over...", [this] {
+        folders_.StartOver();
+        if (Changed)
+            Changed();
+    });
+    Item(PopupNodeMenu, "NodeDeleteItem", "Delete jigsaw...", [this] {
+        folders_.DeleteJigsaws();
+        if (Changed)
+            Changed();
+    });
+
+    PopupFolderMenu = new QMenu(owner_);
+    PopupFolderMenu->setObjectName("PopupFolder");
+    openFolderItem_ = Item(PopupFolderMenu, "FolderOpenItem", "Open folder", [this] {
+        if (TJigFolder* folder = MenuFolder()) {
+            folders_.OpenFolder(*folder, !folder->Open);
+            if (folder->Open)
+                folders_.BringToFront(*folder);
+            if (Changed)
+                Changed();
+        }
+    });
+    Item(PopupFolderMenu, "FolderRenameItem", "Rename folder...", [this] { RenameFolder(); });
+    Item(PopupFolderMenu, "FolderDeleteItem", "Delete folder...", [this] { DeleteFolder(); });
+    PopupFolderMenu->addSeparator();
+    Item(PopupFolderMenu, "FolderDemoItem", "Demonstration!", [] {})->setEnabled(false);
+
+    PopupChooserMenu = new QMenu(owner_);
+    PopupChooserMenu->setObjectName("PopupChooser");
+    Item(PopupChooserMenu, "NewFolderItem", "New folder...", [this] { NewFolder(); });
+    PopupChooserMenu->addSeparator();
+    Item(PopupChooserMenu, "TidyPrimaryItem", "Tidy screen", [this] {
+        folders_.TidyNodes();
+        folders_.TidyIcons();
+        folders_.SaveState();
+        if (Changed)
+            Changed();
+    });
+    Item(PopupChooserMenu, "ChooserDemoItem", "Demonstration!", [] {})->setEnabled(false);
+}
+
+QAction* TOpeningMenus::Item(QMenu* menu, const QString& name, const QString& caption,
+                             std::function<void()> act) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    QObject::connect(item, &QAction::triggered, owner_, [act = std::move(act)] { act(); });
+    return item;
+}
+
+TJigFolder* TOpeningMenus::MenuFolder() {
+    TJigItem* item = screen_.MenuItem;
+    if (!item)
+        return nullptr;
+    if (item->Kind == TJigItem::KindFolder)
+        return static_cast<TJigFolder*>(item);
+    if (item->Kind == TJigItem::KindIcon)
+        return static_cast<TJigFolderIcon*>(item)->Folder;
+    return nullptr;
+}
+
+void TOpeningMenus::PopupNode(const QPoint& global) {
+    TJigNode* node = folders_.CurrentNode;
+    if (!node)
+        return;
+    const bool started = node->Started();
+    playItem_->setText(started ? "Resume jigsaw" : "Play jigsaw");
+    startOverItem_->setEnabled(started || node->Parent->SelectedNodes().size() != 1);
+    runner_(PopupNodeMenu, global);
+}
+
+void TOpeningMenus::PopupFolder(const QPoint& global) {
+    TJigFolder* folder = MenuFolder();
+    if (!folder || folder->IsRoot())
+        return;
+    openFolderItem_->setText(folder->Open ? "Close folder" : "Open folder");
+    runner_(PopupFolderMenu, global);
+}
+
+void TOpeningMenus::PopupChooser(const QPoint& global) {
+    runner_(PopupChooserMenu, global);
+}
+
+void TOpeningMenus::NewFolder() {
+    QString name = QString::fromStdString(folders_.ProposedFolderName());
+    if (!inputBox_("New folder name:", name))
+        return;
+    if (folders_.NewFolder(name.trimmed().toStdString(), screen_.MenuX, screen_.MenuY) && Changed)
+        Changed();
+}
+
+void TOpeningMenus::RenameFolder() {
+    TJigFolder* folder = MenuFolder();
+    if (!folder || folder->IsRoot())
+        return;
+    QString name = QString::fromStdString(folder->DisplayName());
+    if (!inputBox_("Folder name:", name))
+        return;
+    if (folders_.RenameFolder(*folder, name.trimmed().toStdString()) && Changed)
+        Changed();
+}
+
+void TOpeningMenus::DeleteFolder() {
+    TJigFolder* folder = MenuFolder();
+    if (!folder || folder->IsRoot())
+        return;
+    screen_.MenuItem = nullptr;
+    if (folders_.DeleteFolder(*folder) && Changed)
+        Changed();
+}
