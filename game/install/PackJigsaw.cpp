@@ -16,6 +16,7 @@
 #include "game/pieces/Cutter.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -109,41 +110,49 @@ bool RewriteRecords(const std::string& target, const TJigsawHeader& wanted, std:
     return WriteFileAtomically(target, bytes, error);
 }
 
-// Averages k x k blocks (fewer at the right and bottom edges) into out: one
-// pass over a large picture in integer arithmetic, so that the area resample
-// after it works on a picture a few times the thumbnail's size.
+// Adds a row of bytes to 16-bit sums. Blocks of a fixed length let the
+// compiler vectorise the loop at every optimisation level we build with.
+void AddRow(const uint8_t* __restrict p, size_t count, uint16_t* __restrict sums) {
+    constexpr size_t Block = 64;
+    size_t i = 0;
+    for (; i + Block <= count; i += Block)
+        for (size_t j = 0; j < Block; ++j)
+            sums[i + j] = uint16_t(sums[i + j] + p[i + j]);
+    for (; i < count; ++i)
+        sums[i] = uint16_t(sums[i] + p[i]);
+}
+
+// Averages k x k blocks (fewer at the right and bottom edges) into out: the
+// rows of a block are summed first, then each block's columns once per
+// output row. 16-bit sums hold up to 257 rows of 255.
 void BoxReduce(const TMyBitmap& picture, int32_t k, TMyBitmap& out) {
+    assert(k >= 1 && k <= 257);
     const int32_t w = picture.Width(), h = picture.Height();
     const int32_t ow = (w + k - 1) / k, oh = (h + k - 1) / k;
     out.SetSize(ow, oh);
-    std::vector<uint32_t> sums(size_t(ow) * 3);
+    const size_t rowBytes = size_t(w) * 4;
+    std::vector<uint16_t> sums(rowBytes);
     for (int32_t oy = 0; oy < oh; ++oy) {
-        std::fill(sums.begin(), sums.end(), 0u);
         const int32_t y0 = oy * k, y1 = std::min(h, y0 + k);
-        for (int32_t y = y0; y < y1; ++y) {
-            const uint8_t* p = picture.ScanLine(y);
-            uint32_t* s = sums.data();
-            for (int32_t ox = 0; ox < ow; ++ox, s += 3) {
-                const int32_t n = std::min(k, w - ox * k);
-                uint32_t b = 0, g = 0, r = 0;
-                for (int32_t i = 0; i < n; ++i, p += 4) {
-                    b += p[0];
-                    g += p[1];
-                    r += p[2];
-                }
-                s[0] += b;
-                s[1] += g;
-                s[2] += r;
-            }
-        }
+        std::fill(sums.begin(), sums.end(), uint16_t(0));
+        for (int32_t y = y0; y < y1; ++y)
+            AddRow(picture.ScanLine(y), rowBytes, sums.data());
         uint8_t* q = out.ScanLine(oy);
         const uint32_t rows = uint32_t(y1 - y0);
+        const float fullBlock = 1.0f / float(rows * uint32_t(k)); // a multiply, not three divisions
         for (int32_t ox = 0; ox < ow; ++ox, q += 4) {
-            const uint32_t n = rows * uint32_t(std::min(k, w - ox * k));
-            const uint32_t* s = &sums[size_t(ox) * 3];
-            q[0] = uint8_t((s[0] + n / 2) / n);
-            q[1] = uint8_t((s[1] + n / 2) / n);
-            q[2] = uint8_t((s[2] + n / 2) / n);
+            const int32_t columns = std::min(k, w - ox * k);
+            const uint16_t* s = &sums[size_t(ox) * size_t(k) * 4];
+            uint32_t b = 0, g = 0, r = 0;
+            for (int32_t i = 0; i < columns; ++i, s += 4) {
+                b += s[0];
+                g += s[1];
+                r += s[2];
+            }
+            const float scale = columns == k ? fullBlock : 1.0f / float(rows * uint32_t(columns));
+            q[0] = uint8_t(float(b) * scale + 0.5f);
+            q[1] = uint8_t(float(g) * scale + 0.5f);
+            q[2] = uint8_t(float(r) * scale + 0.5f);
             q[3] = 255;
         }
     }

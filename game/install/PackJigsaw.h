@@ -60,7 +60,7 @@ class TPackJigsaw {
     static uint32_t AverageColour(const TMyBitmap& picture);
 
     // The picture resampled to width x height (area average; large pictures
-    // through a whole-factor box reduction first, which is much faster).
+    // through a whole-factor box reduction to at most twice the size first, which is much faster).
     static void Shrink(const TMyBitmap& picture, int32_t width, int32_t height, TMyBitmap& out);
     // The picture fitted into 240 x 185, as stored before the JPEG.
     static void MakeThumbnail(const TMyBitmap& picture, TMyBitmap& thumbnail);
