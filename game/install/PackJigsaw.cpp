@@ -122,34 +122,37 @@ void AddRow(const uint8_t* __restrict p, size_t count, uint16_t* __restrict sums
         sums[i] = uint16_t(sums[i] + p[i]);
 }
 
-// Averages k x k blocks (fewer at the right and bottom edges) into out: the
-// rows of a block are summed first, then each block's columns once per
-// output row. 16-bit sums hold up to 257 rows of 255.
-void BoxReduce(const TMyBitmap& picture, int32_t k, TMyBitmap& out) {
-    assert(k >= 1 && k <= 257);
+// Each output pixel averages the source pixels whose whole positions fall in
+// its share of the picture: one pass over a large picture in integer sums.
+// The rows of an output row are summed first, then each output pixel's
+// columns. 16-bit sums hold up to 257 rows of 255.
+void BoxShrink(const TMyBitmap& picture, int32_t width, int32_t height, TMyBitmap& out) {
     const int32_t w = picture.Width(), h = picture.Height();
-    const int32_t ow = (w + k - 1) / k, oh = (h + k - 1) / k;
-    out.SetSize(ow, oh);
+    assert(width > 0 && height > 0 && w >= width && h >= height && h / height < 257);
+    std::vector<int32_t> columnStart(size_t(width) + 1);
+    for (int32_t x = 0; x <= width; ++x)
+        columnStart[size_t(x)] = int32_t(int64_t(x) * w / width);
+    out.SetSize(width, height);
     const size_t rowBytes = size_t(w) * 4;
     std::vector<uint16_t> sums(rowBytes);
-    for (int32_t oy = 0; oy < oh; ++oy) {
-        const int32_t y0 = oy * k, y1 = std::min(h, y0 + k);
+    for (int32_t oy = 0; oy < height; ++oy) {
+        const int32_t y0 = int32_t(int64_t(oy) * h / height);
+        const int32_t y1 = int32_t(int64_t(oy + 1) * h / height);
         std::fill(sums.begin(), sums.end(), uint16_t(0));
         for (int32_t y = y0; y < y1; ++y)
             AddRow(picture.ScanLine(y), rowBytes, sums.data());
         uint8_t* q = out.ScanLine(oy);
         const uint32_t rows = uint32_t(y1 - y0);
-        const float fullBlock = 1.0f / float(rows * uint32_t(k)); // a multiply, not three divisions
-        for (int32_t ox = 0; ox < ow; ++ox, q += 4) {
-            const int32_t columns = std::min(k, w - ox * k);
-            const uint16_t* s = &sums[size_t(ox) * size_t(k) * 4];
+        for (int32_t ox = 0; ox < width; ++ox, q += 4) {
+            const int32_t x0 = columnStart[size_t(ox)], x1 = columnStart[size_t(ox) + 1];
+            const uint16_t* s = &sums[size_t(x0) * 4];
             uint32_t b = 0, g = 0, r = 0;
-            for (int32_t i = 0; i < columns; ++i, s += 4) {
+            for (int32_t x = x0; x < x1; ++x, s += 4) {
                 b += s[0];
                 g += s[1];
                 r += s[2];
             }
-            const float scale = columns == k ? fullBlock : 1.0f / float(rows * uint32_t(columns));
+            const float scale = 1.0f / float(rows * uint32_t(x1 - x0));
             q[0] = uint8_t(float(b) * scale + 0.5f);
             q[1] = uint8_t(float(g) * scale + 0.5f);
             q[2] = uint8_t(float(r) * scale + 0.5f);
@@ -160,19 +163,15 @@ void BoxReduce(const TMyBitmap& picture, int32_t k, TMyBitmap& out) {
 
 } // namespace
 
-// A large picture is first reduced by a whole factor that leaves it at least
-// twice the wanted size: a plain area resample of all its pixels would cost
-// half a JPEG decode.
+// A picture at least twice the wanted size is averaged in whole pixels, in
+// one pass: an area resample with fractional weights of all its pixels
+// would cost half a JPEG decode.
 void TPackJigsaw::Shrink(const TMyBitmap& picture, int32_t width, int32_t height, TMyBitmap& out) {
-    const int32_t k = std::min(picture.Width() / (2 * std::max(width, 1)),
-                               picture.Height() / (2 * std::max(height, 1)));
-    if (k < 2) {
+    const int32_t w = picture.Width(), h = picture.Height();
+    if (w >= 2 * width && h >= 2 * height && h / height < 257)
+        BoxShrink(picture, width, height, out);
+    else
         ResampleArea(picture, picture.BoundsRect(), width, height, out);
-        return;
-    }
-    TMyBitmap reduced;
-    BoxReduce(picture, k, reduced);
-    ResampleArea(reduced, reduced.BoundsRect(), width, height, out);
 }
 
 void TPackJigsaw::MakeThumbnail(const TMyBitmap& picture, TMyBitmap& thumbnail) {

@@ -59,8 +59,8 @@ class TPackJigsaw {
     // directions, as 0x00BBGGRR.
     static uint32_t AverageColour(const TMyBitmap& picture);
 
-    // The picture resampled to width x height (area average; large pictures
-    // through a whole-factor box reduction to at most twice the size first, which is much faster).
+    // The picture resampled to width x height by area averaging (in whole
+    // pixels for pictures at least twice that size, which is much faster).
     static void Shrink(const TMyBitmap& picture, int32_t width, int32_t height, TMyBitmap& out);
     // The picture fitted into 240 x 185, as stored before the JPEG.
     static void MakeThumbnail(const TMyBitmap& picture, TMyBitmap& thumbnail);
