@@ -310,15 +310,22 @@ def make_tray(gui):
 
 
 def make_folder(gui):
+    """Three renderings side by side: normal, hovered (lighter) and selected
+    (drawn towards the selection blue)."""
     w, h = 96, 80
-    c = Canvas(w, h)
-    back = union(rounded_box(48, 44, 42, 30, 6), rounded_box(26, 14, 18, 8, 4))
-    c.shape(0, 0, w, h, lambda x, y: back(x - 2, y - 3) - 1, flat((0, 0, 0), 0.25))
-    c.shape(0, 0, w, h, back, vertical_gradient((240, 200, 110), (215, 160, 60), 6, 74))
-    front = rounded_box(48, 50, 42, 24, 6)
-    c.shape(0, 0, w, h, front, vertical_gradient((255, 222, 140), (230, 180, 80), 26, 74))
-    c.shape(0, 0, w, h, lambda x, y: abs(front(x, y) + 0.5) - 0.5, flat((180, 130, 40), 0.8))
-    c.shape(0, 0, w, h, segment(10, 28.5, 86, 28.5, 1), flat((255, 245, 210), 0.9))
+    c = Canvas(3 * w, h)
+    looks = [lambda col: col,
+             lambda col: mix(col, (255, 255, 255), 0.3),
+             lambda col: mix(col, (60, 120, 230), 0.6)]
+    for i, look in enumerate(looks):
+        o = i * w
+        back = union(rounded_box(o + 48, 44, 42, 30, 6), rounded_box(o + 26, 14, 18, 8, 4))
+        c.shape(o, 0, o + w, h, lambda x, y: back(x - 2, y - 3) - 1, flat((0, 0, 0), 0.25))
+        c.shape(o, 0, o + w, h, back, vertical_gradient(look((240, 200, 110)), look((215, 160, 60)), 6, 74))
+        front = rounded_box(o + 48, 50, 42, 24, 6)
+        c.shape(o, 0, o + w, h, front, vertical_gradient(look((255, 222, 140)), look((230, 180, 80)), 26, 74))
+        c.shape(o, 0, o + w, h, lambda x, y: abs(front(x, y) + 0.5) - 0.5, flat(look((180, 130, 40)), 0.8))
+        c.shape(o, 0, o + w, h, segment(o + 10, 28.5, o + 86, 28.5, 1), flat(look((255, 245, 210)), 0.9))
     c.save(os.path.join(gui, "JigFolder.png"))
 
 

@@ -200,11 +200,12 @@ void TOpeningScreen::Draw(TMyBitmap& image, const TRect& r) {
     std::vector<TJigItem*> items;
     for (auto& node : FFolders.Root().Nodes)
         items.push_back(node.get());
-    for (TJigFolder* folder : FFolders.Subfolders()) {
+    // At equal stacking numbers the icons lie below the open boxes.
+    for (TJigFolder* folder : FFolders.Subfolders())
+        items.push_back(folder->Icon);
+    for (TJigFolder* folder : FFolders.Subfolders())
         if (folder->Open)
             items.push_back(folder);
-        items.push_back(folder->Icon);
-    }
     std::stable_sort(items.begin(), items.end(), [](const TJigItem* a, const TJigItem* b) {
         return a->Stacking < b->Stacking;
     });
@@ -345,13 +346,16 @@ void TOpeningScreen::DrawFolder(TJigFolder& folder, TMyBitmap& image, const TRec
 
 void TOpeningScreen::DrawIcon(TJigFolderIcon& icon, TMyBitmap& image, const TRect& r) {
     const TRect box = icon.BoundsRect();
-    const TRect area = IntersectRect(box, r);
+    const TRect area = IntersectRect(IntersectRect(box, r), image.BoundsRect());
     if (area.IsEmpty())
         return;
+    // Drawn over what lies there already, so that the caption's soft edges
+    // blend with the board.
     TMyBitmap cell;
     cell.SetPixelFormat(TPixelFormat::pf32bit);
     cell.SetSize(box.Width(), box.Height());
     Fill(cell, cell.BoundsRect(), 0);
+    cell.Blit(Offset(area, -box.Left, -box.Top), image, area, 0);
     const int32_t pw = FFolders.IconPictureWidth(), ph = FFolders.IconPictureHeight();
     if (pw > 0 && ph > 0) {
         BuildIconStrip();
@@ -360,9 +364,9 @@ void TOpeningScreen::DrawIcon(TJigFolderIcon& icon, TMyBitmap& image, const TRec
         cell.Blit(Rect(l, 0, l + pw, ph), FIconStrip, Rect(state * pw, 0, (state + 1) * pw, ph), 3);
     }
     cell.DrawTextAA(Rect(0, ph, box.Width(), ph + 33), icon.Folder->DisplayName(), 3,
-                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, 0xA0000000, 0xFFFFFF, 1, 1,
-                    2, 9);
-    image.Blit(area, cell, Offset(area, -box.Left, -box.Top), 3);
+                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, 0xC0000000, 0xFFFFFF, 1, 1,
+                    2, 10);
+    image.Blit(area, cell, Offset(area, -box.Left, -box.Top), 0);
 }
 
 void TOpeningScreen::RedrawItem(const TJigItem& item) {
@@ -375,7 +379,8 @@ void TOpeningScreen::RedrawAll() {
         Redraw(Rect(0, 0, FFolders.AreaWidth, FFolders.AreaHeight));
 }
 
-// Normal, hovered and selected renderings of the folder picture side by side.
+// The widget set's folder picture holds the normal, hovered and selected
+// renderings side by side; each is scaled to the icon size.
 void TOpeningScreen::BuildIconStrip() {
     const int32_t pw = FFolders.IconPictureWidth(), ph = FFolders.IconPictureHeight();
     if (FIconStrip.Width() == 3 * pw && FIconStrip.Height() == ph)
@@ -383,26 +388,13 @@ void TOpeningScreen::BuildIconStrip() {
     FIconStrip.SetPixelFormat(TPixelFormat::pf32bit);
     FIconStrip.SetSize(3 * pw, ph);
     Fill(FIconStrip, FIconStrip.BoundsRect(), 0);
-    if (!Gui || Gui->Image(TGui::giFolder).Width() == 0)
+    if (!Gui || Gui->Image(TGui::giFolder).Width() < 3)
         return;
     const TMyBitmap& picture = Gui->Image(TGui::giFolder);
+    const int32_t third = picture.Width() / 3;
     for (int state = 0; state < 3; ++state)
         FIconStrip.StretchFrom(Rect(state * pw, 0, (state + 1) * pw, ph), picture,
-                               picture.BoundsRect());
-    for (int32_t y = 0; y < ph; ++y) {
-        auto* row = reinterpret_cast<uint8_t*>(FIconStrip.ScanLine(y));
-        for (int32_t x = pw; x < 3 * pw; ++x) {
-            uint8_t* p = row + 4 * x;
-            if (x < 2 * pw) { // hovered: lighter
-                for (int c = 0; c < 3; ++c)
-                    p[c] = uint8_t(p[c] + (255 - p[c]) / 3);
-            } else { // selected: towards the selection blue
-                p[0] = uint8_t((p[0] + 230) / 2);
-                p[1] = uint8_t((p[1] + 150) / 2);
-                p[2] = uint8_t((p[2] + 60) / 2);
-            }
-        }
-    }
+                               Rect(state * third, 0, (state + 1) * third, picture.Height()));
 }
 
 // ---- Mouse ----

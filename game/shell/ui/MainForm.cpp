@@ -126,6 +126,8 @@ void TMainForm::FormCreate() {
     CreateMenus();
     SetProgressSink(this);
     gui_ = std::make_unique<TGui>();
+    // The custom-drawn buttons of every bar and panel paint with this set.
+    TMyButton::SetGui(gui_.get());
     skin_ = std::make_unique<TSkin>(gui_.get());
     // Missing files fall back to the skin supplied with the program.
     skin_->Apply({}, {});
@@ -866,6 +868,7 @@ void TMainForm::CloseGame() {
 }
 
 void TMainForm::FormDestroy() {
+    TMyButton::SetGui(nullptr);
     SetProgressSink(nullptr);
     Messages::SetHandler(nullptr);
     if (MainForm == this)
