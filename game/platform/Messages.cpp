@@ -15,6 +15,10 @@ void SetHandler(THandler handler) {
     Handler() = std::move(handler);
 }
 
+bool HasHandler() {
+    return static_cast<bool>(Handler());
+}
+
 void Show(TMsgKind kind, const std::string& text) {
     if (Handler()) {
         Handler()(kind, text);

@@ -14,5 +14,7 @@ using THandler = std::function<void(TMsgKind, const std::string&)>;
 
 void SetHandler(THandler handler);
 void Show(TMsgKind kind, const std::string& text);
+// A window has installed its boxes (or a test its recorder).
+bool HasHandler();
 
 } // namespace Messages

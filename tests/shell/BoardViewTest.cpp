@@ -42,6 +42,7 @@ class BoardViewTest : public ::testing::Test {
         Messages::SetHandler([](TMsgKind, const std::string&) {});
         // No tray over the pieces and the ghost.
         form->Settings().BoxCreate = 0;
+        form->FirstRunInstall = false;
         form->show();
         QApplication::processEvents();
         view = form->findChild<TPaintBox*>("PaintBox1");

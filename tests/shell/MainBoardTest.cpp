@@ -78,6 +78,7 @@ class MainBoardTest : public ::testing::Test {
             text = QString::fromStdString(typed);
             return true;
         });
+        form->FirstRunInstall = false;
         form->show();
         QApplication::processEvents();
         // Trays only where a test asks for them (after the first showing has

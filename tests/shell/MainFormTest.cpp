@@ -5,6 +5,7 @@
 #include "game/platform/IniFile.h"
 #include "game/platform/Messages.h"
 #include "game/platform/Progress.h"
+#include "game/shell/JigFolders.h"
 #include "game/shell/ui/SplashForm.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -74,6 +75,7 @@ class TThrower : public QObject {
 
 TEST_F(MainFormTest, HasTheComponentsOfTheLayout) {
     auto form = Make();
+    form->FirstRunInstall = false;
     form->show();
     EXPECT_EQ(form->windowTitle(), "Tesserama");
     EXPECT_EQ(form->minimumSize(), QSize(500, 350));
@@ -132,6 +134,7 @@ TEST_F(MainFormTest, HasTheComponentsOfTheLayout) {
 TEST_F(MainFormTest, FirstRunOpensCentredAndMaximisedAndCloseWritesConfig) {
     auto form = Make();
     EXPECT_FALSE(form->Ready());
+    form->FirstRunInstall = false;
     form->show();
     EXPECT_TRUE(form->Ready());
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
@@ -161,6 +164,7 @@ TEST_F(MainFormTest, StoredBoundsAndStateAreRestoredAndMinimisedComesBackNormal)
                     "Height=400\nWindowState=" +
                     std::to_string(c.stored) + "\n");
         auto form = Make();
+        form->FirstRunInstall = false;
         form->show();
         EXPECT_EQ(bool(form->windowState() & Qt::WindowMaximized), c.maximised) << c.stored;
         EXPECT_FALSE(form->windowState() & Qt::WindowMinimized) << c.stored;
@@ -179,6 +183,7 @@ TEST_F(MainFormTest, StoredBoundsAndStateAreRestoredAndMinimisedComesBackNormal)
 TEST_F(MainFormTest, StoredBoundsOffTheScreenOrTooLargeAreBroughtBack) {
     WriteConfig("[Options]\nLeft=5000\nTop=-3000\nWidth=600\nHeight=400\nWindowState=0\n");
     auto form = Make();
+    form->FirstRunInstall = false;
     form->show();
     // Moved the shortest way: flush with the right and top edges.
     EXPECT_EQ(form->frameGeometry().right(), Screen().right());
@@ -199,6 +204,7 @@ TEST_F(MainFormTest, StoredBoundsOffTheScreenOrTooLargeAreBroughtBack) {
 TEST_F(MainFormTest, AFailedConfigurationWriteDoesNotStopTheClose) {
     std::filesystem::create_directories(ConfigPath()); // a folder: cannot be replaced
     auto form = Make();
+    form->FirstRunInstall = false;
     form->show();
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
@@ -217,6 +223,7 @@ TEST_F(MainFormTest, TwoParametersShowTheUnimplementedMessage) {
     for (const auto& c : cases) {
         messages.clear();
         auto form = Make(c.arguments);
+        form->FirstRunInstall = false;
         form->show();
         ASSERT_EQ(messages.size(), c.message ? 1u : 0u) << c.arguments.join(' ').toStdString();
         if (c.message) {
@@ -233,6 +240,7 @@ TEST_F(MainFormTest, TwoParametersShowTheUnimplementedMessage) {
 
 TEST_F(MainFormTest, StatusLineShowsTheLongHintAndProgress) {
     auto form = Make();
+    form->FirstRunInstall = false;
     form->show();
     QWidget* solved = form->findChild<QWidget*>("SolvedStatus");
     QStatusTipEvent tip(solved->statusTip());
@@ -293,6 +301,7 @@ TEST_F(MainFormTest, AnExceptionInAnEventAsksOkOrAbort) {
         errorBoxes.clear();
         answerAbort = abort;
         auto form = Make();
+        form->FirstRunInstall = false;
         form->show();
         ASSERT_EQ(TErrorHandler::Installed(), &form->ErrorHandler());
 
@@ -326,4 +335,19 @@ TEST_F(MainFormTest, SplashShowsItsPictureCentredThenClosesItself) {
     loop.exec();
     EXPECT_FALSE(splash->isVisible());
     form->close();
+}
+
+TEST_F(MainFormTest, FirstRunInstallsTheSuppliedPackOntoTheOpeningScreen) {
+    auto form = Make();
+    form->show();
+    // The installation starts at the first clock tick and ends by itself.
+    QEventLoop wait;
+    QTimer::singleShot(1500, &wait, &QEventLoop::quit);
+    wait.exec();
+    ASSERT_NE(form->JigFolders(), nullptr);
+    EXPECT_GE(form->JigFolders()->Root().Nodes.size(), 12u);
+    EXPECT_FALSE(form->ConfigValues().NewInstallv722);
+    form->close();
+    // The next start does not install again.
+    EXPECT_EQ(TIniFile(ConfigPath()).ReadString("History", "NewInstallv722", ""), "0");
 }

@@ -4,6 +4,7 @@
 #include "game/install/PackJigsaw.h"
 #include "game/install/PreviewFit.h"
 #include "game/platform/Folders.h"
+#include "game/platform/Messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -158,6 +159,11 @@ void TInstallForm::PaintBox1Paint(QWidget* box) {
 }
 
 void TInstallForm::ShowMessage(TMsgKind kind, const std::string& text) {
+    // Inside the game the main window's boxes show it, as every other message.
+    if (Messages::HasHandler()) {
+        Messages::Show(kind, text);
+        return;
+    }
     QMessageBox box(this);
     box.setWindowTitle(kind == TMsgKind::Error ? "Error" : windowTitle());
     box.setIcon(kind == TMsgKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon);

@@ -1,7 +1,10 @@
 #include "game/shell/ui/MainForm.h"
 
 #include "game/install/InstallMarker.h"
+#include "game/install/ui/InstallForm.h"
+#include "game/shell/JigFolder.h"
 #include "game/shell/JigFolders.h"
+#include "game/shell/JigNode.h"
 #include "game/shell/OpeningScreen.h"
 #include "game/shell/ui/JigPanel.h"
 #include "game/shell/ui/OpeningMenus.h"
@@ -9,16 +12,24 @@
 #include "game/Product.h"
 #include "game/board/BoardDrawing.h"
 #include "game/board/Jigsaw.h"
+#include "game/board/JigsawReader.h"
+#include "game/board/JigsawWriter.h"
 #include "game/board/Mural.h"
 #include "game/board/ui/TimerDlg.h"
 #include "game/pieces/Gui.h"
+#include "game/pieces/JigsawMaker.h"
 #include "game/pieces/Random.h"
 #include "game/pieces/Skin.h"
+#include "game/pieces/ui/GenerateDlg.h"
 #include "game/pieces/ui/MyButton.h"
+#include "game/pieces/ui/NewDlg.h"
+#include "game/pieces/ui/PieceSizeDlg.h"
+#include "game/pieces/ui/SkinDialog.h"
 #include "game/platform/Folders.h"
 #include "game/platform/Help.h"
 #include "game/platform/IniFile.h"
 #include "game/platform/Messages.h"
+#include "game/platform/Wallpaper.h"
 #include "game/shell/CommandLine.h"
 #include "game/shell/Hints.h"
 #include "game/shell/Reachable.h"
@@ -32,6 +43,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QEventLoop>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,9 +53,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSessionManager>
+#include <QStandardPaths>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -50,6 +65,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 TMainForm* MainForm = nullptr;
 
@@ -111,6 +127,10 @@ TMainForm::~TMainForm() {
     PaintBox1->SetBoardImage(nullptr);
     BoxBar->Rebuild(nullptr);
     PaintBox1->removeEventFilter(this);
+    // The maker draws through the board: it goes first.
+    if (maker_)
+        maker_->Stop();
+    maker_.reset();
     jigsaw_.reset();
 }
 
@@ -131,6 +151,7 @@ void TMainForm::FormCreate() {
     skin_ = std::make_unique<TSkin>(gui_.get());
     // Missing files fall back to the skin supplied with the program.
     skin_->Apply({}, {});
+    TSkinDialog::SetSkin(skin_.get());
     // The sound player, the control-panel painter and the two workers are
     // created here once they exist.
     Timer1 = new QTimer(this);
@@ -338,6 +359,10 @@ void TMainForm::CreateMenus() {
     UpdateHistoryMenu();
     menus_ = std::make_unique<TBoardMenus>(this, [this] { return jigsaw_.get(); });
     menus_->AddMainMenus(menuBar());
+    CreatePopupCreate();
+    QAction* reinstall = menus_->ToolMenu->addAction("Reinstall jigsaws...");
+    reinstall->setObjectName("Reinstall");
+    connect(reinstall, &QAction::triggered, this, [this] { InstallJigsaws(true); });
 }
 
 void TMainForm::UpdateHistoryMenu() {
@@ -382,6 +407,9 @@ void TMainForm::FormShow() {
         Messages::Show(TMsgKind::Information, message);
     CreateOpeningScreen();
     ShowOpeningScreen();
+    // A first run fills the opening screen with the supplied pack.
+    installPending_ = FirstRunInstall &&
+                      JigsawInstallation::InstallPendingAtFirstShow(configValues_.NewInstallv722);
     // The two workers start here once they exist.
 }
 
@@ -389,6 +417,7 @@ void TMainForm::FormShow() {
 void TMainForm::ReadConfig() {
     Config::Read(*config_, history_, configValues_, settings_);
     UpdateHistoryMenu();
+    UpdatePicItems();
     skin_->SkinsOn = configValues_.SkinsEnabled;
     skin_->Apply(configValues_.SkinFile, configValues_.TextureFile);
 }
@@ -440,6 +469,10 @@ void TMainForm::CreateOpeningScreen() {
         if (opening_)
             opening_->Draw(image, r);
     };
+    if (QAction* edit = findChild<QAction*>("NodeEditItem")) {
+        edit->setEnabled(true);
+        connect(edit, &QAction::triggered, this, [this] { EditJigsawClick(); });
+    }
 }
 
 // Mode 0: the board shows the jigsaw tree on the plain board colour with
@@ -479,6 +512,10 @@ void TMainForm::CreateJigPanel() {
         if (folders_->CurrentNode)
             PlayNode(*folders_->CurrentNode);
     };
+    jigPanel_->OnCreate = [this](const QPoint& global) {
+        UpdatePicItems();
+        PopupCreate->popup(global);
+    };
     jigPanel_->OnTidyNodes = [this] {
         folders_->TidyNodes();
         folders_->SaveState();
@@ -506,6 +543,26 @@ void TMainForm::RedrawOpeningScreen() {
     jigsaw_->Drawing().RedrawRect(jigsaw_->Drawing().BoardImage().BoundsRect());
     if (jigPanel_)
         jigPanel_->Refresh();
+}
+
+void TMainForm::InstallJigsaws(bool reinstall) {
+    JigsawInstallation::THooks hooks;
+    hooks.SetInstallingState = [this](bool installing) { installing_ = installing; };
+    hooks.RebuildTree = [this] { RebuildOpeningScreen(); };
+    hooks.OpenFolderNode = [this](const std::string& folder) {
+        if (!folders_)
+            return;
+        if (TJigFolder* node = folders_->FindFolder(folder + "\\")) {
+            folders_->OpenFolder(*node, true);
+            folders_->BringToFront(*node);
+            RedrawOpeningScreen();
+        }
+    };
+    const bool opening = jigsaw_ && jigsaw_->Mode() == TJigsaw::ModeOpening;
+    if (reinstall)
+        JigsawInstallation::ReinstallClick(this, opening, configValues_.NewInstallv722, hooks);
+    else
+        JigsawInstallation::RunInstallation(this, configValues_.NewInstallv722, hooks);
 }
 
 void TMainForm::PlayNode(TJigNode& node) {
@@ -576,6 +633,10 @@ void TMainForm::KeepOnScreen(QWidget* window) {
 void TMainForm::Timer1Timer() {
     if (!ready_ || !jigsaw_)
         return;
+    if (installPending_) {
+        installPending_ = false;
+        InstallJigsaws(false);
+    }
     // The sound queue and the installer's marker join the clock once they
     // exist.
     if (jigsaw_->Mode() == TJigsaw::ModePlaying)
@@ -612,6 +673,11 @@ void TMainForm::CreateBoard() {
     jigsaw_->SetRotationOption = [this](bool on) { settings_.Config.Rotation = on; };
     settings_.Config.BoardWidth = PaintBox1->width();
     settings_.Config.BoardHeight = PaintBox1->height();
+    maker_ = std::make_unique<TJigsawMaker>(*jigsaw_, templates_);
+    generateDlg_ = new TGenerateDlg(*maker_, this);
+    generateDlg_->OnSave = [this] { MakerSave(); };
+    generateDlg_->OnCancel = [this] { FinishMaking({}); };
+    newDlg_ = new TNewDlg(this);
     PaintBox1->installEventFilter(this);
     PaintBox1->setMouseTracking(true);
     PaintBox1->setFocusPolicy(Qt::StrongFocus);
@@ -674,6 +740,8 @@ void TMainForm::FormResize() {
     settings_.Config.BoardHeight = PaintBox1->height();
     if (jigsaw_->Mode() == TJigsaw::ModePlaying)
         jigsaw_->LayoutPlayArea(PaintBox1->width(), PaintBox1->height());
+    else if (jigsaw_->Mode() == TJigsaw::ModeMaking && maker_)
+        maker_->ViewResized(PaintBox1->width(), PaintBox1->height());
     else if (jigsaw_->Mode() == TJigsaw::ModeOpening)
         ShowOpeningScreen();
 }
@@ -725,7 +793,7 @@ bool SameKeys(const TShiftState& a, const TShiftState& b) {
 
 // PaintBox1's mouse and wheel go to the board, which dispatches by mode.
 bool TMainForm::BoardMouse(QEvent* event) {
-    if (!ready_ || !jigsaw_)
+    if (!ready_ || !jigsaw_ || installing_)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -869,6 +937,7 @@ void TMainForm::CloseGame() {
 
 void TMainForm::FormDestroy() {
     TMyButton::SetGui(nullptr);
+    TSkinDialog::SetSkin(nullptr);
     SetProgressSink(nullptr);
     Messages::SetHandler(nullptr);
     if (MainForm == this)
@@ -1121,7 +1190,10 @@ bool TMainForm::EditTimer(TTimerValues& values, int32_t playSeconds) {
 }
 
 bool TMainForm::EditPieceSize() {
-    return false;
+    if (!jigsaw_)
+        return false;
+    TPieceSizeDlg dialog(*jigsaw_, skin_->PanelColour(), this);
+    return dialog.Execute();
 }
 
 bool TMainForm::ChooseColour(TColor& colour) {
@@ -1130,4 +1202,289 @@ bool TMainForm::ChooseColour(TColor& colour) {
 
 void TMainForm::ShowZoomedPicture(bool) {
     // The zoom window shows the finished picture once it exists.
+}
+
+// --- Making a jigsaw ---
+
+namespace {
+
+// The title a picture file gives: its name up to the first ".".
+std::string TitleOfFile(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    return name.substr(0, name.find('.'));
+}
+
+} // namespace
+
+void TMainForm::CreatePopupCreate() {
+    PopupCreate = new QMenu(this);
+    PopupCreate->setObjectName("PopupCreate");
+    QAction* capture = PopupCreate->addAction("Create from screen capture");
+    capture->setObjectName("CreateCaptureItem");
+    connect(capture, &QAction::triggered, this, [this] { CreateCaptureItemClick(); });
+    QAction* wallpaper = PopupCreate->addAction("Create from current wallpaper");
+    wallpaper->setObjectName("CreateWallpaper");
+    connect(wallpaper, &QAction::triggered, this, [this] { CreateWallpaperClick(); });
+    QMenu* import = PopupCreate->addMenu("Create from picture file");
+    import->setObjectName("CreateImportItem");
+    for (int k = 0; k < int(PicItem.size()); ++k) {
+        QAction* item = import->addAction(k == 0 ? "Look in Desktop pictures" : "");
+        item->setObjectName(QString("PicItem%1").arg(k));
+        connect(item, &QAction::triggered, this, [this, k] { CreateImportItemClick(k); });
+        PicItem[k] = item;
+    }
+    import->addSeparator();
+    QAction* add = import->addAction("Add new place to look...");
+    add->setObjectName("PicItemAdd");
+    connect(add, &QAction::triggered, this, [this] { PicItemAddClick(); });
+    UpdatePicItems();
+
+    ChoosePictureFile = [this](const QString& folder, QString& file) {
+        file = QFileDialog::getOpenFileName(
+            this, "Open picture", folder,
+            "Pictures (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp);;All files (*)");
+        return !file.isEmpty();
+    };
+    CaptureScreen = [](QImage& screen) {
+        QScreen* primary = QGuiApplication::primaryScreen();
+        if (!primary)
+            return false;
+        screen = primary->grabWindow(0).toImage();
+        return !screen.isNull() && screen.width() > 0 && screen.height() > 0;
+    };
+}
+
+// Every place gets "Look in " + its folder and shows when it has one.
+void TMainForm::UpdatePicItems() {
+    for (int k = 1; k < int(PicItem.size()); ++k) {
+        const std::string& folder = configValues_.PicFolders[k - 1];
+        PicItem[k]->setText("Look in " + QString::fromStdString(folder));
+        PicItem[k]->setVisible(!folder.empty());
+    }
+}
+
+void TMainForm::CreateCaptureItemClick() {
+    if (!maker_ || jigsaw_->Mode() != TJigsaw::ModeOpening)
+        return;
+    hide();
+    QEventLoop wait;
+    QTimer::singleShot(250, &wait, &QEventLoop::quit);
+    wait.exec();
+    QImage screen;
+    const bool captured = CaptureScreen && CaptureScreen(screen);
+    show();
+    if (!captured) {
+        Messages::Show(TMsgKind::Information, "I'm sorry, the screen capture failed.");
+        return;
+    }
+    maker_->SetPicture(screen);
+    MakeJigsaw({}, "Untitled");
+}
+
+void TMainForm::CreateWallpaperClick() {
+    if (!maker_ || jigsaw_->Mode() != TJigsaw::ModeOpening)
+        return;
+    const std::string file = Wallpaper::WallpaperFile();
+    if (file.empty()) {
+        Messages::Show(TMsgKind::Information,
+                       "That's odd, you don't appear to have a background (wallpaper) image set. "
+                       "Please let me know if you actually do, as this may be a bug, thanks.");
+        return;
+    }
+    MakeJigsaw(file, "Untitled");
+}
+
+void TMainForm::CreateImportItemClick(int place) {
+    if (!maker_ || jigsaw_->Mode() != TJigsaw::ModeOpening || place < 0 ||
+        place >= int(PicItem.size()))
+        return;
+    const QString folder = place == 0
+                               ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                               : QString::fromStdString(configValues_.PicFolders[place - 1]);
+    QString file;
+    if (!ChoosePictureFile || !ChoosePictureFile(folder, file))
+        return;
+    const std::string path = file.toStdString();
+    MakeJigsaw(path, TitleOfFile(path));
+}
+
+// The places dialog is not there yet: a chosen folder takes the first free
+// place (the last one when all are taken).
+void TMainForm::PicItemAddClick() {
+    const QString folder = QFileDialog::getExistingDirectory(this, "Add new place to look");
+    if (folder.isEmpty())
+        return;
+    auto& places = configValues_.PicFolders;
+    auto free = std::find(places.begin(), places.end(), std::string());
+    if (free == places.end())
+        free = places.end() - 1;
+    *free = folder.toStdString();
+    UpdatePicItems();
+}
+
+void TMainForm::MakeJigsaw(const std::string& path, const std::string& title) {
+    if (!maker_ || !folders_)
+        return;
+    if (!path.empty()) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) {
+            Messages::Show(TMsgKind::Error, "File " + path + " could not be found.");
+            maker_->ClearPicture();
+        } else {
+            std::string problem;
+            if (!maker_->LoadPicture(path, problem)) {
+                Messages::Show(TMsgKind::Error, problem);
+                maker_->ClearPicture();
+            }
+        }
+    }
+    // Without a picture there is nothing to cut: the opening screen stays.
+    if (!maker_->HasPicture())
+        return;
+    const std::string folder =
+        folders_->CurrentFolder ? folders_->CurrentFolder->Path() : Folders::JigsawsFolder();
+    newDlg_->Prefill(title, folder, configValues_.CreatorName, "");
+    header_.Title = title;
+    header_.Creator = configValues_.CreatorName;
+    header_.Notes.clear();
+    maker_->Count = 100;
+    maker_->Oddness = 5;
+    maker_->FunPieces = 0;
+    maker_->Style = std::clamp(configValues_.PieceStyle, 1, 6);
+    maker_->NewSeed();
+    EnterMakingMode("Make a jigsaw");
+}
+
+void TMainForm::EnterMakingMode(const QString& caption) {
+    settings_.Config.BoardWidth = PaintBox1->width();
+    settings_.Config.BoardHeight = PaintBox1->height();
+    PaintBox1->SetBoardImage(&jigsaw_->Drawing().BoardImage());
+    maker_->SetSizeRule(TPictureSize::Original);
+    maker_->Start(PaintBox1->width(), PaintBox1->height());
+    CtrlPanel->hide();
+    FileMenu->setEnabled(false);
+    PaintBox1->update();
+    generateDlg_->setWindowTitle(caption);
+    generateDlg_->show();
+    generateDlg_->Prepare();
+}
+
+// The make-a-jigsaw dialog's OK: the information dialog names and saves the
+// cut; cancelled, making goes on.
+void TMainForm::MakerSave() {
+    newDlg_->SetMaker(maker_.get(), QString::fromStdString(jigsaw_->PiecesText()),
+                      QString::fromStdString(jigsaw_->CreatedText()));
+    newDlg_->SetInfoOnly(false);
+    if (newDlg_->exec() == QDialog::Accepted) {
+        configValues_.CreatorName = newDlg_->Creator();
+        FinishMaking(newDlg_->SavedPath());
+        return;
+    }
+    generateDlg_->Resume();
+}
+
+void TMainForm::FinishMaking(const std::string& savedPath) {
+    generateDlg_->hide();
+    maker_->Stop();
+    maker_->ClearPicture();
+    FileMenu->setEnabled(true);
+    setWindowTitle(Product::Name);
+    ShowOpeningScreen();
+    if (savedPath.empty())
+        return;
+    if (TJigNode* node = folders_->FindNodeOfPath(savedPath))
+        node->ForgetThumbnail();
+    RebuildOpeningScreen();
+}
+
+void TMainForm::EditJigsawClick() {
+    if (!folders_ || !maker_ || jigsaw_->Mode() != TJigsaw::ModeOpening)
+        return;
+    TJigNode* node = folders_->CurrentNode;
+    if (!node)
+        return;
+    if (node->Parent && node->Parent->SelectedNodes().size() > 1) {
+        Messages::Show(TMsgKind::Information,
+                       "You have more than one jigsaw selected. Please select the one jigsaw "
+                       "that you wish to edit and try again.");
+        return;
+    }
+    if (node->Started()) {
+        Messages::Show(TMsgKind::Information,
+                       "This jigsaw has already been started so you can only edit the title and "
+                       "description. If you want to redesign the pieces as well, please select "
+                       "'Start Over' in the menu and try again.");
+        EditJigsawInformation();
+        return;
+    }
+    const std::string path = node->FullPath();
+    TJigsawHeader header;
+    if (!ReadJigsawHeader(path, header).Ok() || !IsPlayable(header, settings_.DeveloperMode))
+        return;
+    if (header.MysteryMark == TJigsawHeader::MysteryValue) {
+        Messages::Show(TMsgKind::Information, "This jigsaw was set to Mystery Mode by the person "
+                                              "who sent it to you and can't be edited.");
+        return;
+    }
+    TMyBitmap picture;
+    const TFileResult read = ReadJigsawPicture(path, header, false, picture);
+    if (!read.Ok()) {
+        Messages::Show(TMsgKind::Error, read.Message);
+        return;
+    }
+    setWindowTitle(QString("%1 - %2").arg(QString::fromStdString(header.Title), Product::Name));
+    const std::string folder = node->Parent ? node->Parent->Path() : Folders::JigsawsFolder();
+    newDlg_->Prefill(header.Title, folder, header.Creator, header.Notes, path);
+    header_.Title = header.Title;
+    header_.Creator = header.Creator;
+    header_.Notes = header.Notes;
+    maker_->SetPicture(picture);
+    maker_->Count = header.PieceCount;
+    maker_->Oddness = header.Oddness;
+    maker_->FunPieces = header.FunPieces;
+    maker_->Style = std::clamp<int>(header.Style, 1, 6);
+    maker_->Seed = header.Seed;
+    EnterMakingMode("Edit jigsaw");
+}
+
+// The jigsaw file's header and, for a started one, its saved game's are
+// rewritten in place; the open jigsaw's shared header is left as it was.
+void TMainForm::EditJigsawInformation() {
+    if (!folders_ || !folders_->CurrentNode)
+        return;
+    TJigNode& node = *folders_->CurrentNode;
+    const std::string path = node.FullPath();
+    const TJigsawHeader kept = header_;
+    TJigsawHeader header;
+    if (!ReadJigsawHeader(path, header).Ok())
+        return;
+    newDlg_->Prefill(header.Title, {}, header.Creator, header.Notes, path);
+    newDlg_->SetMaker(nullptr, {}, {});
+    newDlg_->SetInfoOnly(true);
+    const int result = newDlg_->exec();
+    newDlg_->SetInfoOnly(false);
+    header_ = kept;
+    if (result != TNewDlg::Yes)
+        return;
+    const auto update = [this](const std::string& file, TJigsawHeader& h) {
+        h.Title = newDlg_->Title();
+        h.Creator = newDlg_->Creator();
+        h.Notes = newDlg_->Notes();
+        const TFileResult written = UpdateJigsawHeader(file, h);
+        if (!written.Ok())
+            Messages::Show(TMsgKind::Error, written.Message);
+        return written.Ok();
+    };
+    if (!update(path, header))
+        return;
+    AddToHistory(path, header.Title);
+    if (node.Started()) {
+        TJigsawHeader progress;
+        if (ReadJigsawHeader(node.ProgressPath(), progress).Ok())
+            update(node.ProgressPath(), progress);
+    }
+    node.Title = header.Title;
+    node.ForgetThumbnail();
+    folders_->RefreshRequested = true;
+    RedrawOpeningScreen();
 }

@@ -39,6 +39,10 @@ class TIniFile;
 class TSkin;
 class TPaintBox;
 class TSplashForm;
+class TJigsawMaker;
+class TGenerateDlg;
+class TNewDlg;
+class QImage;
 
 // The game's one main window: the opening screen and the jigsaw board are
 // drawn into PaintBox1, with the toolbar above and the tray bar and status
@@ -87,6 +91,9 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     bool PlayJigsaw(const std::string& path);
     // Back to the opening screen: the game is saved when it changed.
     void BackBtnClick();
+    // A first run installs the supplied pack at the first clock tick (tests
+    // that only look at the window switch it off before showing it).
+    bool FirstRunInstall = true;
     // The opening screen, created at the first showing; null before.
     TJigFolders* JigFolders() { return folders_.get(); }
     TOpeningScreen* OpeningScreen() { return opening_.get(); }
@@ -135,6 +142,28 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
 
     TAlarmState AlarmState() const { return alarm_; }
 
+    // Making a jigsaw (board mode 1). Each create command ends in
+    // MakeJigsaw: the picture at path (none: the one already given to the
+    // maker) is cut on the board with the make-a-jigsaw dialog beside it.
+    void MakeJigsaw(const std::string& path, const std::string& title);
+    void CreateCaptureItemClick();
+    void CreateWallpaperClick();
+    // PicItem0 (the pictures folder) .. PicItem8.
+    void CreateImportItemClick(int place);
+    void PicItemAddClick();
+    // The opening screen's "Edit jigsaw" on the current node.
+    void EditJigsawClick();
+    // Title, creator and notes of the current node only.
+    void EditJigsawInformation();
+    TJigsawMaker* Maker() { return maker_.get(); }
+    TGenerateDlg* GenerateDlg() { return generateDlg_; }
+    TNewDlg* NewDlg() { return newDlg_; }
+    QMenu* PopupCreate = nullptr;
+    // The picture file dialog (start folder in, file out) and the screen
+    // capture; tests replace them.
+    std::function<bool(const QString& folder, QString& file)> ChoosePictureFile;
+    std::function<bool(QImage& screen)> CaptureScreen;
+
     // Progress of long operations, shown in the status line.
     void ProgressStarted(const std::string& caption) override;
     void ProgressChanged(int percent) override;
@@ -176,6 +205,7 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     void ShowOpeningScreen();
     void CreateJigPanel();
     void RedrawOpeningScreen();
+    void InstallJigsaws(bool reinstall);
     void ReadConfig();
     void WriteConfig();
     bool BoardMouse(QEvent* event);
@@ -184,6 +214,11 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     void LayOutTimerPanel();
     void ToggleTray(int32_t tray);
     void ScrollTrayBar(int direction);
+    void CreatePopupCreate();
+    void UpdatePicItems();
+    void EnterMakingMode(const QString& caption);
+    void MakerSave();
+    void FinishMaking(const std::string& savedPath);
 
     QStringList arguments_;
     std::unique_ptr<TGui> gui_;
@@ -200,6 +235,8 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     std::unique_ptr<TOpeningScreen> opening_;
     std::unique_ptr<TOpeningMenus> openingMenus_;
     TJigPanel* jigPanel_ = nullptr; // CtrlPanel once the opening screen exists
+    bool installPending_ = false;
+    bool installing_ = false; // the pack installer runs: the board ignores the mouse
     TAskBox askBox_;
     TColourBox colourBox_;
     TShiftState lastMoveShift_;
@@ -232,6 +269,10 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     std::array<QAction*, THistory::Count> MRU{};
     QTimer* Timer1 = nullptr;
     TSplashForm* splash_ = nullptr;
+    std::unique_ptr<TJigsawMaker> maker_;
+    TGenerateDlg* generateDlg_ = nullptr;
+    TNewDlg* newDlg_ = nullptr;
+    std::array<QAction*, 9> PicItem{}; // PicItem0..PicItem8
 };
 
 // The one main window, while it exists.
