@@ -1,0 +1,31 @@
+#include "game/pieces/ui/SkinDialog.h"
+
+#include "game/pieces/Skin.h"
+#include "game/platform/Help.h"
+
+#include <QPainter>
+
+namespace {
+
+const TSkin* DialogSkin = nullptr;
+
+} // namespace
+
+TSkinDialog::TSkinDialog(QWidget* parent, int helpContext)
+    : QDialog(parent), FHelpContext(helpContext) {}
+
+void TSkinDialog::SetSkin(const TSkin* skin) {
+    DialogSkin = skin;
+}
+
+void TSkinDialog::HelpBtnClick() {
+    Help::ShowHelp(FHelpContext);
+}
+
+void TSkinDialog::paintEvent(QPaintEvent* event) {
+    if (DialogSkin) {
+        QPainter canvas(this);
+        DialogSkin->TileBackground(canvas, 0, 0);
+    }
+    QDialog::paintEvent(event);
+}

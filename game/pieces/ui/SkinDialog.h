@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+
+class TSkin;
+
+// A dialog whose background is the skin's picture, tiled from its top-left,
+// and whose Help button opens its help context.
+class TSkinDialog : public QDialog {
+    // No signals or slots of its own, so no meta-object: it needs no moc.
+  public:
+    TSkinDialog(QWidget* parent, int helpContext);
+
+    // The one skin every such dialog paints with (the main window's); none
+    // leaves the toolkit's background.
+    static void SetSkin(const TSkin* skin);
+    int HelpContext() const { return FHelpContext; }
+    void HelpBtnClick();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int FHelpContext;
+};

@@ -1,0 +1,326 @@
+// Making a jigsaw from a picture through the main window: the create menu,
+// the make-a-jigsaw dialog with its preview on the board, the information
+// dialog saving into the jigsaw tree, then playing the new jigsaw; the piece
+// size dialog's Apply and Cancel on a game being played.
+#include "game/board/Jigsaw.h"
+#include "game/board/JigsawReader.h"
+#include "game/board/JigsawWriter.h"
+#include "game/pieces/Gui.h"
+#include "game/pieces/JigsawMaker.h"
+#include "game/pieces/ui/GenerateDlg.h"
+#include "game/pieces/ui/NewDlg.h"
+#include "game/pieces/ui/PieceSizeDlg.h"
+#include "game/platform/Messages.h"
+#include "game/platform/Wallpaper.h"
+#include "game/shell/JigFolders.h"
+#include "game/shell/JigNode.h"
+#include "game/shell/ui/MainForm.h"
+#include "tests/shell/ShellTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QAction* FindItem(QMenu* menu, const QString& name) {
+    for (QAction* item : menu->actions()) {
+        if (item->objectName() == name)
+            return item;
+        if (item->menu())
+            if (QAction* found = FindItem(item->menu(), name))
+                return found;
+    }
+    return nullptr;
+}
+
+// Runs act on the next modal dialog once its event loop runs.
+template <class TDialog> void WhenModal(std::function<void(TDialog&)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* typed = dynamic_cast<TDialog*>(dialog);
+        ASSERT_NE(typed, nullptr);
+        act(*typed);
+    });
+}
+
+class MakeJigsawTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        env.Set("XDG_DATA_HOME", PathOf(temp, "data"));
+        std::filesystem::create_directories(PathOf(temp, "data/Tesserama"));
+        std::filesystem::create_directories(PathOf(temp, "pics"));
+        // No first-run pack installation here; one place to look for pictures.
+        WriteWholeFile(PathOf(temp, "data/Tesserama/Config.ini"),
+                       "[History]\nNewInstallv722=0\n[Options]\nCreator name=Ann\n"
+                       "[Picture Folders]\nPicFolder1=" +
+                           PathOf(temp, "pics") + "\n");
+        picture = PathOf(temp, "pics/Sunny.day.png");
+        QImage image(480, 360, QImage::Format_RGB32);
+        QPainter painter(&image);
+        for (int y = 0; y < 360; y += 40)
+            for (int x = 0; x < 480; x += 40)
+                painter.fillRect(x, y, 40, 40, QColor((x * 3) % 256, (y * 5) % 256, 160));
+        painter.end();
+        ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+
+        form = std::make_unique<TMainForm>(QStringList{"jigsawgame"});
+        Messages::SetHandler(
+            [this](TMsgKind, const std::string& text) { messages.push_back(text); });
+        form->SetAskBox([](const QString&, TAskButtons) { return TAnswer::Yes; });
+        form->ChoosePictureFile = [this](const QString& folder, QString& file) {
+            lookedIn = folder.toStdString();
+            file = QString::fromStdString(picture);
+            return true;
+        };
+        form->resize(900, 700);
+        form->show();
+        QApplication::processEvents();
+        ASSERT_NE(form->Maker(), nullptr);
+        form->GenerateDlg()->ShowError = [this](const QString& text) {
+            messages.push_back(text.toStdString());
+        };
+        form->NewDlg()->ShowMessage = [this](const QString& text) {
+            messages.push_back(text.toStdString());
+        };
+    }
+    void TearDown() override {
+        if (form)
+            form->close();
+        Messages::SetHandler({});
+        Wallpaper::SetCommandRunner({});
+    }
+
+    std::string JigsawsFolder() const { return PathOf(temp, "data/Tesserama/Jigsaws/"); }
+    TJigsaw& Board() { return *form->Jigsaw(); }
+
+    void CreateFromPlace(int place) {
+        form->findChild<QAction*>(QString("PicItem%1").arg(place))->trigger();
+    }
+
+    // OK in the make-a-jigsaw dialog; the information dialog saves as
+    // `file` with filter, typing title and description first.
+    void Save(const std::string& file, int filter = 1, const QString& title = {}) {
+        form->NewDlg()->ChooseFile = [this, file, filter](QString& path, int& chosen) {
+            offered.push_back(path.toStdString());
+            path = QString::fromStdString(file);
+            chosen = filter;
+            return true;
+        };
+        WhenModal<TNewDlg>([title](TNewDlg& dialog) {
+            if (!title.isEmpty())
+                dialog.EditTitle->setText(title);
+            dialog.Memo1->setPlainText("Squares of colour.");
+            dialog.OKBtn->click();
+            if (dialog.isVisible()) // the folder message: once more, then give up
+                dialog.reject();
+        });
+        form->GenerateDlg()->OKBtn->click();
+    }
+
+    QTemporaryDir temp;
+    TEnvGuard env;
+    std::unique_ptr<TMainForm> form;
+    std::string picture, lookedIn;
+    std::vector<std::string> messages, offered;
+};
+
+TEST_F(MakeJigsawTest, PictureFileBecomesAJigsawThatPlays) {
+    QAction* place = form->findChild<QAction*>("PicItem1");
+    ASSERT_NE(place, nullptr);
+    form->findChild<QAction*>("PicItem0"); // the pictures folder is always there
+    EXPECT_EQ(place->text().toStdString(), "Look in " + PathOf(temp, "pics"));
+    EXPECT_TRUE(place->isVisible());
+    EXPECT_FALSE(form->findChild<QAction*>("PicItem2")->isVisible());
+
+    CreateFromPlace(1);
+    EXPECT_EQ(lookedIn, PathOf(temp, "pics"));
+    ASSERT_EQ(Board().Mode(), TJigsaw::ModeMaking);
+    TGenerateDlg& generate = *form->GenerateDlg();
+    EXPECT_TRUE(generate.isVisible());
+    EXPECT_EQ(generate.windowTitle(), "Make a jigsaw");
+    EXPECT_FALSE(form->findChild<QMenu*>("FileMenu")->isEnabled());
+    EXPECT_TRUE(generate.OKBtn->isEnabled());
+    EXPECT_EQ(form->NewDlg()->EditTitle->text(), "Sunny");
+    EXPECT_EQ(form->NewDlg()->EditCreator->text(), "Ann");
+
+    // Pick a count from the slider; the board shows its cut.
+    const std::vector<int>& counts = form->Maker()->Counts();
+    generate.NumScrollBar->setValue(5);
+    const int count = counts[5];
+    EXPECT_EQ(Board().Header().PieceCount, count);
+    QApplication::processEvents();
+    if (const char* look = std::getenv("TESSERAMA_LOOK_DIR")) {
+        form->grab().save(QString(look) + "/make-a-jigsaw.png");
+        generate.grab().save(QString(look) + "/make-a-jigsaw-dialog.png");
+    }
+
+    const std::string target = JigsawsFolder() + "Sunny.jsm";
+    Save(target);
+    EXPECT_EQ(offered, std::vector<std::string>{target});
+    EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
+    EXPECT_FALSE(generate.isVisible());
+    EXPECT_TRUE(form->findChild<QMenu*>("FileMenu")->isEnabled());
+    for (const std::string& m : messages)
+        ADD_FAILURE() << m;
+
+    TJigsawHeader header;
+    ASSERT_TRUE(ReadJigsawHeader(target, header).Ok());
+    EXPECT_EQ(header.Title, "Sunny");
+    EXPECT_EQ(header.Creator, "Ann");
+    EXPECT_EQ(header.Notes, "Squares of colour.");
+    EXPECT_EQ(header.PieceCount, count);
+    EXPECT_EQ(header.PictureWidth, 480);
+    EXPECT_EQ(header.Seed, form->Maker()->Seed);
+    TJigsawHeader readHeader;
+    TBoardInfo info;
+    ASSERT_TRUE(ReadJigsawRecords(target, readHeader, info, 0).Ok());
+    QImage sample(QString::fromStdString(picture));
+    EXPECT_EQ(info.BoardColour, AverageColour(sample, true, 0)); // "Contrasting"
+    // The new jigsaw is on the opening screen, and it plays.
+    EXPECT_NE(form->JigFolders()->FindNodeOfPath(target), nullptr);
+    ASSERT_TRUE(form->PlayJigsaw(target));
+    EXPECT_EQ(Board().Mode(), TJigsaw::ModePlaying);
+    EXPECT_EQ(Board().Count(), count);
+}
+
+TEST_F(MakeJigsawTest, AnotherFolderIsRefusedAndOlderVersionsAreWritten) {
+    CreateFromPlace(1);
+    Save(PathOf(temp, "pics/Elsewhere.jsm"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Please do not change the folder. Jigsaws should be saved in the "
+                           "game's jigsaw folder so that the game can find them.\n\nPlease save "
+                           "again.");
+    EXPECT_FALSE(std::filesystem::exists(PathOf(temp, "pics/Elsewhere.jsm")));
+    // Cancelling the information dialog goes back to making.
+    EXPECT_EQ(Board().Mode(), TJigsaw::ModeMaking);
+    EXPECT_TRUE(form->GenerateDlg()->isVisible());
+
+    const std::string target = JigsawsFolder() + "Old.jsm";
+    Save(target, 4, "Old style");
+    TJigsawHeader header;
+    ASSERT_TRUE(ReadJigsawHeader(target, header).Ok());
+    EXPECT_EQ(header.Version, ChooseWriteVersion(target, 4));
+    EXPECT_EQ(header.Title, "Old style");
+    ASSERT_TRUE(form->PlayJigsaw(target));
+}
+
+TEST_F(MakeJigsawTest, BadPicturesLeaveTheOpeningScreen) {
+    const std::string missing = PathOf(temp, "pics/none.png");
+    form->MakeJigsaw(missing, "none");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "File " + missing + " could not be found.");
+    EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
+
+    const std::string broken = PathOf(temp, "pics/broken.png");
+    WriteWholeFile(broken, "not a picture at all");
+    form->MakeJigsaw(broken, "broken");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].rfind("The picture " + broken + " could not be read", 0), 0u)
+        << messages[1];
+    EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
+
+    form->CaptureScreen = [](QImage&) { return false; };
+    form->CreateCaptureItemClick();
+    EXPECT_EQ(messages.back(), "I'm sorry, the screen capture failed.");
+    EXPECT_TRUE(form->isVisible());
+
+    Wallpaper::SetCommandRunner(
+        [](const std::string&, const std::vector<std::string>&, std::string&) { return false; });
+    form->CreateWallpaperClick();
+    EXPECT_EQ(messages.back().rfind("That's odd, you don't appear to have a background", 0), 0u);
+    EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
+}
+
+TEST_F(MakeJigsawTest, CaptureAndCancelGoBackToTheOpeningScreen) {
+    form->CaptureScreen = [](QImage& screen) {
+        screen = QImage(320, 200, QImage::Format_RGB32);
+        screen.fill(Qt::darkCyan);
+        return true;
+    };
+    form->CreateCaptureItemClick();
+    ASSERT_EQ(Board().Mode(), TJigsaw::ModeMaking);
+    EXPECT_EQ(form->NewDlg()->EditTitle->text(), "Untitled");
+    form->GenerateDlg()->CancelBtn->click();
+    EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
+    EXPECT_TRUE(form->findChild<QWidget*>("CtrlPanel") == nullptr ||
+                form->findChild<QWidget*>("CtrlPanel")->isVisible());
+}
+
+TEST_F(MakeJigsawTest, EditingAJigsawStartsFromItsOwnCut) {
+    CreateFromPlace(1);
+    form->GenerateDlg()->OddScrollBar->setValue(8);
+    const int32_t seed = form->Maker()->Seed;
+    const int count = form->Maker()->Count;
+    const std::string target = JigsawsFolder() + "Sunny.jsm";
+    Save(target);
+    TJigNode* node = form->JigFolders()->FindNodeOfPath(target);
+    ASSERT_NE(node, nullptr);
+    form->JigFolders()->CurrentNode = node;
+
+    form->EditJigsawClick();
+    ASSERT_EQ(Board().Mode(), TJigsaw::ModeMaking);
+    EXPECT_EQ(form->GenerateDlg()->windowTitle(), "Edit jigsaw");
+    EXPECT_EQ(form->Maker()->Seed, seed);
+    EXPECT_EQ(form->Maker()->Count, count);
+    EXPECT_EQ(form->Maker()->Oddness, 8);
+    EXPECT_EQ(form->GenerateDlg()->OddScrollBar->value(), 8);
+    // The file itself is offered again.
+    form->GenerateDlg()->StyleButtons[4]->click();
+    Save(target);
+    EXPECT_EQ(offered.back(), target);
+    TJigsawHeader header;
+    ASSERT_TRUE(ReadJigsawHeader(target, header).Ok());
+    EXPECT_EQ(header.Style, 5);
+}
+
+TEST_F(MakeJigsawTest, PieceSizeCancelPutsTheOldSizeBack) {
+    CreateFromPlace(1);
+    const std::string target = JigsawsFolder() + "Sunny.jsm";
+    Save(target);
+    ASSERT_TRUE(form->PlayJigsaw(target));
+    TJigsawHeader& h = Board().Header();
+    const int16_t scale = h.Scale;
+    const uint16_t width = h.BoardWidth;
+    const int32_t style = h.Style;
+
+    // Apply changes the game at once; Cancel then puts it back.
+    WhenModal<TPieceSizeDlg>([&](TPieceSizeDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Set Piece Size and Shape");
+        dialog.UpDownScale->setValue(scale + 20);
+        dialog.StyleButtons[1]->click();
+        dialog.ApplyBtn->click();
+        EXPECT_EQ(h.Scale, scale + 20);
+        EXPECT_EQ(h.Style, 2);
+        dialog.CancelBtn->click();
+    });
+    Board().EditPieceSize();
+    EXPECT_EQ(h.Scale, scale);
+    EXPECT_EQ(h.BoardWidth, width);
+    EXPECT_EQ(h.Style, style);
+    EXPECT_EQ(Board().BoardPicture().Width(), width);
+
+    // OK keeps the change.
+    WhenModal<TPieceSizeDlg>([&](TPieceSizeDlg& dialog) {
+        dialog.UpDownScale->setValue(scale + 10);
+        dialog.OKBtn->click();
+    });
+    Board().EditPieceSize();
+    EXPECT_EQ(h.Scale, scale + 10);
+    EXPECT_EQ(Board().BoardPicture().Width(), (scale + 10) * 480 / 100);
+}
+
+} // namespace
