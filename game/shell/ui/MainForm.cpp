@@ -1,6 +1,7 @@
 #include "game/shell/ui/MainForm.h"
 
 #include "game/install/InstallMarker.h"
+#include "game/install/ui/InstallForm.h"
 #include "game/shell/JigFolder.h"
 #include "game/shell/JigFolders.h"
 #include "game/shell/JigNode.h"
@@ -359,6 +360,9 @@ void TMainForm::CreateMenus() {
     menus_ = std::make_unique<TBoardMenus>(this, [this] { return jigsaw_.get(); });
     menus_->AddMainMenus(menuBar());
     CreatePopupCreate();
+    QAction* reinstall = menus_->ToolMenu->addAction("Reinstall jigsaws...");
+    reinstall->setObjectName("Reinstall");
+    connect(reinstall, &QAction::triggered, this, [this] { InstallJigsaws(true); });
 }
 
 void TMainForm::UpdateHistoryMenu() {
@@ -403,6 +407,9 @@ void TMainForm::FormShow() {
         Messages::Show(TMsgKind::Information, message);
     CreateOpeningScreen();
     ShowOpeningScreen();
+    // A first run fills the opening screen with the supplied pack.
+    installPending_ = FirstRunInstall &&
+                      JigsawInstallation::InstallPendingAtFirstShow(configValues_.NewInstallv722);
     // The two workers start here once they exist.
 }
 
@@ -538,6 +545,26 @@ void TMainForm::RedrawOpeningScreen() {
         jigPanel_->Refresh();
 }
 
+void TMainForm::InstallJigsaws(bool reinstall) {
+    JigsawInstallation::THooks hooks;
+    hooks.SetInstallingState = [this](bool installing) { installing_ = installing; };
+    hooks.RebuildTree = [this] { RebuildOpeningScreen(); };
+    hooks.OpenFolderNode = [this](const std::string& folder) {
+        if (!folders_)
+            return;
+        if (TJigFolder* node = folders_->FindFolder(folder + "\\")) {
+            folders_->OpenFolder(*node, true);
+            folders_->BringToFront(*node);
+            RedrawOpeningScreen();
+        }
+    };
+    const bool opening = jigsaw_ && jigsaw_->Mode() == TJigsaw::ModeOpening;
+    if (reinstall)
+        JigsawInstallation::ReinstallClick(this, opening, configValues_.NewInstallv722, hooks);
+    else
+        JigsawInstallation::RunInstallation(this, configValues_.NewInstallv722, hooks);
+}
+
 void TMainForm::PlayNode(TJigNode& node) {
     node.ForgetThumbnail();
     folders_->RefreshRequested = true;
@@ -606,6 +633,10 @@ void TMainForm::KeepOnScreen(QWidget* window) {
 void TMainForm::Timer1Timer() {
     if (!ready_ || !jigsaw_)
         return;
+    if (installPending_) {
+        installPending_ = false;
+        InstallJigsaws(false);
+    }
     // The sound queue and the installer's marker join the clock once they
     // exist.
     if (jigsaw_->Mode() == TJigsaw::ModePlaying)
@@ -762,7 +793,7 @@ bool SameKeys(const TShiftState& a, const TShiftState& b) {
 
 // PaintBox1's mouse and wheel go to the board, which dispatches by mode.
 bool TMainForm::BoardMouse(QEvent* event) {
-    if (!ready_ || !jigsaw_)
+    if (!ready_ || !jigsaw_ || installing_)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -91,6 +91,9 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     bool PlayJigsaw(const std::string& path);
     // Back to the opening screen: the game is saved when it changed.
     void BackBtnClick();
+    // A first run installs the supplied pack at the first clock tick (tests
+    // that only look at the window switch it off before showing it).
+    bool FirstRunInstall = true;
     // The opening screen, created at the first showing; null before.
     TJigFolders* JigFolders() { return folders_.get(); }
     TOpeningScreen* OpeningScreen() { return opening_.get(); }
@@ -202,6 +205,7 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     void ShowOpeningScreen();
     void CreateJigPanel();
     void RedrawOpeningScreen();
+    void InstallJigsaws(bool reinstall);
     void ReadConfig();
     void WriteConfig();
     bool BoardMouse(QEvent* event);
@@ -231,6 +235,8 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     std::unique_ptr<TOpeningScreen> opening_;
     std::unique_ptr<TOpeningMenus> openingMenus_;
     TJigPanel* jigPanel_ = nullptr; // CtrlPanel once the opening screen exists
+    bool installPending_ = false;
+    bool installing_ = false; // the pack installer runs: the board ignores the mouse
     TAskBox askBox_;
     TColourBox colourBox_;
     TShiftState lastMoveShift_;
