@@ -511,10 +511,10 @@ void TOpeningScreen::PressNode(TJigNode& node, const TShiftState& shift) {
     } else if (ActionKey(shift)) {
         if (node.Selected) {
             node.Selected = false;
-            // The current node moves to the selected jigsaw lying highest.
+            // The current node moves to the selected jigsaw with the greatest top.
             TJigNode* next = nullptr;
             for (TJigNode* other : folder.SelectedNodes())
-                if (!next || other->Top < next->Top)
+                if (!next || other->Top > next->Top)
                     next = other;
             FFolders.CurrentNode = next;
             FFolders.RefreshRequested = true;
