@@ -133,6 +133,10 @@ TGenerateDlg::TGenerateDlg(TJigsawMaker& maker, QWidget* parent)
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
+    connect(JigListBtn, &QPushButton::clicked, this, [this] {
+        if (OnList)
+            OnList();
+    });
     connect(OptionsBtn, &QPushButton::clicked, this, [this] {
         OptionsMenu->popup(OptionsBtn->mapToGlobal(QPoint(0, OptionsBtn->height())));
     });
@@ -215,6 +219,11 @@ void TGenerateDlg::Prepare() {
     CountsChanged();
     ShowLabels();
     Generate();
+}
+
+void TGenerateDlg::SetMakerMode(bool on) {
+    JigListBtn->setVisible(on);
+    JigListBtn->setEnabled(on);
 }
 
 void TGenerateDlg::Resume() {

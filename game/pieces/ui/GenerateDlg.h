@@ -33,6 +33,9 @@ class TGenerateDlg : public TSkinDialog {
     // OK: the cut is to be saved; Cancel or closing: making ends.
     std::function<void()> OnSave;
     std::function<void()> OnCancel;
+    // "List!": the maker's list tool (maker mode only).
+    std::function<void()> OnList;
+    void SetMakerMode(bool on);
     // Errors of a cut; a message box unless replaced.
     std::function<void(const QString& text)> ShowError;
 

@@ -678,6 +678,7 @@ void TMainForm::CreateBoard() {
     generateDlg_->OnSave = [this] { MakerSave(); };
     generateDlg_->OnCancel = [this] { FinishMaking({}); };
     newDlg_ = new TNewDlg(this);
+    CreateListTool();
     PaintBox1->installEventFilter(this);
     PaintBox1->setMouseTracking(true);
     PaintBox1->setFocusPolicy(Qt::StrongFocus);
@@ -1325,6 +1326,7 @@ void TMainForm::PicItemAddClick() {
 void TMainForm::MakeJigsaw(const std::string& path, const std::string& title) {
     if (!maker_ || !folders_)
         return;
+    makingName_ = std::filesystem::path(path).filename().string();
     if (!path.empty()) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(path, error)) {
@@ -1355,6 +1357,28 @@ void TMainForm::MakeJigsaw(const std::string& path, const std::string& title) {
     EnterMakingMode("Make a jigsaw");
 }
 
+void TMainForm::CreateListTool() {
+    listTool_.Ask = [this](const std::string& text, bool) {
+        return Ask(text, TAskButtons::YesNo) == TAnswer::Yes;
+    };
+    listTool_.Show = [](const std::string& text) { Messages::Show(TMsgKind::Information, text); };
+    listTool_.ChooseList = [this](std::string& path) {
+        const QString chosen = QFileDialog::getSaveFileName(
+            this, "jiglist.txt", QString::fromStdString(path), "Pack lists (*.txt)", nullptr,
+            QFileDialog::DontConfirmOverwrite);
+        path = chosen.toStdString();
+        return !chosen.isEmpty();
+    };
+    generateDlg_->OnList = [this] {
+        std::string folder = folders_ && folders_->CurrentFolder ? folders_->CurrentFolder->Path()
+                                                                 : Folders::JigsawsFolder();
+        if (!folder.empty() && folder.back() == '/')
+            folder.pop_back();
+        listTool_.Press(folder, makingName_, maker_->Count, maker_->Oddness, maker_->Seed,
+                        maker_->Style);
+    };
+}
+
 void TMainForm::EnterMakingMode(const QString& caption) {
     settings_.Config.BoardWidth = PaintBox1->width();
     settings_.Config.BoardHeight = PaintBox1->height();
@@ -1365,6 +1389,7 @@ void TMainForm::EnterMakingMode(const QString& caption) {
     FileMenu->setEnabled(false);
     PaintBox1->update();
     generateDlg_->setWindowTitle(caption);
+    generateDlg_->SetMakerMode(settings_.DeveloperMode);
     generateDlg_->show();
     generateDlg_->Prepare();
 }
@@ -1439,6 +1464,7 @@ void TMainForm::EditJigsawClick() {
     header_.Creator = header.Creator;
     header_.Notes = header.Notes;
     maker_->SetPicture(picture);
+    makingName_ = node->Name;
     maker_->Count = header.PieceCount;
     maker_->Oddness = header.Oddness;
     maker_->FunPieces = header.FunPieces;

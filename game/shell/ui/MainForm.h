@@ -5,6 +5,7 @@
 #include "game/board/FileResult.h"
 #include "game/board/JigsawHeader.h"
 #include "game/board/PlaySettings.h"
+#include "game/pieces/JigListTool.h"
 #include "game/pieces/PieceTemplate.h"
 #include "game/platform/Progress.h"
 #include "game/shell/Config.h"
@@ -158,6 +159,7 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     TJigsawMaker* Maker() { return maker_.get(); }
     TGenerateDlg* GenerateDlg() { return generateDlg_; }
     TNewDlg* NewDlg() { return newDlg_; }
+    TJigListTool& ListTool() { return listTool_; }
     QMenu* PopupCreate = nullptr;
     // The picture file dialog (start folder in, file out) and the screen
     // capture; tests replace them.
@@ -215,6 +217,7 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     void ToggleTray(int32_t tray);
     void ScrollTrayBar(int direction);
     void CreatePopupCreate();
+    void CreateListTool();
     void UpdatePicItems();
     void EnterMakingMode(const QString& caption);
     void MakerSave();
@@ -273,6 +276,8 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     TGenerateDlg* generateDlg_ = nullptr;
     TNewDlg* newDlg_ = nullptr;
     std::array<QAction*, 9> PicItem{}; // PicItem0..PicItem8
+    TJigListTool listTool_;
+    std::string makingName_; // the picture file being made into a jigsaw
 };
 
 // The one main window, while it exists.
