@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -271,7 +272,10 @@ TEST_F(MakeJigsawTest, EditingAJigsawStartsFromItsOwnCut) {
     ASSERT_NE(node, nullptr);
     form->JigFolders()->CurrentNode = node;
 
-    form->EditJigsawClick();
+    QAction* edit = form->findChild<QAction*>("NodeEditItem");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isEnabled());
+    edit->trigger();
     ASSERT_EQ(Board().Mode(), TJigsaw::ModeMaking);
     EXPECT_EQ(form->GenerateDlg()->windowTitle(), "Edit jigsaw");
     EXPECT_EQ(form->Maker()->Seed, seed);
@@ -285,6 +289,42 @@ TEST_F(MakeJigsawTest, EditingAJigsawStartsFromItsOwnCut) {
     TJigsawHeader header;
     ASSERT_TRUE(ReadJigsawHeader(target, header).Ok());
     EXPECT_EQ(header.Style, 5);
+}
+
+TEST_F(MakeJigsawTest, AStartedJigsawGetsItsInformationEditedOnly) {
+    CreateFromPlace(1);
+    const std::string target = JigsawsFolder() + "Sunny.jsm";
+    Save(target);
+    ASSERT_TRUE(form->PlayJigsaw(target));
+    Board().Modified = true;
+    form->BackBtnClick();
+    TJigNode* node = form->JigFolders()->FindNodeOfPath(target);
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(node->Started());
+    form->JigFolders()->CurrentNode = node;
+    messages.clear();
+
+    WhenModal<TNewDlg>([](TNewDlg& dialog) {
+        EXPECT_FALSE(dialog.ColorRadio->isVisible());
+        EXPECT_EQ(dialog.EditTitle->text(), "Sunny");
+        dialog.EditTitle->setText("Sunny squares");
+        dialog.EditCreator->setText("Bob");
+        dialog.OKBtn->click();
+    });
+    form->EditJigsawClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("This jigsaw has already been started", 0), 0u);
+    EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
+    for (const std::string& file : {target, node->ProgressPath()}) {
+        TJigsawHeader header;
+        ASSERT_TRUE(ReadJigsawHeader(file, header).Ok()) << file;
+        EXPECT_EQ(header.Title, "Sunny squares") << file;
+        EXPECT_EQ(header.Creator, "Bob") << file;
+        EXPECT_EQ(header.Notes, "Squares of colour.") << file;
+    }
+    EXPECT_EQ(node->Title, "Sunny squares");
+    // The game still resumes.
+    ASSERT_TRUE(form->PlayJigsaw(target));
 }
 
 TEST_F(MakeJigsawTest, PieceSizeCancelPutsTheOldSizeBack) {
