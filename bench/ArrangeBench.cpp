@@ -2,6 +2,7 @@
 // sorting by shape and colour, placing, storing the scale-free positions and
 // sorting the tray list back by chunk. Target: under 50 ms each. The board
 // image is not drawn here (the board drawing benchmark measures redraws).
+#include "bench/QuietHost.h"
 #include "game/board/Boxes.h"
 #include "game/pieces/Random.h"
 
@@ -12,37 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Does nothing: the benchmark measures the board, not a window.
-class TQuietHost : public TBoardHost {
-  public:
-    void InvalidateBoard(const TRect&) override {}
-    void UpdateBoard() override {}
-    void ProcessEvents() override {}
-    void SetStatusText(const std::string&) override {}
-    void SetSolvedText(const std::string&) override {}
-    void SetSolvedHint(const std::string&) override {}
-    void SetTimerText(const std::string&, TAlarmState) override {}
-    void SetTimerHint(const std::string&) override {}
-    void SetCursor(TBoardCursor) override {}
-    void ShowBusy(bool) override {}
-    void ModeChanged(int) override {}
-    void SetJigsawTitle(const std::string&) override {}
-    void PopupMenu(TBoardMenu, int32_t, int32_t) override {}
-    TAnswer Ask(const std::string&, TAskButtons) override { return TAnswer::Yes; }
-    void PlaySound(const std::string&) override {}
-    void TraysChanged() override {}
-    TRect TrayButtonRect(int32_t) override { return {}; }
-    bool WindowActive() override { return true; }
-    bool Minimised() override { return false; }
-    bool LeftButtonDown() override { return false; }
-    void ShowCongratulation(const std::string&) override {}
-    void ShowTimeUp() override {}
-    bool EditTimer(TTimerValues&, int32_t) override { return false; }
-    bool EditPieceSize() override { return false; }
-    bool ChooseColour(TColor&) override { return false; }
-    void ShowZoomedPicture(bool) override {}
-};
 
 constexpr int Columns = 100, Rows = 50, Cell = 40;
 

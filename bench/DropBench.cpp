@@ -1,6 +1,7 @@
 // Dropping a dragged piece on a 1920 x 1080 board holding 5000 pieces: the
 // release of the mouse with the snap search, the join, the redraw of the old
 // and new places and the at-home check. Target: under 1 ms.
+#include "bench/QuietHost.h"
 #include "game/board/JigsawOpen.h"
 #include "game/board/MakeJigsaw.h"
 #include "game/board/Move.h"
@@ -19,37 +20,6 @@
 namespace {
 
 constexpr int BoardWidth = 1920, BoardHeight = 1080;
-
-// A host that shows nothing.
-class TQuietHost : public TBoardHost {
-  public:
-    void InvalidateBoard(const TRect&) override {}
-    void UpdateBoard() override {}
-    void ProcessEvents() override {}
-    void SetStatusText(const std::string&) override {}
-    void SetSolvedText(const std::string&) override {}
-    void SetSolvedHint(const std::string&) override {}
-    void SetTimerText(const std::string&, TAlarmState) override {}
-    void SetTimerHint(const std::string&) override {}
-    void SetCursor(TBoardCursor) override {}
-    void ShowBusy(bool) override {}
-    void ModeChanged(int) override {}
-    void SetJigsawTitle(const std::string&) override {}
-    void PopupMenu(TBoardMenu, int32_t, int32_t) override {}
-    TAnswer Ask(const std::string&, TAskButtons) override { return TAnswer::Yes; }
-    void PlaySound(const std::string&) override {}
-    void TraysChanged() override {}
-    TRect TrayButtonRect(int32_t) override { return {}; }
-    bool WindowActive() override { return true; }
-    bool Minimised() override { return false; }
-    bool LeftButtonDown() override { return false; }
-    void ShowCongratulation(const std::string&) override {}
-    void ShowTimeUp() override {}
-    bool EditTimer(TTimerValues&, int32_t) override { return false; }
-    bool EditPieceSize() override { return false; }
-    bool ChooseColour(TColor&) override { return false; }
-    void ShowZoomedPicture(bool) override {}
-};
 
 // One open game of 5000 pieces scattered over the board, made once.
 struct TGame {

@@ -4,15 +4,6 @@
 
 namespace {
 
-TRect Union(const TRect& a, const TRect& b) {
-    if (a.IsEmpty())
-        return b;
-    if (b.IsEmpty())
-        return a;
-    return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                std::max(a.Bottom, b.Bottom));
-}
-
 void InvertPixel(TMyBitmap& target, int32_t x, int32_t y) {
     if (x < 0 || y < 0 || x >= target.Width() || y >= target.Height())
         return;
@@ -51,7 +42,7 @@ void TBand::MoveTo(int32_t x, int32_t y) {
     SetPoint(x, y);
     InvertOutline(*Target, Normalised());
     Shown = true;
-    covered = Union(covered, OutlineRect());
+    covered = UnionRect(covered, OutlineRect());
     if (Invalidate)
         Invalidate(covered);
 }

@@ -6,15 +6,6 @@
 
 namespace {
 
-TRect Union(const TRect& a, const TRect& b) {
-    if (a.IsEmpty())
-        return b;
-    if (b.IsEmpty())
-        return a;
-    return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                std::max(a.Bottom, b.Bottom));
-}
-
 // How dark the shadow gets where it is densest (of 256).
 constexpr int ShadowStrength = 110;
 
@@ -77,7 +68,7 @@ TRect TBoardDrawing::PieceBox(const TFormPiece& piece) const {
 TRect TBoardDrawing::GroupBox() const {
     TRect box;
     for (const TFormPiece* piece : FGroup)
-        box = Union(box, PieceBox(*piece));
+        box = UnionRect(box, PieceBox(*piece));
     return box;
 }
 
@@ -189,7 +180,7 @@ void TBoardDrawing::EndDrag() {
         RedrawRect(start);
         RedrawRect(moved);
     } else {
-        RedrawRect(Union(start, moved));
+        RedrawRect(UnionRect(start, moved));
     }
     if (UpdateView)
         UpdateView();

@@ -20,23 +20,6 @@ constexpr const char* TrayOperation = "tray operation";
 constexpr const char* ShowHideSound = "Show/Hide a tray";
 constexpr const char* DeleteSound = "Delete a tray";
 
-TRect Union(const TRect& a, const TRect& b) {
-    if (a.IsEmpty())
-        return b;
-    if (b.IsEmpty())
-        return a;
-    return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                std::max(a.Bottom, b.Bottom));
-}
-
-TRect Offset(const TRect& r, int32_t dx, int32_t dy) {
-    return Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy);
-}
-
-bool Inside(const TRect& r, int32_t x, int32_t y) {
-    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-}
-
 uint32_t OpaquePixel(TColor c) {
     return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
@@ -314,7 +297,7 @@ TRect TBoxes::PiecesBox(const TPieceList& list) const {
     TRect box;
     const int32_t below = WoodOutlines ? Thickness : 0;
     for (const TFormPiece* p : list)
-        box = Union(box, Rect(p->Left, p->Top, p->Left + p->Width, p->Top + p->Height + below));
+        box = UnionRect(box, Rect(p->Left, p->Top, p->Left + p->Width, p->Top + p->Height + below));
     return box;
 }
 
@@ -423,7 +406,7 @@ void TBoxes::ToggleTray(TBox& tray) {
                 ExplodeAnimation(from, tray.BoundsRect());
         }
     }
-    RedrawRect(Union(tray.BoundsRect(), PiecesBox(tray.Pieces)));
+    RedrawRect(UnionRect(tray.BoundsRect(), PiecesBox(tray.Pieces)));
     Changed();
     FHost.TraysChanged();
 }
@@ -450,7 +433,7 @@ bool TBoxes::ConfirmDelete(TBox& tray, bool severalTrays, bool* cancelled) {
 
 void TBoxes::RemoveTray(TBox& tray) {
     assert(!tray.IsBoard());
-    const TRect area = Union(tray.BoundsRect(), PiecesBox(tray.Pieces));
+    const TRect area = UnionRect(tray.BoundsRect(), PiecesBox(tray.Pieces));
     const bool wasOpen = tray.Open;
     const TRect bounds = tray.BoundsRect();
     DropToBoard(TPieceList(tray.Pieces));
@@ -669,7 +652,7 @@ void TBoxes::ArrangeGridOf(TBox& tray, bool record) {
     }
     SortTray(tray);
     if (tray.Open)
-        RedrawRect(Union(Union(before, PiecesBox(list)), tray.BoundsRect()));
+        RedrawRect(UnionRect(UnionRect(before, PiecesBox(list)), tray.BoundsRect()));
     Changed();
 }
 
@@ -762,7 +745,7 @@ void TBoxes::ArrangeEdge(TBox& tray) {
     }
     SortTray(tray);
     if (tray.Open)
-        RedrawRect(Union(Union(before, PiecesBox(list)), tray.BoundsRect()));
+        RedrawRect(UnionRect(UnionRect(before, PiecesBox(list)), tray.BoundsRect()));
     Changed();
 }
 
@@ -772,7 +755,7 @@ void TBoxes::ArrangeEdge(TBox& tray) {
 void TBoxes::MoveTray(TBox& tray, int32_t dx, int32_t dy) {
     if (tray.IsBoard() || (dx == 0 && dy == 0))
         return;
-    const TRect before = Union(tray.BoundsRect(), PiecesBox(tray.Pieces));
+    const TRect before = UnionRect(tray.BoundsRect(), PiecesBox(tray.Pieces));
     tray.Left += dx;
     tray.Top += dy;
     for (TFormPiece* p : tray.Pieces) {
@@ -781,7 +764,7 @@ void TBoxes::MoveTray(TBox& tray, int32_t dx, int32_t dy) {
     }
     StoreTrayPositions(tray);
     if (tray.Open)
-        RedrawRect(Union(before, Offset(before, dx, dy)));
+        RedrawRect(UnionRect(before, OffsetRect(before, dx, dy)));
     Changed();
 }
 
@@ -812,7 +795,7 @@ TBox& TBoxes::TrayAt(int32_t x, int32_t y) {
 }
 
 bool TBoxes::OnCloseButton(const TBox& tray, int32_t x, int32_t y) const {
-    return !tray.IsBoard() && tray.Open && Inside(tray.CloseButtonRect(), x, y);
+    return !tray.IsBoard() && tray.Open && PointInRect(tray.CloseButtonRect(), x, y);
 }
 
 void TBoxes::SetCursor(TBoardCursor cursor) {
@@ -868,7 +851,7 @@ int TBoxes::TrayPress(TBox& tray, int32_t x, int32_t y) {
         RedrawRect(tray.CloseButtonRect());
         return 13;
     }
-    if (Inside(tray.TitleRect(), x, y)) {
+    if (PointInRect(tray.TitleRect(), x, y)) {
         FActiveTray = &tray;
         tray.StartMove(x, y);
         SetCursor(TBoardCursor::Move);
@@ -891,14 +874,14 @@ int TBoxes::TrayMouseMove(int action, int32_t x, int32_t y) {
     case 12: {
         if (!active)
             return 0;
-        const TRect before = Union(active->BoundsRect(), PiecesBox(active->Pieces));
+        const TRect before = UnionRect(active->BoundsRect(), PiecesBox(active->Pieces));
         active->ResizeTo(x, y, Board().BoundsRect());
         if (FSettings.ScaleTray)
             for (TFormPiece* p : active->Pieces)
                 PlaceFromScaleFree(*p, active->InnerRect());
-        const TRect after = Union(active->BoundsRect(), PiecesBox(active->Pieces));
+        const TRect after = UnionRect(active->BoundsRect(), PiecesBox(active->Pieces));
         if (after != before)
-            RedrawRect(Union(before, after));
+            RedrawRect(UnionRect(before, after));
         return 12;
     }
     case 13: {
@@ -1042,7 +1025,7 @@ void TBoxes::SetCropping(bool on, const TRect& pictureRect) {
     } else {
         CropState = 0;
     }
-    RedrawRect(Union(old, CropState ? CropFrame.BoundsRect() : TRect{}));
+    RedrawRect(UnionRect(old, CropState ? CropFrame.BoundsRect() : TRect{}));
 }
 
 void TBoxes::CropMouseDown(int32_t x, int32_t y) {
@@ -1076,7 +1059,7 @@ void TBoxes::CropMouseMove(int32_t x, int32_t y, const TRect& pictureRect) {
             CropFrame.ResizeTo(x, y, pictureRect);
         KeepCropInside(pictureRect);
         if (CropFrame.BoundsRect() != before)
-            RedrawRect(Union(before, CropFrame.BoundsRect()));
+            RedrawRect(UnionRect(before, CropFrame.BoundsRect()));
         return;
     }
     default:
@@ -1152,7 +1135,7 @@ void TBoxes::DrawTrayBody(TBox& tray, TMyBitmap& image, const TRect& clip) {
         return;
     }
     const TMyBitmap& look = TrayLook(tray);
-    image.Blit(clip, look, Offset(clip, -tray.Left, -tray.Top), 3);
+    image.Blit(clip, look, OffsetRect(clip, -tray.Left, -tray.Top), 3);
 }
 
 void TBoxes::DrawPlainTray(const TBox& tray, TMyBitmap& image, const TRect& clip) {
@@ -1190,7 +1173,7 @@ const TMyBitmap& TBoxes::TrayLook(const TBox& tray) {
     else
         Gui->DrawTray(bmp, 0, 0, w, h, tray.Colour, false, 0);
 
-    const TRect button = Offset(tray.CloseButtonRect(), -tray.Left, -tray.Top);
+    const TRect button = OffsetRect(tray.CloseButtonRect(), -tray.Left, -tray.Top);
     TGui::DrawScaled(bmp, Gui->Image(TGui::giCircle), 3, tray.CloseState, button);
     const TMyBitmap& symbols = Gui->Image(TGui::giSymbols);
     const int32_t cell = symbols.Height();
@@ -1203,7 +1186,8 @@ const TMyBitmap& TBoxes::TrayLook(const TBox& tray) {
     }
     if (FCloseGlyph.Width() == button.Width())
         bmp.Blit(button, FCloseGlyph, FCloseGlyph.BoundsRect(), 3);
-    TGui::DrawCaption(bmp, Offset(tray.TitleTextRect(), -tray.Left, -tray.Top), tray.Title(), 3);
+    TGui::DrawCaption(bmp, OffsetRect(tray.TitleTextRect(), -tray.Left, -tray.Top), tray.Title(),
+                      3);
     look.Key = key;
     return bmp;
 }

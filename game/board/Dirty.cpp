@@ -8,11 +8,6 @@ bool Overlap(const TRect& a, const TRect& b) {
     return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-TRect Union(const TRect& a, const TRect& b) {
-    return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                std::max(a.Bottom, b.Bottom));
-}
-
 } // namespace
 
 TDirty::TDirty(TMyBitmap& target) : FTarget(target) {}
@@ -57,9 +52,9 @@ void TDirty::Merge(const TRect& r, int& count) {
             continue;
         if (first < 0) {
             first = i;
-            FWork[i] = Union(FWork[i], r);
+            FWork[i] = UnionRect(FWork[i], r);
         } else {
-            FWork[first] = Union(FWork[first], FWork[i]);
+            FWork[first] = UnionRect(FWork[first], FWork[i]);
             FWork[i].Left = FreeMark;
         }
     }

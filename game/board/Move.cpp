@@ -20,23 +20,6 @@ TRect BoxOf(const TFormPiece& p) {
     return Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height);
 }
 
-TRect Union(const TRect& a, const TRect& b) {
-    if (a.IsEmpty())
-        return b;
-    if (b.IsEmpty())
-        return a;
-    return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                std::max(a.Bottom, b.Bottom));
-}
-
-TRect Offset(const TRect& r, int32_t dx, int32_t dy) {
-    return Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy);
-}
-
-bool Inside(const TRect& r, int32_t x, int32_t y) {
-    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-}
-
 bool Encloses(const TRect& outer, const TRect& inner) {
     return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
            inner.Bottom <= outer.Bottom;
@@ -125,7 +108,7 @@ void TMove::NeighbourCheat(TMouseButton button, int32_t x, int32_t y) {
 
 void TMove::GhostCheat(TMouseButton button, int32_t x, int32_t y) {
     const TRect ghost = Mural().GhostRect();
-    if (!HitPiece && !Inside(ghost, x, y))
+    if (!HitPiece && !PointInRect(ghost, x, y))
         return;
     if (button == TMouseButton::Left) {
         RecordMoveUndo("cheat");
@@ -195,7 +178,7 @@ void TMove::LeftPress(int32_t x, int32_t y) {
         Action = ActDragPiece;
         return;
     }
-    if (Inside(tray.InnerRect(), x, y)) {
+    if (PointInRect(tray.InnerRect(), x, y)) {
         StartBand(tray, x, y);
         Action = ActBand;
         return;
@@ -323,11 +306,11 @@ void TMove::KeyChanged(const TShiftState& shift) {
 
 TFormPiece* TMove::HitTest(TBox& tray, int32_t x, int32_t y, bool exact) {
     // Pieces of a tray show only inside its inner area.
-    if (!tray.IsBoard() && !Inside(tray.InnerRect(), x, y))
+    if (!tray.IsBoard() && !PointInRect(tray.InnerRect(), x, y))
         return nullptr;
     for (auto it = tray.Pieces.rbegin(); it != tray.Pieces.rend(); ++it) {
         TFormPiece* p = *it;
-        if (!p->Hidden && Inside(BoxOf(*p), x, y) && (!exact || Opaque(*p, x, y)))
+        if (!p->Hidden && PointInRect(BoxOf(*p), x, y) && (!exact || Opaque(*p, x, y)))
             return p;
     }
     return nullptr;
@@ -345,7 +328,7 @@ bool TMove::Opaque(const TFormPiece& piece, int32_t x, int32_t y) {
 
 TFormPiece* TMove::ExactHit(const TPieceList& list, int32_t x, int32_t y) {
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (Inside(BoxOf(**it), x, y) && Opaque(**it, x, y))
+        if (PointInRect(BoxOf(**it), x, y) && Opaque(**it, x, y))
             return *it;
     return nullptr;
 }
@@ -367,7 +350,7 @@ TFormPiece* TMove::GroupPieceAt(int32_t x, int32_t y) {
 TRect TMove::GroupBox(const TPieceList& list) {
     TRect box;
     for (const TFormPiece* p : list)
-        box = Union(box, BoxOf(*p));
+        box = UnionRect(box, BoxOf(*p));
     return box;
 }
 
@@ -425,13 +408,13 @@ void TMove::Unfloat() {
     }
     for (TFormPiece* p : MovingList)
         p->Hidden = false;
-    RedrawRect(Union(FFloatBox, RedrawBox(GroupBox(MovingList))));
+    RedrawRect(UnionRect(FFloatBox, RedrawBox(GroupBox(MovingList))));
 }
 
 // The pieces follow the floating image, so that they lie where it shows them.
 void TMove::MoveGroupTo(int32_t left, int32_t top) {
     const int32_t dx = left - MovingRect.Left, dy = top - MovingRect.Top;
-    MovingRect = Offset(MovingRect, dx, dy);
+    MovingRect = OffsetRect(MovingRect, dx, dy);
     if (Drawing().Dragging()) {
         Drawing().DragTo(left - FOriginLeft, top - FOriginTop);
         return;
@@ -450,7 +433,7 @@ void TMove::DragStep(int32_t x, int32_t y) {
         GrabY = MouseY - MovingRect.Top;
         GrabSet = true;
     }
-    TRect r = Offset(MovingRect, x - GrabX - MovingRect.Left, y - GrabY - MovingRect.Top);
+    TRect r = OffsetRect(MovingRect, x - GrabX - MovingRect.Left, y - GrabY - MovingRect.Top);
     if (Action == ActDragPiece)
         KeepGroupOnBoard(r);
     else
@@ -468,7 +451,7 @@ void TMove::KeepGroupOnBoard(TRect& r) {
         Rect(board.Left + cw / 2, board.Top + ch / 2, board.Right - cw / 2, board.Bottom - ch / 2);
     const int32_t dx = r.Left - MovingRect.Left, dy = r.Top - MovingRect.Top;
     auto overlaps = [&](TFormPiece* p) {
-        return !IntersectRect(Offset(BoxOf(*p), dx, dy), shrunk).IsEmpty();
+        return !IntersectRect(OffsetRect(BoxOf(*p), dx, dy), shrunk).IsEmpty();
     };
     const size_t n = MovingList.size();
     for (size_t i = 0, j = n; i < j;) {
@@ -483,10 +466,10 @@ void TMove::KeepGroupOnBoard(TRect& r) {
         }
     }
     if (AnchorPiece) {
-        const TRect box = Offset(BoxOf(*AnchorPiece), dx, dy);
+        const TRect box = OffsetRect(BoxOf(*AnchorPiece), dx, dy);
         TRect kept = box;
         if (KeepInside(kept, shrunk))
-            r = Offset(r, kept.Left - box.Left, kept.Top - box.Top);
+            r = OffsetRect(r, kept.Left - box.Left, kept.Top - box.Top);
         return;
     }
     TRect kept = r;
@@ -507,7 +490,7 @@ void TMove::KeepSelectionOnBoard(TRect& r) {
         dy = board.Top - ch - r.Top;
     else if (r.Bottom > board.Bottom + ch)
         dy = board.Bottom + ch - r.Bottom;
-    r = Offset(r, dx, dy);
+    r = OffsetRect(r, dx, dy);
 }
 
 // The pieces already lie where the floating image showed them (they moved
@@ -609,7 +592,7 @@ void TMove::TurnPieces(TFormPiece& piece, int quarterTurns, bool snap) {
     PlaceAgainstAnchors(group, piece);
     for (TFormPiece* p : group)
         p->Hidden = false;
-    dirty = Union(dirty, GroupBox(group));
+    dirty = UnionRect(dirty, GroupBox(group));
     TBox* tray = FindTray(piece.Tray);
     if (snap) {
         SnapPieces(group, dirty);
@@ -721,10 +704,10 @@ bool TMove::PlaceOnGhost(const TPieceList& list, TRect& dirty) {
         const int32_t hx = ghost.Left + p->HomeLeft, hy = ghost.Top + p->HomeTop;
         if (!Near(p->Left, hx, tx) || !Near(p->Top, hy, ty))
             continue;
-        dirty = Union(dirty, BoxOf(*p));
+        dirty = UnionRect(dirty, BoxOf(*p));
         p->Left = hx;
         p->Top = hy;
-        dirty = Union(dirty, BoxOf(*p));
+        dirty = UnionRect(dirty, BoxOf(*p));
         last = p;
     }
     if (!last)

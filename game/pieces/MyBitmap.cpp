@@ -28,6 +28,23 @@ TRect IntersectRect(const TRect& a, const TRect& b) {
     return r;
 }
 
+TRect UnionRect(const TRect& a, const TRect& b) {
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                std::max(a.Bottom, b.Bottom));
+}
+
+TRect OffsetRect(const TRect& r, int32_t dx, int32_t dy) {
+    return Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy);
+}
+
+bool PointInRect(const TRect& r, int32_t x, int32_t y) {
+    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+}
+
 namespace {
 
 constexpr uint32_t TextBackground = 0xFF010101; // RGB(1, 1, 1), opaque

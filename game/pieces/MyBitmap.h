@@ -19,6 +19,10 @@ inline TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return TRect{left, top, right, bottom};
 }
 TRect IntersectRect(const TRect& a, const TRect& b);
+// The smallest rectangle holding both; an empty one adds nothing.
+TRect UnionRect(const TRect& a, const TRect& b);
+TRect OffsetRect(const TRect& r, int32_t dx, int32_t dy);
+bool PointInRect(const TRect& r, int32_t x, int32_t y);
 
 // Toolkit pixel-format ordinals.
 enum class TPixelFormat : int32_t { pf1bit = 1, pf8bit = 3, pf32bit = 7 };

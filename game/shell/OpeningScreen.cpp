@@ -42,21 +42,8 @@ TColor Darker(TColor c, int percent) {
                uint8_t(mix((c >> 16) & 0xFF)));
 }
 
-TRect Offset(const TRect& r, int32_t dx, int32_t dy) {
-    return Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy);
-}
-
 bool Intersects(const TRect& a, const TRect& b) {
     return !IntersectRect(a, b).IsEmpty();
-}
-
-TRect Union(const TRect& a, const TRect& b) {
-    if (a.IsEmpty())
-        return b;
-    if (b.IsEmpty())
-        return a;
-    return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                std::max(a.Bottom, b.Bottom));
 }
 
 void CopyBitmap(const TMyBitmap& source, TMyBitmap& target) {
@@ -250,12 +237,12 @@ void TOpeningScreen::DrawBox(TMyBitmap& image, const TRect& box, const TRect& cl
         scratch.FrameRect(Rect(1, 1, box.Width() - 1, box.Height() - 1),
                           Pixel(selected ? 0x30A0FF : Lighter(colour, 60)));
     }
-    image.Blit(area, scratch, Offset(area, -box.Left, -box.Top), 3);
+    image.Blit(area, scratch, OffsetRect(area, -box.Left, -box.Top), 3);
 }
 
 void TOpeningScreen::DrawNode(TJigNode& node, TMyBitmap& image, const TRect& clip, int32_t dx,
                               int32_t dy) {
-    const TRect box = Offset(node.BoundsRect(), dx, dy);
+    const TRect box = OffsetRect(node.BoundsRect(), dx, dy);
     const TRect area = IntersectRect(box, clip);
     if (area.IsEmpty())
         return;
@@ -297,7 +284,7 @@ void TOpeningScreen::DrawNode(TJigNode& node, TMyBitmap& image, const TRect& cli
     cell.DrawTextAA(Rect(4, box.Height() - NodeTitle, box.Width() - 4, box.Height() - 4),
                     node.Title, 3, Qt::AlignCenter | Qt::TextSingleLine, 0x80FFFFFF, 0x202020, 0, 0,
                     0, 9);
-    image.Blit(area, cell, Offset(area, -box.Left, -box.Top), 3);
+    image.Blit(area, cell, OffsetRect(area, -box.Left, -box.Top), 3);
 }
 
 void TOpeningScreen::DrawFolder(TJigFolder& folder, TMyBitmap& image, const TRect& r) {
@@ -320,7 +307,7 @@ void TOpeningScreen::DrawFolder(TJigFolder& folder, TMyBitmap& image, const TRec
         caption.DrawTextAA(caption.BoundsRect(), folder.Caption(), 3,
                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, 0x60FFFFFF,
                            0x202020, 1, 1, 1, 10);
-        image.Blit(title, caption, Offset(title, -full.Left, -full.Top), 0);
+        image.Blit(title, caption, OffsetRect(title, -full.Left, -full.Top), 0);
     }
     const TRect close = IntersectRect(CloseButtonRect(folder), r);
     if (!close.IsEmpty())
@@ -355,7 +342,7 @@ void TOpeningScreen::DrawIcon(TJigFolderIcon& icon, TMyBitmap& image, const TRec
     cell.SetPixelFormat(TPixelFormat::pf32bit);
     cell.SetSize(box.Width(), box.Height());
     Fill(cell, cell.BoundsRect(), 0);
-    cell.Blit(Offset(area, -box.Left, -box.Top), image, area, 0);
+    cell.Blit(OffsetRect(area, -box.Left, -box.Top), image, area, 0);
     const int32_t pw = FFolders.IconPictureWidth(), ph = FFolders.IconPictureHeight();
     if (pw > 0 && ph > 0) {
         BuildIconStrip();
@@ -366,7 +353,7 @@ void TOpeningScreen::DrawIcon(TJigFolderIcon& icon, TMyBitmap& image, const TRec
     cell.DrawTextAA(Rect(0, ph, box.Width(), ph + 33), icon.Folder->DisplayName(), 3,
                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, 0xC0000000, 0xFFFFFF, 1, 1,
                     2, 10);
-    image.Blit(area, cell, Offset(area, -box.Left, -box.Top), 0);
+    image.Blit(area, cell, OffsetRect(area, -box.Left, -box.Top), 0);
 }
 
 void TOpeningScreen::RedrawItem(const TJigItem& item) {
@@ -558,12 +545,12 @@ void TOpeningScreen::MouseMove(const TShiftState&, int32_t x, int32_t y) {
         TJigFolder* source = static_cast<TJigNode*>(FPressed)->Parent;
         TRect dirty;
         for (TJigNode* node : source->SelectedNodes())
-            dirty = Union(dirty, Offset(node->BoundsRect(), FDragDX, FDragDY));
+            dirty = UnionRect(dirty, OffsetRect(node->BoundsRect(), FDragDX, FDragDY));
         FDragging = true;
         FDragDX = x - FPressX;
         FDragDY = y - FPressY;
         for (TJigNode* node : source->SelectedNodes())
-            dirty = Union(dirty, Offset(node->BoundsRect(), FDragDX, FDragDY));
+            dirty = UnionRect(dirty, OffsetRect(node->BoundsRect(), FDragDX, FDragDY));
         // The folder icon under the pointer is the drop target.
         TJigItem* under = FFolders.HitTest(x, y);
         TJigFolderIcon* icon =
@@ -571,12 +558,12 @@ void TOpeningScreen::MouseMove(const TShiftState&, int32_t x, int32_t y) {
         if (icon != FDropIcon) {
             if (FDropIcon) {
                 FDropIcon->Highlighted = false;
-                dirty = Union(dirty, FDropIcon->BoundsRect());
+                dirty = UnionRect(dirty, FDropIcon->BoundsRect());
             }
             FDropIcon = icon;
             if (icon) {
                 icon->Highlighted = true;
-                dirty = Union(dirty, icon->BoundsRect());
+                dirty = UnionRect(dirty, icon->BoundsRect());
             }
         }
         if (Redraw)
@@ -590,7 +577,7 @@ void TOpeningScreen::MouseMove(const TShiftState&, int32_t x, int32_t y) {
                                                       FFolders.AreaWidth, FFolders.AreaHeight);
         FFolders.KeepInside();
         if (Redraw)
-            Redraw(Union(before, FPressed->BoundsRect()));
+            Redraw(UnionRect(before, FPressed->BoundsRect()));
         return;
     }
     case TPress::FolderResize: {
@@ -599,7 +586,7 @@ void TOpeningScreen::MouseMove(const TShiftState&, int32_t x, int32_t y) {
         auto* item = static_cast<TJigItem*>(FPressed);
         item->SetPosition(item->Left, item->Top, FFolders.AreaWidth, FFolders.AreaHeight);
         if (Redraw)
-            Redraw(Union(before, FPressed->BoundsRect()));
+            Redraw(UnionRect(before, FPressed->BoundsRect()));
         return;
     }
     case TPress::Band:
