@@ -321,6 +321,22 @@ void TJigsaw::AskAboutTurns() {
         SetRotationOption(true);
 }
 
+bool TJigsaw::SwitchRotation(bool on) {
+    if (!on && FMode == ModePlaying) {
+        const auto& records = Records();
+        const bool turned = std::any_of(records.begin(), records.end(),
+                                        [](const TFormPiece& p) { return p.Rotation != 0; });
+        if (turned) {
+            if (Host().Ask("Press 'Yes' to turn all pieces the right way up.",
+                           TAskButtons::YesNo) != TAnswer::Yes)
+                return RotationOption = true;
+            TurnAllUpright();
+        }
+    }
+    RotationOption = on;
+    return on;
+}
+
 void TJigsaw::TurnAllUpright() {
     std::map<int32_t, bool> turnedChunks;
     TPieceList loose;

@@ -98,6 +98,11 @@ class TJigsaw : public TMove {
     // The board picture the pieces were cut from (the ghost picture).
     const TMyBitmap& BoardPicture() const;
 
+    // The "Rotating Pieces" command. Switching off while a game holds turned
+    // pieces asks first: Yes turns them all upright, No keeps the option on.
+    // Returns the option as it now stands.
+    bool SwitchRotation(bool on);
+
   protected:
     void RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) override;
     void SortColours() override;

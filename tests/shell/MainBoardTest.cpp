@@ -488,3 +488,29 @@ TEST_F(MainBoardTest, ADamagedJigsawLeavesTheOpeningScreen) {
 }
 
 } // namespace
+
+TEST_F(MainBoardTest, RotatingPiecesOffAsksToTurnEveryPieceUpright) {
+    QAction* rotation = Child<QAction>("Rotation");
+    rotation->trigger(); // on: a new game starts with turned pieces
+    ASSERT_TRUE(form->Settings().Config.Rotation);
+    Play();
+    const auto turned = [this] {
+        int n = 0;
+        for (int i = 0; i < Board().Count(); ++i)
+            n += Board().Piece(i).Rotation != 0;
+        return n;
+    };
+    ASSERT_GT(turned(), 0);
+
+    answers = {TAnswer::No};
+    rotation->trigger();
+    EXPECT_EQ(questions.back().first, "Press 'Yes' to turn all pieces the right way up.");
+    EXPECT_TRUE(form->Settings().Config.Rotation);
+    EXPECT_TRUE(rotation->isChecked());
+    EXPECT_GT(turned(), 0);
+
+    rotation->trigger(); // Yes
+    EXPECT_FALSE(form->Settings().Config.Rotation);
+    EXPECT_FALSE(rotation->isChecked());
+    EXPECT_EQ(turned(), 0);
+}

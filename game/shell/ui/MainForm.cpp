@@ -360,6 +360,15 @@ void TMainForm::CreateMenus() {
     menus_ = std::make_unique<TBoardMenus>(this, [this] { return jigsaw_.get(); });
     menus_->AddMainMenus(menuBar());
     CreatePopupCreate();
+    QMenu* options = menuBar()->addMenu("&Options");
+    options->setObjectName("OptionMenu");
+    rotationItem_ = options->addAction("&Rotating Pieces");
+    rotationItem_->setObjectName("Rotation");
+    rotationItem_->setCheckable(true);
+    connect(rotationItem_, &QAction::triggered, this, [this](bool on) {
+        settings_.Config.Rotation = jigsaw_ ? jigsaw_->SwitchRotation(on) : on;
+        rotationItem_->setChecked(settings_.Config.Rotation);
+    });
     QAction* reinstall = menus_->ToolMenu->addAction("Reinstall jigsaws...");
     reinstall->setObjectName("Reinstall");
     connect(reinstall, &QAction::triggered, this, [this] { InstallJigsaws(true); });
@@ -670,7 +679,12 @@ void TMainForm::CreateBoard() {
     jigsaw_->Gui = gui_.get();
     jigsaw_->Texture = &skin_->Texture();
     // Keeping the turns of a resumed game switches "Rotating Pieces" on.
-    jigsaw_->SetRotationOption = [this](bool on) { settings_.Config.Rotation = on; };
+    jigsaw_->SetRotationOption = [this](bool on) {
+        settings_.Config.Rotation = on;
+        rotationItem_->setChecked(on);
+    };
+    jigsaw_->RotationOption = settings_.Config.Rotation;
+    rotationItem_->setChecked(settings_.Config.Rotation);
     settings_.Config.BoardWidth = PaintBox1->width();
     settings_.Config.BoardHeight = PaintBox1->height();
     maker_ = std::make_unique<TJigsawMaker>(*jigsaw_, templates_);

@@ -237,7 +237,8 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     std::unique_ptr<TJigFolders> folders_;
     std::unique_ptr<TOpeningScreen> opening_;
     std::unique_ptr<TOpeningMenus> openingMenus_;
-    TJigPanel* jigPanel_ = nullptr; // CtrlPanel once the opening screen exists
+    TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists
+    QAction* rotationItem_ = nullptr; // "&Rotating Pieces"
     bool installPending_ = false;
     bool installing_ = false; // the pack installer runs: the board ignores the mouse
     TAskBox askBox_;
