@@ -8,6 +8,9 @@
 #include "game/pieces/Random.h"
 #include "game/pieces/ui/MyButton.h"
 #include "game/platform/Messages.h"
+#include "game/shell/JigFolder.h"
+#include "game/shell/JigFolders.h"
+#include "game/shell/JigNode.h"
 #include "game/shell/ui/BoardMenus.h"
 #include "game/shell/ui/MainForm.h"
 #include "game/shell/ui/PaintBox.h"
@@ -94,6 +97,7 @@ class MainBoardTest : public ::testing::Test {
             form->close();
     }
 
+    // name: in the test's folder, or a full path.
     std::string MakeJigsaw(const std::string& name = "play.jsm") {
         TMyBitmap picture;
         Samples::FillPicture(picture, 240, 180);
@@ -101,15 +105,16 @@ class MainBoardTest : public ::testing::Test {
         settings.Pieces = 12;
         settings.Seed = 4242;
         settings.Title = "Harbour";
-        const std::string path = PathOf(temp, name);
+        const std::string path = name.starts_with('/') ? name : PathOf(temp, name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         const TFileResult made = MakeJigsawFile(path, picture, settings, 45000.5);
         EXPECT_TRUE(made.Ok()) << made.Message;
         return path;
     }
 
     // A jigsaw opened for a new game in the window.
-    std::string Play() {
-        const std::string path = MakeJigsaw();
+    std::string Play(const std::string& name = "play.jsm") {
+        const std::string path = MakeJigsaw(name);
         Rng::SetSeed(99);
         EXPECT_TRUE(form->PlayJigsaw(path));
         QApplication::processEvents();
@@ -439,7 +444,7 @@ TEST_F(MainBoardTest, TheScrollButtonsMoveTheRowOfTrayButtons) {
 
 TEST_F(MainBoardTest, BackSavesTheGameAndPlayingAgainResumesIt) {
     form->Settings().BoxCreate = 2;
-    const std::string path = Play();
+    const std::string path = Play(Folders::JigsawsFolder() + "play.jsm");
     QPoint at;
     TFormPiece* piece = LoosePiece(at);
     ASSERT_NE(piece, nullptr);
@@ -463,6 +468,38 @@ TEST_F(MainBoardTest, BackSavesTheGameAndPlayingAgainResumesIt) {
     EXPECT_EQ(States(), before);
     EXPECT_FALSE(Board().FindTray(2)->Open);
     EXPECT_FALSE(form->TrayBar().Button(2)->isChecked());
+}
+
+TEST_F(MainBoardTest, AHistoryItemPlaysItsJigsawFromItsFolderOrSaysWhatIsMissing) {
+    // Made after the tree was read: the item finds it all the same.
+    const std::string path = MakeJigsaw(Folders::JigsawsFolder() + "Boats/harbour.jsm");
+    form->AddToHistory(path, "Harbour");
+    Child<QAction>("MRU1")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(Board().Mode(), TJigsaw::ModePlaying) << (messages.empty() ? "" : messages[0]);
+    EXPECT_EQ(Board().JigsawPath(), path);
+    Child<QAbstractButton>("SpeedButton1")->click();
+    TJigFolders& tree = *form->JigFolders();
+    ASSERT_NE(tree.CurrentNode, nullptr);
+    EXPECT_EQ(tree.CurrentNode->FullPath(), path);
+    EXPECT_TRUE(tree.CurrentNode->Selected);
+    EXPECT_TRUE(tree.CurrentNode->Parent->Open);
+    EXPECT_EQ(tree.CurrentFolder, tree.CurrentNode->Parent);
+
+    const std::string outside = MakeJigsaw("elsewhere/away.jsm");
+    std::filesystem::remove(path);
+    form->AddToHistory(path, "Harbour");
+    form->AddToHistory(outside, "Away");
+    messages.clear();
+    Child<QAction>("MRU1")->trigger();
+    Child<QAction>("MRU2")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Couldn't find folder " + outside + ". Folders need to be in the path " +
+                      Folders::JigsawsFolder() + " for the game to find them.",
+                  "File " + path + " could not be found."}));
 }
 
 TEST_F(MainBoardTest, ClosingTheWindowSavesTheOpenGame) {

@@ -34,6 +34,7 @@
 #include "game/shell/Hints.h"
 #include "game/shell/Reachable.h"
 #include "game/shell/ui/BoardMenus.h"
+#include "game/shell/ui/ChooseMenu.h"
 #include "game/shell/ui/PaintBox.h"
 #include "game/shell/ui/SplashForm.h"
 #include "game/shell/ui/StatusPictures.h"
@@ -348,12 +349,9 @@ void TMainForm::CreateMenus() {
     for (int k = 1; k <= THistory::Count; ++k) {
         QAction* item = FileMenu->addAction(QString());
         item->setObjectName(QString("MRU%1").arg(k));
-        // Until the opening screen exists an entry plays its file directly.
-        connect(item, &QAction::triggered, this, [this, k] {
-            const std::string file = history_.Entry(k).File;
-            if (!file.empty())
-                QTimer::singleShot(0, this, [this, file] { PlayJigsaw(file); });
-        });
+        // Queued, so that it runs after the menu has closed.
+        connect(item, &QAction::triggered, this,
+                [this, k] { QTimer::singleShot(0, this, [this, k] { MRU1Click(k); }); });
         MRU[k - 1] = item;
     }
     UpdateHistoryMenu();
@@ -369,6 +367,18 @@ void TMainForm::CreateMenus() {
         settings_.Config.Rotation = jigsaw_ ? jigsaw_->SwitchRotation(on) : on;
         rotationItem_->setChecked(settings_.Config.Rotation);
     });
+    mysteryItem_ = options->addAction("M&ystery Mode");
+    mysteryItem_->setObjectName("Mystery");
+    mysteryItem_->setCheckable(true);
+    connect(mysteryItem_, &QAction::triggered, this, [this] { MysteryClick(); });
+    chooseMenu_ = std::make_unique<TChooseMenu>(this, settings_);
+    chooseMenu_->MysteryClick = [this] { MysteryClick(); };
+    chooseMenu_->DifficultyChanged = [this] {
+        if (folders_)
+            folders_->RefreshRequested = true;
+        if (jigPanel_)
+            jigPanel_->Refresh();
+    };
     QAction* reinstall = menus_->ToolMenu->addAction("Reinstall jigsaws...");
     reinstall->setObjectName("Reinstall");
     connect(reinstall, &QAction::triggered, this, [this] { InstallJigsaws(true); });
@@ -389,6 +399,47 @@ void TMainForm::UpdateHistoryMenu() {
 void TMainForm::AddToHistory(const std::string& file, const std::string& title) {
     history_.Add(file, title, Folders::JigsawsFolder());
     UpdateHistoryMenu();
+}
+
+// A recent jigsaw is played through the folder tree, so that the opening
+// screen shows it selected in its folder afterwards.
+void TMainForm::MRU1Click(int entry) {
+    const std::string file = history_.Entry(entry).File;
+    if (file.empty() || !folders_)
+        return;
+    TJigFolder* folder = nullptr;
+    TJigNode* node = nullptr;
+    const auto locate = [&] {
+        folder = folders_->FolderOfPath(file);
+        node = folder ? folders_->FindNodeOfPath(file) : nullptr;
+        // The listing may be older than a deletion behind the game's back.
+        if (node && !std::filesystem::exists(file))
+            node = nullptr;
+    };
+    locate();
+    // A jigsaw or folder that arrived after the tree was read needs a new scan.
+    if (!node && std::filesystem::exists(file)) {
+        RebuildOpeningScreen();
+        locate();
+    }
+    if (!folder) {
+        Messages::Show(TMsgKind::Information,
+                       "Couldn't find folder " + file + ". Folders need to be in the path " +
+                           Folders::JigsawsFolder() + " for the game to find them.");
+        return;
+    }
+    if (!node) {
+        Messages::Show(TMsgKind::Information, "File " + file + " could not be found.");
+        return;
+    }
+    BackBtnClick();
+    if (!folder->IsRoot()) {
+        folders_->OpenFolder(*folder, true);
+        folders_->BringToFront(*folder);
+    }
+    folders_->SetCurrentFolder(folder);
+    folders_->SelectNode(*node, true);
+    PlayNode(*node);
 }
 
 void TMainForm::RemoveFromHistory(const std::string& file) {
@@ -427,6 +478,7 @@ void TMainForm::ReadConfig() {
     Config::Read(*config_, history_, configValues_, settings_);
     UpdateHistoryMenu();
     UpdatePicItems();
+    mysteryItem_->setChecked(settings_.MysteryMode);
     skin_->SkinsOn = configValues_.SkinsEnabled;
     skin_->Apply(configValues_.SkinFile, configValues_.TextureFile);
 }
@@ -525,6 +577,7 @@ void TMainForm::CreateJigPanel() {
         UpdatePicItems();
         PopupCreate->popup(global);
     };
+    jigPanel_->OnChoose = [this](const QPoint& global) { chooseMenu_->Popup(global); };
     jigPanel_->OnTidyNodes = [this] {
         folders_->TidyNodes();
         folders_->SaveState();

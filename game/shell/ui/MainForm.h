@@ -30,6 +30,7 @@ class TBoardDrawing;
 class TJigFolders;
 class TJigNode;
 class TOpeningMenus;
+class TChooseMenu;
 class TJigPanel;
 class TOpeningScreen;
 class TBoardMenus;
@@ -66,6 +67,8 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     const THistory& History() const { return history_; }
     void AddToHistory(const std::string& file, const std::string& title);
     void RemoveFromHistory(const std::string& file);
+    // Plays history entry 1..8 from its folder on the opening screen.
+    void MRU1Click(int entry);
 
     void ShowHelp(int context);
     // Moves a floating window back on screen when too little of it shows.
@@ -99,6 +102,10 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     TJigFolders* JigFolders() { return folders_.get(); }
     TOpeningScreen* OpeningScreen() { return opening_.get(); }
     TOpeningMenus* OpeningMenus() { return openingMenus_.get(); }
+    // The control panel's choose menu.
+    TChooseMenu& ChooseMenu() { return *chooseMenu_; }
+    // Asks, then switches mystery mode: the jigsaw previews hide or show.
+    void MysteryClick();
     TConfigValues& ConfigValues() { return configValues_; }
     // Plays a jigsaw of the opening screen.
     void PlayNode(TJigNode& node);
@@ -237,8 +244,10 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     std::unique_ptr<TJigFolders> folders_;
     std::unique_ptr<TOpeningScreen> opening_;
     std::unique_ptr<TOpeningMenus> openingMenus_;
+    std::unique_ptr<TChooseMenu> chooseMenu_;
     TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists
     QAction* rotationItem_ = nullptr; // "&Rotating Pieces"
+    QAction* mysteryItem_ = nullptr;  // "M&ystery Mode"
     bool installPending_ = false;
     bool installing_ = false; // the pack installer runs: the board ignores the mouse
     TAskBox askBox_;
