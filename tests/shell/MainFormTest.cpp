@@ -1,5 +1,7 @@
 #include "game/shell/ui/MainForm.h"
 
+#include "game/board/MakeJigsaw.h"
+#include "game/pieces/ui/MyButton.h"
 #include "game/platform/Desktop.h"
 #include "game/platform/Folders.h"
 #include "game/platform/IniFile.h"
@@ -7,6 +9,8 @@
 #include "game/platform/Progress.h"
 #include "game/shell/JigFolders.h"
 #include "game/shell/ui/SplashForm.h"
+#include "game/shell/ui/TrayBar.h"
+#include "tests/board/JigsawSamples.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include <QAction>
@@ -284,6 +288,66 @@ TEST_F(MainFormTest, HistoryItemsFollowTheHistory) {
     EXPECT_FALSE(first->isVisible());
     EXPECT_FALSE(separator->isVisible());
     form->close();
+}
+
+TEST_F(MainFormTest, BarsDockOnTheSidesTheConfigurationNamesAndAreWrittenBack) {
+    const struct { int tool, trays; } cases[] = {{3, 4}, {2, 1}, {4, 4}};
+    for (const auto& c : cases) {
+        WriteConfig("[Options]\nWindowState=0\nToolBarAlign=" + std::to_string(c.tool) +
+                    "\nBoxBarAlign=" + std::to_string(c.trays) + "\n");
+        auto form = Make();
+        form->FirstRunInstall = false;
+        form->show();
+        form->Settings().BoxCreate = 3;
+        TMyBitmap picture;
+        Samples::FillPicture(picture, 240, 180);
+        TMakeSettings made;
+        made.Pieces = 12;
+        made.Seed = 77;
+        const std::string path = PathOf(temp, "docked.jsm");
+        ASSERT_TRUE(MakeJigsawFile(path, picture, made, 45000.5).Ok());
+        ASSERT_TRUE(form->PlayJigsaw(path));
+        QApplication::processEvents();
+
+        const QRect board = form->findChild<QWidget*>("PaintBox1")->geometry();
+        const QWidget* tool = form->findChild<QWidget*>("SpeedBar");
+        const TTrayBar& trays = form->TrayBar();
+        // Where a bar lies against the board, and that a side bar is a column.
+        const auto check = [&](const QWidget* bar, int side, int thickness) {
+            const QRect r = bar->geometry();
+            SCOPED_TRACE(bar->objectName().toStdString() + " side " + std::to_string(side));
+            switch (side) {
+            case 1:
+                EXPECT_LE(r.bottom(), board.top());
+                break;
+            case 2:
+                EXPECT_GE(r.top(), board.bottom());
+                break;
+            case 3:
+                EXPECT_LE(r.right(), board.left());
+                break;
+            case 4:
+                EXPECT_GE(r.left(), board.right());
+                break;
+            }
+            EXPECT_EQ(side >= 3 ? r.width() : r.height(), thickness);
+            EXPECT_EQ(form->BarSide(bar), side);
+        };
+        check(tool, c.tool, 41);
+        check(&trays, c.trays, TTrayBar::Height);
+        ASSERT_GE(trays.ButtonCount(), 2);
+        const QPoint first = trays.Button(1)->pos(), second = trays.Button(2)->pos();
+        EXPECT_EQ(trays.Vertical(), c.trays >= 3);
+        EXPECT_EQ(c.trays >= 3 ? second.x() : second.y(), c.trays >= 3 ? first.x() : first.y());
+        EXPECT_GT(c.trays >= 3 ? second.y() : second.x(), c.trays >= 3 ? first.y() : first.x());
+        if (c.tool == 4 && c.trays == 4) // the tray bar lies nearer the board
+            EXPECT_LT(trays.geometry().left(), tool->geometry().left());
+
+        form->close();
+        const TIniFile config(ConfigPath());
+        EXPECT_EQ(config.ReadInteger("Options", "ToolBarAlign", -1), c.tool);
+        EXPECT_EQ(config.ReadInteger("Options", "BoxBarAlign", -1), c.trays);
+    }
 }
 
 TEST_F(MainFormTest, HelpOpensThePageOfItsContext) {

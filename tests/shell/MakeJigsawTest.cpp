@@ -219,6 +219,22 @@ TEST_F(MakeJigsawTest, AnotherFolderIsRefusedAndOlderVersionsAreWritten) {
     ASSERT_TRUE(form->PlayJigsaw(target));
 }
 
+TEST_F(MakeJigsawTest, ANewJigsawSavedOverAStartedOneDropsTheOldProgress) {
+    const std::string target = JigsawsFolder() + "Sunny.jsm";
+    CreateFromPlace(1);
+    Save(target);
+    ASSERT_TRUE(std::filesystem::exists(target));
+    // A game of the old jigsaw: it no longer fits the file it belonged to.
+    WriteWholeFile(SavedGamePath(target), "progress of the jigsaw that was here");
+    CreateFromPlace(1);
+    Save(target);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_FALSE(std::filesystem::exists(SavedGamePath(target)));
+    TJigNode* node = form->JigFolders()->FindNodeOfPath(target);
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(node->Started());
+}
+
 TEST_F(MakeJigsawTest, BadPicturesLeaveTheOpeningScreen) {
     const std::string missing = PathOf(temp, "pics/none.png");
     form->MakeJigsaw(missing, "none");
@@ -247,12 +263,17 @@ TEST_F(MakeJigsawTest, BadPicturesLeaveTheOpeningScreen) {
 }
 
 TEST_F(MakeJigsawTest, CaptureAndCancelGoBackToTheOpeningScreen) {
-    form->CaptureScreen = [](QImage& screen) {
+    bool hiddenWhileCapturing = false;
+    form->CaptureScreen = [this, &hiddenWhileCapturing](QImage& screen) {
+        hiddenWhileCapturing = !form->isVisible() && form->CaptureInProgress();
         screen = QImage(320, 200, QImage::Format_RGB32);
         screen.fill(Qt::darkCyan);
         return true;
     };
     form->CreateCaptureItemClick();
+    EXPECT_TRUE(hiddenWhileCapturing);
+    EXPECT_FALSE(form->CaptureInProgress());
+    EXPECT_TRUE(form->isVisible());
     ASSERT_EQ(Board().Mode(), TJigsaw::ModeMaking);
     EXPECT_EQ(form->NewDlg()->EditTitle->text(), "Untitled");
     form->GenerateDlg()->CancelBtn->click();

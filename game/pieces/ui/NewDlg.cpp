@@ -1,5 +1,6 @@
 #include "game/pieces/ui/NewDlg.h"
 
+#include "game/board/JigsawReader.h"
 #include "game/shell/Hints.h"
 
 #include <QButtonGroup>
@@ -246,6 +247,9 @@ bool TNewDlg::SaveAs(const QString& path, int filter) {
             ShowMessage(QString::fromStdString(result.Message));
         return false;
     }
+    // A game saved from the jigsaw this file held before would resume the
+    // old pieces under the new jigsaw's name.
+    std::filesystem::remove(SavedGamePath(path.toStdString()), error);
     FSavedPath = path.toStdString();
     return true;
 }

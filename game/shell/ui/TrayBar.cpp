@@ -39,18 +39,48 @@ TMyButton* TTrayBar::MakeButton(const char* name) {
     auto* button = new TMyButton(this);
     button->setObjectName(name);
     button->BkGlyph = TBkGlyph::MB_Square;
-    button->setFixedSize(ScrollLength, Height - 4);
+    Place(button, 0, ScrollLength);
     return button;
 }
 
+void TTrayBar::Place(TMyButton* button, int along, int length) const {
+    if (vertical_) {
+        button->setFixedSize(Height - 4, length);
+        button->move(2, along);
+    } else {
+        button->setFixedSize(length, Height - 4);
+        button->move(along, 2);
+    }
+}
+
+void TTrayBar::SetVertical(bool vertical) {
+    if (vertical == vertical_)
+        return;
+    vertical_ = vertical;
+    if (vertical) {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        setFixedWidth(Height);
+    } else {
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+        setFixedHeight(Height);
+    }
+    Place(left_, 0, ScrollLength);
+    Place(right_, std::max(0, Length() - ScrollLength), ScrollLength);
+    for (size_t k = 0; k < buttons_.size(); ++k)
+        Place(buttons_[k], ScrollLength + Gap / 2 + static_cast<int>(k) * (ButtonLength + Gap),
+              ButtonLength);
+}
+
 int TTrayBar::ButtonRoom() const {
-    return std::max(0, width() - 2 * ScrollLength);
+    return std::max(0, Length() - 2 * ScrollLength);
 }
 
 void TTrayBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    right_->move(width() - ScrollLength, 2);
-    left_->move(0, 2);
+    Place(right_, std::max(0, Length() - ScrollLength), ScrollLength);
+    Place(left_, 0, ScrollLength);
     if (OnResized)
         OnResized();
 }
@@ -66,7 +96,7 @@ void TTrayBar::SetButtonCount(int count) {
         auto* button = new TMyButton(this);
         button->BkGlyph = TBkGlyph::MB_Square;
         button->setCheckable(true);
-        button->setFixedSize(ButtonLength, Height - 4);
+        Place(button, 0, ButtonLength);
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         const size_t slot = buttons_.size();
         connect(button, &QAbstractButton::clicked, this, [this, slot] {
@@ -112,7 +142,7 @@ void TTrayBar::Rebuild(TBoxes* boxes) {
         button->setToolTip(QString::fromStdString(tray.Title()));
         button->setStatusTip(QString::fromStdString(tray.Title()));
         button->setChecked(tray.Open);
-        button->move(ScrollLength + Gap / 2 + k * (ButtonLength + Gap), 2);
+        Place(button, ScrollLength + Gap / 2 + k * (ButtonLength + Gap), ButtonLength);
         button->show();
     }
     left_->setEnabled(boxes && boxes->CanScrollTrayBar(-1));

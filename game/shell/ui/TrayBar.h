@@ -26,6 +26,10 @@ class TTrayBar : public QWidget {
     // The bar changed length: the board lays the buttons out again.
     std::function<void()> OnResized;
 
+    // A bar docked at the left or right is a column: the buttons run down.
+    void SetVertical(bool vertical);
+    bool Vertical() const { return vertical_; }
+
     // Lays the buttons out for the board's trays (null: no buttons).
     void Rebuild(TBoxes* boxes);
     // The bar length the buttons share.
@@ -42,10 +46,14 @@ class TTrayBar : public QWidget {
   private:
     TMyButton* MakeButton(const char* name);
     void SetButtonCount(int count);
+    // Along the bar: its length, and a button's size and place at offset.
+    int Length() const { return vertical_ ? height() : width(); }
+    void Place(TMyButton* button, int along, int length) const;
 
     TMyButton* left_ = nullptr;
     TMyButton* right_ = nullptr;
     std::vector<TMyButton*> buttons_;
     std::vector<int32_t> numbers_; // the tray of each shown button
+    bool vertical_ = false;
     QImage empty_, full_;
 };
