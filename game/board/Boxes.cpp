@@ -986,27 +986,8 @@ void TBoxes::ScrollTrayBar(int direction) {
 // Explode animation.
 
 void TBoxes::ExplodeAnimation(const TRect& from, const TRect& to) {
-    TMyBitmap& image = FDrawing.BoardImage();
-    if (image.Width() <= 0 || image.Height() <= 0)
-        return;
-    const auto step = [](int32_t a, int32_t b, int k) {
-        return a + static_cast<int32_t>(int64_t(b - a) * k / ExplodeSteps);
-    };
-    for (int k = 1; k <= ExplodeSteps; ++k) {
-        const int64_t start = TrayClock.Milliseconds();
-        const TRect r = Rect(step(from.Left, to.Left, k), step(from.Top, to.Top, k),
-                             step(from.Right, to.Right, k), step(from.Bottom, to.Bottom, k));
-        // Inverted pixels: drawing the outline a second time takes it away.
-        // The outline takes the right and bottom edge pixels too.
-        const TRect covered = Rect(r.Left, r.Top, r.Right + 1, r.Bottom + 1);
-        TBand::InvertOutline(image, r);
-        FDrawing.InvalidateRect(covered);
-        FHost.UpdateBoard();
-        TrayClock.WaitUntil(start, ExplodeStepMs, [this] { FHost.ProcessEvents(); });
-        TBand::InvertOutline(image, r);
-        FDrawing.InvalidateRect(covered);
-    }
-    FHost.UpdateBoard();
+    TExplodeAnimation::Run(FDrawing.BoardImage(), from, to, TrayClock, FHost,
+                           [this](const TRect& r) { FDrawing.InvalidateRect(r); });
 }
 
 // ---------------------------------------------------------------------------

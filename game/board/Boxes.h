@@ -4,6 +4,7 @@
 #include "game/board/BoardHost.h"
 #include "game/board/Box.h"
 #include "game/board/CropBox.h"
+#include "game/board/ExplodeAnimation.h"
 #include "game/board/HRTimer.h"
 #include "game/board/JigsawBlocks.h"
 #include "game/board/JigsawHeader.h"
@@ -126,7 +127,8 @@ class TBoxes : public TPieces {
 
     // The rubber-band outline grown from `from` to `to` in 20 steps.
     void ExplodeAnimation(const TRect& from, const TRect& to);
-    static constexpr int ExplodeSteps = 20, ExplodeStepMs = 10;
+    static constexpr int ExplodeSteps = TExplodeAnimation::Steps,
+                         ExplodeStepMs = TExplodeAnimation::StepMs;
     // Paces the explode animation (tests give it a fast clock).
     THRTimer TrayClock;
 

@@ -210,8 +210,8 @@ void TGuiScrollBar::ScrollBy(int32_t amount, bool pixels) {
     SetPosition(int32_t(std::clamp<int64_t>(int64_t(FPosition) + amount, 0, r)));
 }
 
-void TGuiScrollBar::Paint(TMyBitmap& target) const {
-    const TRect b = FBounds;
+void TGuiScrollBar::Paint(TMyBitmap& target, int32_t originX, int32_t originY) const {
+    const TRect b = OffsetRect(FBounds, -originX, -originY);
     if (b.IsEmpty())
         return;
     Fill(target, b, Opaque(TrackColour));
@@ -220,14 +220,14 @@ void TGuiScrollBar::Paint(TMyBitmap& target) const {
     Fill(target, Rect(b.Left, b.Top, b.Left + 1, b.Bottom), dark);
     Fill(target, Rect(b.Left, b.Bottom - 1, b.Right, b.Bottom), light);
     Fill(target, Rect(b.Right - 1, b.Top, b.Right, b.Bottom), light);
-    const TRect thumb = PartRect(sbThumb);
+    const TRect thumb = OffsetRect(PartRect(sbThumb), -originX, -originY);
     TGui::DrawScaled(target, FGui.Image(Vertical() ? TGui::giCircleV : TGui::giCircle), 3,
                      FParts[sbThumb].State, thumb);
     const TMyBitmap& cells = FGui.Image(TGui::giScrollbar);
     TGui::DrawCell(target, thumb, 14, 3, cells);
     const int32_t backGlyph = Vertical() ? 15 : 17;
     for (TPart arrow : {sbBack, sbForward}) {
-        const TRect r = PartRect(arrow);
+        const TRect r = OffsetRect(PartRect(arrow), -originX, -originY);
         TGui::DrawCell(target, r, 10 + FParts[arrow].State, 3, cells);
         TGui::DrawCell(target, r, backGlyph + (arrow == sbForward ? 1 : 0), 3, cells);
     }

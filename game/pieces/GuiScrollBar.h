@@ -50,7 +50,10 @@ class TGuiScrollBar {
     void MouseUp(int32_t x, int32_t y);
     void Wheel(int32_t delta);
     void ScrollBy(int32_t amount, bool pixels);
-    void Paint(TMyBitmap& target) const;
+    void Paint(TMyBitmap& target) const { Paint(target, 0, 0); }
+    // Paints into a target whose top-left pixel lies at (originX, originY),
+    // e.g. a scratch bitmap that is then copied clipped.
+    void Paint(TMyBitmap& target, int32_t originX, int32_t originY) const;
 
     // The arrow and track repeat: 500 ms to the first repeat, then 100 ms.
     bool Repeating() const { return FTimer.isActive(); }

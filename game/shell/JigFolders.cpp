@@ -247,7 +247,7 @@ void TJigFolders::LoadState() {
         folder->SortByFileName = line.SortByFileName;
         folder->Positioned = folder->Icon->Positioned = true;
         if (line.Open)
-            OpenFolder(*folder, true);
+            OpenFolder(*folder, true, false);
     }
     std::vector<TJigFolderIcon*> icons;
     int opened = 0;
@@ -257,7 +257,7 @@ void TJigFolders::LoadState() {
         folder->Positioned = folder->Icon->Positioned = true;
         // A new folder shows itself open, up to five at a time.
         if (opened++ < 5)
-            OpenFolder(*folder, true);
+            OpenFolder(*folder, true, false);
         icons.push_back(folder->Icon);
     }
     PlaceUnpositionedIcons(icons);
@@ -329,14 +329,16 @@ TJigItem* TJigFolders::HitTest(int32_t x, int32_t y) {
             return;
         best = &item;
     };
+    // At equal stacking numbers the later one wins, as it is drawn later:
+    // icons lie below open boxes.
     for (auto& node : FRoot->Nodes)
         consider(*node);
-    for (auto& folder : FFolders)
-        if (folder->Open)
-            consider(*folder);
     for (auto& icon : FIcons)
         if (!IconOpaque || IconOpaque(*icon, x, y))
             consider(*icon);
+    for (auto& folder : FFolders)
+        if (folder->Open)
+            consider(*folder);
     if (!Panel.Hidden && Panel.Contains(x, y) && (!best || Panel.Stacking >= best->Stacking))
         best = &Panel;
     return best ? best : FRoot.get();
@@ -465,10 +467,11 @@ void TJigFolders::RemoveSubfolder(TJigFolder& folder) {
     std::erase_if(FFolders, [&](const auto& f) { return f.get() == &folder; });
 }
 
-void TJigFolders::OpenFolder(TJigFolder& folder, bool open) {
+void TJigFolders::OpenFolder(TJigFolder& folder, bool open, bool animate) {
     if (folder.IsRoot())
         return;
     FHost.PlaySound("Show/Hide a tray");
+    const bool changes = folder.Open != open;
     folder.Open = open;
     folder.Hidden = !open;
     if (open) {
@@ -479,6 +482,8 @@ void TJigFolders::OpenFolder(TJigFolder& folder, bool open) {
     } else if (CurrentFolder == &folder) {
         CurrentFolder = FRoot.get();
     }
+    if (changes && animate && AnimateFolder)
+        AnimateFolder(folder, open);
     FHost.InvalidateBoard(folder.BoundsRect());
 }
 

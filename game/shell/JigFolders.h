@@ -83,7 +83,12 @@ class TJigFolders {
     TJigFolder* NewFolder(const std::string& name, int32_t iconX, int32_t iconY);
     bool RenameFolder(TJigFolder& folder, const std::string& name);
     bool DeleteFolder(TJigFolder& folder);
-    void OpenFolder(TJigFolder& folder, bool open);
+    // Shows or hides a subfolder's box; animate lets AnimateFolder show
+    // the change (not when restoring the saved state).
+    void OpenFolder(TJigFolder& folder, bool open, bool animate = true);
+    // Shows a box opening from its icon or closing onto it; called once the
+    // folder's state has changed, before the board is redrawn.
+    std::function<void(TJigFolder& folder, bool opening)> AnimateFolder;
 
     // Jigsaw commands on the selected jigsaws of the current node's folder.
     void DeleteJigsaws();

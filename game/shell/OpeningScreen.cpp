@@ -1,5 +1,6 @@
 #include "game/shell/OpeningScreen.h"
 
+#include "game/board/ExplodeAnimation.h"
 #include "game/board/JigsawHeader.h"
 #include "game/board/JigsawReader.h"
 #include "game/pieces/Gui.h"
@@ -58,18 +59,19 @@ TOpeningScreen::TOpeningScreen(TJigFolders& folders, TBoardHost& host,
                                const TPlaySettings& settings)
     : FFolders(folders), FHost(host), FSettings(settings) {
     FBand.Invalidate = [this](const TRect& r) { FHost.InvalidateBoard(r); };
+    FFolders.AnimateFolder = [this](TJigFolder& folder, bool opening) {
+        AnimateFolder(folder, opening);
+    };
+}
+
+TOpeningScreen::~TOpeningScreen() {
+    FFolders.AnimateFolder = nullptr;
 }
 
 // ---- Geometry ----
 
 TRect TOpeningScreen::ClientRect(const TJigFolder& folder) const {
-    if (folder.IsRoot())
-        return folder.BoundsRect();
-    TRect r = Rect(folder.Left + Frame, folder.Top + Title, folder.Left + folder.Width - Frame,
-                   folder.Top + folder.Height - Frame);
-    if (ScrollBarShown(folder))
-        r.Right -= ScrollWidth;
-    return r;
+    return GridOf(folder).Client;
 }
 
 TRect TOpeningScreen::CloseButtonRect(const TJigFolder& folder) const {
@@ -80,35 +82,55 @@ TRect TOpeningScreen::CloseButtonRect(const TJigFolder& folder) const {
 }
 
 bool TOpeningScreen::ScrollBarShown(const TJigFolder& folder) const {
-    if (folder.IsRoot())
-        return false;
-    const int32_t clientHeight = folder.Height - Title - Frame;
-    return ScrollRange(folder) > clientHeight;
+    return GridOf(folder).Bar;
 }
 
 int32_t TOpeningScreen::ScrollRange(const TJigFolder& folder) const {
-    const int32_t width = folder.Width - 2 * Frame;
+    return GridOf(folder).Total;
+}
+
+TOpeningScreen::TGrid TOpeningScreen::GridOf(const TJigFolder& folder) const {
+    TGrid grid;
+    if (folder.IsRoot()) {
+        grid.Client = folder.BoundsRect();
+        return grid;
+    }
     const int32_t pitchX = folder.CellWidth() + folder.Spacing();
-    const int32_t columns = std::max<int32_t>(1, width / pitchX);
-    const int32_t rows = (static_cast<int32_t>(folder.Nodes.size()) + columns - 1) / columns;
-    return rows * (folder.CellHeight() + folder.Spacing());
+    const int32_t pitchY = folder.CellHeight() + folder.Spacing();
+    const int32_t count = static_cast<int32_t>(folder.Nodes.size());
+    const auto fit = [&](int32_t width) {
+        grid.Columns = std::max<int32_t>(1, width / pitchX);
+        grid.Total = (count + grid.Columns - 1) / grid.Columns * pitchY;
+    };
+    grid.Client = Rect(folder.Left + Frame, folder.Top + Title, folder.Left + folder.Width - Frame,
+                       folder.Top + folder.Height - Frame);
+    fit(grid.Client.Width());
+    if (grid.Total > grid.Client.Height()) {
+        // The bar takes room from the grid, which may then need more rows.
+        grid.Bar = true;
+        grid.Client.Right -= ScrollWidth;
+        fit(grid.Client.Width());
+    }
+    return grid;
 }
 
 void TOpeningScreen::LayoutGrid(TJigFolder& folder) {
     if (folder.IsRoot())
         return;
-    const TRect client = ClientRect(folder);
+    const TGrid grid = GridOf(folder);
+    const TRect& client = grid.Client;
     const int32_t sp = folder.Spacing();
-    const int32_t columns = std::max<int32_t>(1, client.Width() / (folder.CellWidth() + sp));
-    const int32_t maxScroll = std::max<int32_t>(0, ScrollRange(folder) - client.Height());
-    folder.ScrollPosition =
-        ScrollBarShown(folder) ? std::clamp(folder.ScrollPosition, 0, maxScroll) : 0;
+    const int32_t maxScroll = std::max<int32_t>(0, grid.Total - client.Height());
+    folder.ScrollPosition = grid.Bar ? std::clamp(folder.ScrollPosition, 0, maxScroll) : 0;
     int32_t i = 0;
     for (TJigNode* node : folder.SortedNodes()) {
-        node->Left = sp + (i % columns) * (sp + node->Width) + client.Left;
-        node->Top = sp + (i / columns) * (sp + node->Height) + client.Top - folder.ScrollPosition;
+        node->Left = sp + (i % grid.Columns) * (sp + node->Width) + client.Left;
+        node->Top =
+            sp + (i / grid.Columns) * (sp + node->Height) + client.Top - folder.ScrollPosition;
         ++i;
     }
+    if (grid.Bar && Gui)
+        SyncBar(folder, grid);
 }
 
 TJigNode* TOpeningScreen::NodeAt(TJigFolder& folder, int32_t x, int32_t y) {
@@ -123,6 +145,136 @@ TJigNode* TOpeningScreen::NodeAt(TJigFolder& folder, int32_t x, int32_t y) {
         if (node->Contains(x, y) && (!best || node->Stacking >= best->Stacking))
             best = node.get();
     return best;
+}
+
+// ---- Scroll bars ----
+
+TGuiScrollBar* TOpeningScreen::FindBar(const TJigFolder* folder) const {
+    for (const auto& [owner, bar] : FBars)
+        if (owner == folder)
+            return bar.get();
+    return nullptr;
+}
+
+TGuiScrollBar* TOpeningScreen::ScrollBar(TJigFolder& folder) {
+    if (!Gui || folder.IsRoot() || !ScrollBarShown(folder))
+        return nullptr;
+    LayoutGrid(folder);
+    return FindBar(&folder);
+}
+
+void TOpeningScreen::SyncBar(TJigFolder& folder, const TGrid& grid) {
+    TGuiScrollBar* bar = FindBar(&folder);
+    if (!bar) {
+        const std::vector<TJigFolder*> alive = FFolders.Subfolders();
+        std::erase_if(FBars, [&](const auto& entry) {
+            return std::find(alive.begin(), alive.end(), entry.first) == alive.end();
+        });
+        auto made = std::make_unique<TGuiScrollBar>(
+            *Gui, [this, &folder](const TRect& changed) { BarChanged(folder, changed); });
+        bar = made.get();
+        FBars.emplace_back(&folder, std::move(made));
+    }
+    // Only the folder's position moves the grid; setting the bar up is
+    // not a change to redraw.
+    FSyncingBar = true;
+    const TRect& c = grid.Client;
+    const int32_t pitch = folder.CellHeight() + folder.Spacing();
+    bar->SetBounds(c.Right, c.Top, ScrollWidth, c.Height());
+    bar->Extent = grid.Total;
+    bar->PageExtent = c.Height();
+    bar->PageStep = pitch;
+    bar->ArrowStep = std::max(1, pitch / 3);
+    bar->SetPosition(folder.ScrollPosition);
+    FSyncingBar = false;
+}
+
+void TOpeningScreen::BarChanged(TJigFolder& folder, const TRect& changed) {
+    TGuiScrollBar* bar = FindBar(&folder);
+    if (FSyncingBar || !bar)
+        return;
+    TRect dirty = changed;
+    if (bar->Position() != folder.ScrollPosition) {
+        folder.ScrollPosition = bar->Position();
+        LayoutGrid(folder);
+        dirty = UnionRect(ClientRect(folder), bar->Bounds());
+    }
+    if (Redraw)
+        Redraw(dirty);
+}
+
+void TOpeningScreen::ScrollFolder(TJigFolder& folder, int32_t amount) {
+    if (!ScrollBarShown(folder))
+        return;
+    if (TGuiScrollBar* bar = ScrollBar(folder)) {
+        bar->ScrollBy(amount, false);
+        return;
+    }
+    const int32_t before = folder.ScrollPosition;
+    folder.ScrollPosition += amount;
+    LayoutGrid(folder);
+    if (folder.ScrollPosition != before)
+        RedrawItem(folder);
+}
+
+// The bar is painted into a scratch strip so that a redraw never paints
+// outside its rectangle.
+void TOpeningScreen::DrawScrollBar(TJigFolder& folder, TMyBitmap& image, const TRect& r) {
+    const TRect client = ClientRect(folder);
+    const TRect bounds = Rect(client.Right, client.Top, client.Right + ScrollWidth, client.Bottom);
+    const TRect area = IntersectRect(IntersectRect(bounds, r), image.BoundsRect());
+    if (area.IsEmpty())
+        return;
+    if (TGuiScrollBar* bar = ScrollBar(folder)) {
+        TMyBitmap strip;
+        strip.SetPixelFormat(TPixelFormat::pf32bit);
+        strip.SetSize(bounds.Width(), bounds.Height());
+        bar->Paint(strip, bounds.Left, bounds.Top);
+        image.Blit(area, strip, OffsetRect(area, -bounds.Left, -bounds.Top), 0);
+        return;
+    }
+    // Without the widget look: a plain track and thumb.
+    const TColor colour = folder.Colour;
+    Fill(image, area, Pixel(Darker(colour, 10)));
+    const int32_t range = std::max(1, ScrollRange(folder));
+    const int32_t thumb = std::max<int32_t>(20, bounds.Height() * client.Height() / range);
+    const int32_t top = bounds.Top + (bounds.Height() - thumb) * folder.ScrollPosition /
+                                         std::max(1, range - client.Height());
+    Fill(image, IntersectRect(Rect(bounds.Left + 4, top, bounds.Right - 4, top + thumb), area),
+         Pixel(Lighter(colour, 50)));
+}
+
+// The hovered part of a folder's bar lights up; the bar left goes back.
+void TOpeningScreen::HoverBar(TJigItem* under, int32_t x, int32_t y) {
+    const TJigFolder* over = nullptr;
+    if (under->Kind == TJigItem::KindFolder) {
+        auto* folder = static_cast<TJigFolder*>(under);
+        if (TGuiScrollBar* bar = ScrollBar(*folder))
+            if (!IntersectRect(bar->Bounds(), Rect(x, y, x + 1, y + 1)).IsEmpty())
+                over = folder;
+    }
+    if (FHotBar && FHotBar != over)
+        if (TGuiScrollBar* bar = FindBar(FHotBar))
+            bar->MouseMove(x, y);
+    FHotBar = over;
+    if (over)
+        FindBar(over)->MouseMove(x, y);
+}
+
+// ---- Folder animation ----
+
+void TOpeningScreen::AnimateFolder(TJigFolder& folder, bool opening) {
+    if (!FSettings.BoxExplode || !BoardImage || !folder.Icon)
+        return;
+    const TRect icon = folder.Icon->BoundsRect(), box = folder.BoundsRect();
+    // A closing box goes first and its outline shrinks onto the icon; an
+    // opening one shows once its outline has grown to it.
+    if (!opening && Redraw)
+        Redraw(box);
+    TExplodeAnimation::Run(*BoardImage, opening ? icon : box, opening ? box : icon, Clock, FHost,
+                           [this](const TRect& r) { FHost.InvalidateBoard(r); });
+    if (opening && Redraw)
+        Redraw(box);
 }
 
 // ---- Thumbnails ----
@@ -318,17 +470,8 @@ void TOpeningScreen::DrawFolder(TJigFolder& folder, TMyBitmap& image, const TRec
     for (TJigNode* node : folder.SortedNodes())
         if (!(FDragging && node->Selected))
             DrawNode(*node, image, client, 0, 0);
-    if (ScrollBarShown(folder)) {
-        const TRect c = ClientRect(folder);
-        const TRect bar = Rect(c.Right, c.Top, c.Right + ScrollWidth, c.Bottom);
-        Fill(image, IntersectRect(bar, r), Pixel(Darker(colour, 10)));
-        const int32_t range = std::max(1, ScrollRange(folder));
-        const int32_t thumb = std::max<int32_t>(20, bar.Height() * c.Height() / range);
-        const int32_t top = bar.Top + (bar.Height() - thumb) * folder.ScrollPosition /
-                                          std::max(1, range - c.Height());
-        Fill(image, IntersectRect(Rect(bar.Left + 4, top, bar.Right - 4, top + thumb), r),
-             Pixel(Lighter(colour, 50)));
-    }
+    if (ScrollBarShown(folder))
+        DrawScrollBar(folder, image, r);
 }
 
 void TOpeningScreen::DrawIcon(TJigFolderIcon& icon, TMyBitmap& image, const TRect& r) {
@@ -462,11 +605,17 @@ void TOpeningScreen::MouseDown(TMouseButton button, const TShiftState& shift, in
         FFolders.BringToFront(*folder);
         const TRect close = CloseButtonRect(*folder);
         const int edges = folder->EdgesAt(x, y);
+        TGuiScrollBar* bar = ScrollBar(*folder);
         if (x >= close.Left && x < close.Right && y >= close.Top && y < close.Bottom) {
             folder->ClosePressed = true;
             FPress = TPress::CloseButton;
+        } else if (bar && bar->PartAt(x, y) != TGuiScrollBar::sbNone) {
+            RedrawItem(*folder); // brought to the front
+            FPress = TPress::ScrollBar;
+            bar->MouseDown(x, y);
+            return;
         } else if (edges != 0) {
-            folder->EdgeFlags = edges;
+            folder->StartResize(x, y, edges);
             FPress = TPress::FolderResize;
         } else if (y < folder->Top + Title) {
             folder->GrabX = x - folder->Left;
@@ -593,6 +742,10 @@ void TOpeningScreen::MouseMove(const TShiftState&, int32_t x, int32_t y) {
         if (FBand.Target)
             FBand.MoveTo(x, y);
         return;
+    case TPress::ScrollBar:
+        if (TGuiScrollBar* bar = ScrollBar(*static_cast<TJigFolder*>(FPressed)))
+            bar->MouseMove(x, y);
+        return;
     case TPress::CloseButton:
         return;
     case TPress::None:
@@ -615,6 +768,7 @@ void TOpeningScreen::MouseMove(const TShiftState&, int32_t x, int32_t y) {
             cursor = TBoardCursor::SizeWE;
     }
     FHost.SetCursor(cursor);
+    HoverBar(under, x, y);
     TJigFolderIcon* hot =
         under->Kind == TJigItem::KindIcon ? static_cast<TJigFolderIcon*>(under) : nullptr;
     if (hot != FHotIcon) {
@@ -648,6 +802,10 @@ void TOpeningScreen::MouseUp(TMouseButton button, const TShiftState&, int32_t x,
         }
         return;
     }
+    case TPress::ScrollBar:
+        if (TGuiScrollBar* bar = ScrollBar(*static_cast<TJigFolder*>(FPressed)))
+            bar->MouseUp(x, y);
+        return;
     case TPress::Band:
         if (FBand.Target) {
             FBand.Erase();
@@ -720,17 +878,17 @@ void TOpeningScreen::BandSelect(const TRect& band) {
     RedrawAll();
 }
 
+// One notch of the wheel (120) scrolls the grid by a row.
 void TOpeningScreen::MouseWheel(const TShiftState&, int32_t x, int32_t y, int delta) {
     TJigItem* under = FFolders.HitTest(x, y);
-    if (under->Kind != TJigItem::KindFolder)
+    if (under->Kind != TJigItem::KindFolder || delta == 0)
         return;
     auto* folder = static_cast<TJigFolder*>(under);
-    if (!ScrollBarShown(*folder))
-        return;
-    const int32_t step = folder->CellHeight() + folder->Spacing();
-    folder->ScrollPosition += delta > 0 ? -step : step;
-    LayoutGrid(*folder);
-    RedrawItem(*folder);
+    const int32_t pitch = folder->CellHeight() + folder->Spacing();
+    int32_t amount = static_cast<int32_t>(-int64_t(delta) * pitch / 120);
+    if (amount == 0)
+        amount = delta > 0 ? -1 : 1;
+    ScrollFolder(*folder, amount);
 }
 
 void TOpeningScreen::KeyChanged(const TShiftState&, int, bool) {}

@@ -3,11 +3,14 @@
 #include "game/board/Band.h"
 #include "game/board/BoardHost.h"
 #include "game/board/BoardInput.h"
+#include "game/board/HRTimer.h"
 #include "game/board/PlaySettings.h"
+#include "game/pieces/GuiScrollBar.h"
 #include "game/pieces/MyBitmap.h"
 #include "game/shell/JigFolders.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TGui;
@@ -17,6 +20,9 @@ class TGui;
 class TOpeningScreen : public TBoardInput {
   public:
     TOpeningScreen(TJigFolders& folders, TBoardHost& host, const TPlaySettings& settings);
+    ~TOpeningScreen();
+    TOpeningScreen(const TOpeningScreen&) = delete;
+    TOpeningScreen& operator=(const TOpeningScreen&) = delete;
 
     TGui* Gui = nullptr;             // the widget look; none draws plain boxes
     TMyBitmap* BoardImage = nullptr; // for the rubber band
@@ -26,6 +32,8 @@ class TOpeningScreen : public TBoardInput {
     std::function<void(TJigNode&)> Play;
     // Saves the state files after a drag, move or resize.
     bool SaveStateAfterDrags = true;
+    // Paces the folder open and close animation (tests give it a fast clock).
+    THRTimer Clock;
 
     // Draws every visible item that meets r into image, clipped to r.
     void Draw(TMyBitmap& image, const TRect& r);
@@ -39,6 +47,11 @@ class TOpeningScreen : public TBoardInput {
     bool ScrollBarShown(const TJigFolder& folder) const;
     int32_t ScrollRange(const TJigFolder& folder) const;
     TJigNode* NodeAt(TJigFolder& folder, int32_t x, int32_t y);
+    // The grid's scroll bar of a subfolder while it shows one with the
+    // widget look; none otherwise.
+    TGuiScrollBar* ScrollBar(TJigFolder& folder);
+    // Scrolls the grid by amount pixels (within its range) and redraws it.
+    void ScrollFolder(TJigFolder& folder, int32_t amount);
     // Builds the thumbnail of a node when it has none; tells the player
     // once about a jigsaw that cannot be read.
     void BuildThumbnail(TJigNode& node);
@@ -67,6 +80,22 @@ class TOpeningScreen : public TBoardInput {
         int Percent = 0;
     };
 
+    // A folder box's grid: its client area (less the scroll bar when it
+    // shows), the columns and the height of all its rows.
+    struct TGrid {
+        TRect Client;
+        int32_t Columns = 1;
+        int32_t Total = 0;
+        bool Bar = false;
+    };
+    TGrid GridOf(const TJigFolder& folder) const;
+    TGuiScrollBar* FindBar(const TJigFolder* folder) const;
+    void SyncBar(TJigFolder& folder, const TGrid& grid);
+    void BarChanged(TJigFolder& folder, const TRect& changed);
+    void DrawScrollBar(TJigFolder& folder, TMyBitmap& image, const TRect& r);
+    void HoverBar(TJigItem* under, int32_t x, int32_t y);
+    void AnimateFolder(TJigFolder& folder, bool opening);
+
     void DrawNode(TJigNode& node, TMyBitmap& image, const TRect& clip, int32_t dx, int32_t dy);
     void DrawFolder(TJigFolder& folder, TMyBitmap& image, const TRect& r);
     void DrawIcon(TJigFolderIcon& icon, TMyBitmap& image, const TRect& r);
@@ -90,7 +119,7 @@ class TOpeningScreen : public TBoardInput {
     std::vector<std::pair<const TJigNode*, TThumbInfo>> FInfo;
 
     // Mouse state.
-    enum class TPress { None, Node, Icon, FolderMove, FolderResize, CloseButton, Band };
+    enum class TPress { None, Node, Icon, FolderMove, FolderResize, CloseButton, Band, ScrollBar };
     TPress FPress = TPress::None;
     TJigItem* FPressed = nullptr;
     int32_t FPressX = 0, FPressY = 0;
@@ -101,4 +130,10 @@ class TOpeningScreen : public TBoardInput {
     TBand FBand;
     TJigFolderIcon* FHotIcon = nullptr;
     TMyBitmap FIconStrip;
+
+    // One scroll bar per subfolder that has shown one; bars of folders that
+    // are gone are dropped when the next bar is made.
+    std::vector<std::pair<const TJigFolder*, std::unique_ptr<TGuiScrollBar>>> FBars;
+    bool FSyncingBar = false;
+    const TJigFolder* FHotBar = nullptr;
 };

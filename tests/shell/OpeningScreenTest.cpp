@@ -1,5 +1,6 @@
 #include "game/shell/OpeningScreen.h"
 
+#include "game/board/ExplodeAnimation.h"
 #include "game/board/JigsawReader.h"
 #include "game/board/JigsawWriter.h"
 #include "game/board/MakeJigsaw.h"
@@ -11,6 +12,9 @@
 #include "tests/shell/ShellTestSupport.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -66,6 +70,8 @@ class OpeningScreenTest : public ::testing::Test {
         Screen->BoardImage = &Image;
         Screen->Redraw = [this](const TRect& r) { Redrawn.push_back(r); };
         Screen->Play = [this](TJigNode& node) { Played.push_back(node.Name); };
+        // Folder animations run without waiting.
+        Screen->Clock.Source = [now = int64_t(0)]() mutable { return now += 10; };
     }
 
     void Click(int32_t x, int32_t y, TShiftState shift = {}) {
@@ -180,4 +186,227 @@ TEST_F(OpeningScreenTest, ClicksSelectMenusOpenAndDoubleClickPlays) {
 
     Screen->DoubleClick({}, a.Left + 5, a.Top + 5);
     EXPECT_EQ(Played, std::vector<std::string>{"a.jsm"});
+}
+
+namespace {
+
+void Fill(TMyBitmap& image, const TRect& r, uint32_t pixel) {
+    for (int32_t y = r.Top; y < r.Bottom; ++y)
+        for (int32_t x = r.Left; x < r.Right; ++x)
+            image.SetPixel(x, y, pixel);
+}
+
+uint32_t Pixel(TColor colour) {
+    return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+}
+
+// A folder of twelve copies of one jigsaw: at zoom 5 (cells 166 by 138,
+// spacing 33) its 650 by 450 box holds three columns and 4 rows of 171
+// pixels, 684 in all, in a client area 418 high, so its bar shows.
+class FolderScrollTest : public OpeningScreenTest {
+  protected:
+    void SetUp() override {
+        OpeningScreenTest::SetUp();
+        fs::create_directories(Root + "Many");
+        MakeJigsaw(Data + "one.jsm", "Same");
+        for (int i = 0; i < 12; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "j%02d.jsm", i);
+            fs::copy_file(Data + "one.jsm", Root + "Many/" + name);
+        }
+        Open();
+        Many = Folders->Subfolders()[0];
+        ASSERT_TRUE(Many->Open);
+        ASSERT_EQ(Many->BoundsRect(), Rect(20, 0, 670, 450));
+        ASSERT_EQ(Many->Zoom(), 5);
+        First = Many->FindNode("j00.jsm");
+    }
+
+    int32_t FirstTop() {
+        Screen->LayoutGrid(*Many);
+        return First->Top;
+    }
+
+    TJigFolder* Many = nullptr;
+    TJigNode* First = nullptr;
+};
+
+} // namespace
+
+TEST_F(FolderScrollTest, DraggingTheThumbScrollsTheGridByTheBarsRatio) {
+    TGuiScrollBar* bar = Screen->ScrollBar(*Many);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Bounds(), Rect(638, 24, 662, 442)); // 24 on the right of the client area
+    EXPECT_EQ(Screen->ClientRect(*Many), Rect(28, 24, 638, 442));
+    EXPECT_EQ(FirstTop(), 24 + 33);
+    // Range 684 - 418 = 266; track 418 - 48 + 4 = 374; thumb 374 * 374 / 684
+    // = 204, so the thumb travels 170 pixels: 85 of them are 133 pixels.
+    Screen->MouseDown(TMouseButton::Left, {}, 650, 100);
+    EXPECT_EQ(bar->Part(TGuiScrollBar::sbThumb).State, gsPressed);
+    Screen->MouseMove({}, 650, 185);
+    Screen->MouseUp(TMouseButton::Left, {}, 650, 185);
+    EXPECT_EQ(Many->ScrollPosition, 133);
+    EXPECT_EQ(FirstTop(), 57 - 133);
+    // The moved grid and its bar were redrawn, and the drag left no selection.
+    ASSERT_FALSE(Redrawn.empty());
+    const TRect moved = UnionRect(Screen->ClientRect(*Many), bar->Bounds());
+    EXPECT_TRUE(std::any_of(Redrawn.begin(), Redrawn.end(),
+                            [&](const TRect& r) { return UnionRect(r, moved) == r; }));
+    EXPECT_TRUE(Many->SelectedNodes().empty());
+    // The bar is painted with the widget look, the track below the thumb in
+    // its colour, and only inside the rectangle asked for.
+    Fill(Image, Image.BoundsRect(), 0);
+    Screen->Draw(Image, Rect(600, 400, 900, 600));
+    EXPECT_EQ(Image.Pixel(650, 410), Pixel(bar->TrackColour));
+    EXPECT_EQ(Image.Pixel(650, 399), 0u);
+}
+
+TEST_F(FolderScrollTest, TrackPagesAndRepeatsArrowAndWheelStepByARow) {
+    TGuiScrollBar* bar = Screen->ScrollBar(*Many);
+    ASSERT_NE(bar, nullptr);
+    // The track below the thumb (which ends at 250): a row at once, the
+    // repeat after 500 ms, then every 100 ms up to the end.
+    Screen->MouseDown(TMouseButton::Left, {}, 650, 300);
+    EXPECT_EQ(Many->ScrollPosition, 171);
+    EXPECT_EQ(FirstTop(), 57 - 171);
+    EXPECT_TRUE(bar->Repeating());
+    EXPECT_EQ(bar->RepeatInterval(), 500);
+    bar->RepeatTick();
+    EXPECT_EQ(bar->RepeatInterval(), 100);
+    EXPECT_EQ(Many->ScrollPosition, 266);
+    Screen->MouseUp(TMouseButton::Left, {}, 650, 300);
+    EXPECT_FALSE(bar->Repeating());
+    // The back arrow steps a third of a row.
+    Screen->MouseDown(TMouseButton::Left, {}, 650, 30);
+    Screen->MouseUp(TMouseButton::Left, {}, 650, 30);
+    EXPECT_EQ(Many->ScrollPosition, 266 - 57);
+    // The wheel over the folder: a row per notch, towards the top for a
+    // positive turn, never past the start.
+    Screen->MouseWheel({}, 300, 200, 120);
+    EXPECT_EQ(Many->ScrollPosition, 266 - 57 - 171);
+    Screen->MouseWheel({}, 300, 200, 240);
+    EXPECT_EQ(Many->ScrollPosition, 0);
+    EXPECT_EQ(bar->Position(), 0);
+    EXPECT_EQ(FirstTop(), 57);
+}
+
+TEST_F(FolderScrollTest, BarGoesWhenTheFolderIsResizedTallEnough) {
+    Screen->MouseWheel({}, 300, 200, -120);
+    ASSERT_EQ(Many->ScrollPosition, 171);
+    // Drag the bottom border down by 300 pixels: 750 holds the 684 of the grid.
+    Screen->MouseDown(TMouseButton::Left, {}, 300, 447);
+    Screen->MouseMove({}, 300, 747);
+    Screen->MouseUp(TMouseButton::Left, {}, 300, 747);
+    ASSERT_EQ(Many->Height, 750);
+    EXPECT_EQ(Screen->ScrollBar(*Many), nullptr);
+    EXPECT_EQ(Screen->ClientRect(*Many), Rect(28, 24, 662, 742));
+    EXPECT_EQ(FirstTop(), 57);
+    Screen->MouseWheel({}, 300, 200, -120); // nothing to scroll
+    EXPECT_EQ(FirstTop(), 57);
+}
+
+TEST_F(FolderScrollTest, WithoutTheWidgetLookTheWheelStillScrolls) {
+    Screen->Gui = nullptr;
+    EXPECT_EQ(Screen->ScrollBar(*Many), nullptr);
+    EXPECT_TRUE(Screen->ScrollBarShown(*Many));
+    Screen->MouseWheel({}, 300, 200, -120);
+    EXPECT_EQ(FirstTop(), 57 - 171);
+    Screen->MouseWheel({}, 300, 200, -600);
+    EXPECT_EQ(Many->ScrollPosition, 266);
+    Fill(Image, Image.BoundsRect(), 0);
+    Screen->Draw(Image, Image.BoundsRect());
+    EXPECT_NE(Image.Pixel(650, 300), 0u); // a plain track is drawn
+}
+
+namespace {
+
+// A subfolder with one jigsaw, its box open; the board image is drawn by
+// the screen itself, as the board does.
+class FolderAnimationTest : public OpeningScreenTest {
+  protected:
+    void SetUp() override {
+        OpeningScreenTest::SetUp();
+        fs::create_directories(Root + "Animals");
+        MakeJigsaw(Root + "Animals/cat.jsm", "Cat");
+        Open();
+        Screen->Redraw = [this](const TRect& r) { Paint(Image, r); };
+        Animals = Folders->Subfolders()[0];
+        ASSERT_TRUE(Animals->Open);
+        Paint(Image, Image.BoundsRect());
+    }
+
+    void Paint(TMyBitmap& image, const TRect& r) {
+        Fill(image, IntersectRect(r, image.BoundsRect()), 0xFF203040u);
+        Screen->Draw(image, r);
+    }
+
+    // The rectangles the animation showed, in order.
+    std::vector<TRect> Frames() const {
+        std::vector<TRect> frames;
+        for (const TRect& r : Host.Invalidated)
+            if (frames.empty() || !(frames.back() == r))
+                frames.push_back(r);
+        return frames;
+    }
+
+    static TRect Covered(const TRect& r) { return Rect(r.Left, r.Top, r.Right + 1, r.Bottom + 1); }
+
+    bool SameAsFreshDrawing() {
+        TMyBitmap fresh;
+        fresh.SetPixelFormat(TPixelFormat::pf32bit);
+        fresh.SetSize(Image.Width(), Image.Height());
+        Paint(fresh, fresh.BoundsRect());
+        return std::memcmp(fresh.Bits(), Image.Bits(), size_t(Image.Stride()) * Image.Height()) ==
+               0;
+    }
+
+    TJigFolder* Animals = nullptr;
+};
+
+} // namespace
+
+TEST_F(FolderAnimationTest, ClosingShrinksTheOutlineOntoTheIconAndOpeningGrowsItBack) {
+    const TRect box = Animals->BoundsRect(), icon = Animals->Icon->BoundsRect();
+    const TRect close = Screen->CloseButtonRect(*Animals);
+    Host.Invalidated.clear();
+    Click(close.Left + 3, close.Top + 3);
+    ASSERT_FALSE(Animals->Open);
+    EXPECT_GE(Host.Updates, TExplodeAnimation::Steps);
+    std::vector<TRect> frames = Frames();
+    ASSERT_GE(frames.size(), size_t(TExplodeAnimation::Steps));
+    EXPECT_TRUE(std::find(frames.begin(), frames.end(), Covered(icon)) != frames.end());
+    // The first frame lies a step inside the box.
+    EXPECT_LT(frames[0].Width(), box.Width());
+    EXPECT_GT(frames[0].Width(), box.Width() * 9 / 10);
+    EXPECT_TRUE(SameAsFreshDrawing());
+
+    // Reopened from its menu: the outline grows from the icon to the box,
+    // which shows at the end with nothing of the outline left.
+    Host.Invalidated.clear();
+    Host.Updates = 0;
+    Folders->OpenFolder(*Animals, true);
+    EXPECT_TRUE(Animals->Open);
+    EXPECT_GE(Host.Updates, TExplodeAnimation::Steps);
+    frames = Frames();
+    ASSERT_GE(frames.size(), size_t(TExplodeAnimation::Steps));
+    EXPECT_LT(frames[0].Width(), icon.Width() + (box.Width() - icon.Width()) / 10);
+    EXPECT_TRUE(std::find(frames.begin(), frames.end(), Covered(box)) != frames.end());
+    EXPECT_TRUE(SameAsFreshDrawing());
+}
+
+TEST_F(FolderAnimationTest, NoAnimationWithBoxExplodeOffNorForTheRoot) {
+    Settings.BoxExplode = false;
+    Host.Updates = 0;
+    Folders->OpenFolder(*Animals, false);
+    ASSERT_FALSE(Animals->Open);
+    // The icon, no longer under the box, opens it again.
+    Screen->DoubleClick({}, Animals->Icon->Left + Animals->Icon->Width / 2,
+                        Animals->Icon->Top + 10);
+    EXPECT_TRUE(Animals->Open);
+    EXPECT_EQ(Host.Updates, 0);
+    // The root never closes and never animates.
+    Settings.BoxExplode = true;
+    Folders->OpenFolder(Folders->Root(), false);
+    EXPECT_TRUE(Folders->Root().Open);
+    EXPECT_EQ(Host.Updates, 0);
 }
