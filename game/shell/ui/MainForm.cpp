@@ -607,6 +607,39 @@ void TMainForm::RedrawOpeningScreen() {
         jigPanel_->Refresh();
 }
 
+// Mystery mode keeps the pictures of new jigsaws hidden until they are
+// solved: no previews on the opening screen, no picture or ghost in play.
+void TMainForm::MysteryClick() {
+    const bool on = settings_.MysteryMode;
+    const char* question =
+        on ? "Press Yes to exit Mystery Mode."
+           : "Press Yes to enter Mystery Mode and hide any jigsaw preview pictures.";
+    if (Ask(question, TAskButtons::YesNo) == TAnswer::Yes) {
+        settings_.MysteryMode = !on;
+        if (settings_.MysteryMode) {
+            // The picture window closes here once it exists.
+            configValues_.Picture = false;
+            settings_.Config.Ghost = false;
+            if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying) {
+                jigsaw_->Mural().GhostPicture = false;
+                jigsaw_->Drawing().RedrawRect(jigsaw_->Drawing().BoardImage().BoundsRect());
+            }
+        }
+        // Thumbnails are made again, with or without their pictures.
+        if (folders_) {
+            std::vector<TJigFolder*> all = folders_->Subfolders();
+            all.push_back(&folders_->Root());
+            for (TJigFolder* folder : all)
+                for (auto& node : folder->Nodes)
+                    node->ForgetThumbnail();
+            folders_->RefreshRequested = true;
+        }
+        RedrawOpeningScreen();
+    }
+    mysteryItem_->setChecked(settings_.MysteryMode);
+    chooseMenu_->ShowSettings();
+}
+
 void TMainForm::InstallJigsaws(bool reinstall) {
     JigsawInstallation::THooks hooks;
     hooks.SetInstallingState = [this](bool installing) { installing_ = installing; };
