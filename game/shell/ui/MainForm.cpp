@@ -46,6 +46,7 @@
 #include <QColorDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -76,6 +77,7 @@ const char* const Options = "Options";
 const QSize DesignedSize(831, 591);
 const QSize MinimumSize(500, 350);
 constexpr int FarAway = 1 << 20;
+constexpr int SpeedBarThickness = 41;
 
 enum TStoredState { StateNormal = 0, StateMinimised = 1, StateMaximised = 2 };
 
@@ -247,7 +249,7 @@ void TMainForm::CreateComponents() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    SpeedBar = Bar(client, "SpeedBar", 41);
+    SpeedBar = Bar(client, "SpeedBar", SpeedBarThickness);
     SpeedBar->hide(); // shown only while a jigsaw is played
     CreateSpeedBar(SpeedBar);
     PaintBox1 = new TPaintBox(client);
@@ -260,9 +262,17 @@ void TMainForm::CreateComponents() {
     BoxBar->OnTrayMenu = [this](int32_t tray, const QPoint& global) {
         menus_->PopupIcon(tray, global);
     };
-    layout->addWidget(SpeedBar);
-    layout->addWidget(PaintBox1, 1);
-    layout->addWidget(BoxBar);
+    // The bars dock on any side of the board, which sits in the middle of
+    // a grid.
+    barGrid_ = new QGridLayout;
+    barGrid_->setContentsMargins(0, 0, 0, 0);
+    barGrid_->setSpacing(0);
+    barGrid_->addWidget(PaintBox1, 2, 2);
+    barGrid_->setRowStretch(2, 1);
+    barGrid_->setColumnStretch(2, 1);
+    DockBar(SpeedBar, SideTop);
+    DockBar(BoxBar, SideBottom);
+    layout->addLayout(barGrid_, 1);
     layout->addWidget(CreateStatusLine());
     setCentralWidget(client);
 
@@ -273,6 +283,47 @@ void TMainForm::CreateComponents() {
     LensPanel->setFixedSize(208, 208);
     LensPanel->hide();
     CreateHiddenImages();
+}
+
+void TMainForm::DockBar(QWidget* bar, int side) {
+    const bool vertical = side == SideLeft || side == SideRight;
+    barGrid_->removeWidget(bar);
+    if (bar == BoxBar) {
+        BoxBar->SetVertical(vertical);
+        boxBarSide_ = side;
+    } else {
+        // The toolbar's row of buttons becomes a column at the sides.
+        if (auto* row = qobject_cast<QBoxLayout*>(bar->layout()))
+            row->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        bar->setMinimumSize(0, 0);
+        bar->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (vertical)
+            bar->setFixedWidth(SpeedBarThickness);
+        else
+            bar->setFixedHeight(SpeedBarThickness);
+        toolBarSide_ = side;
+    }
+    // Rows and columns 0 and 4 hold the toolbar, 1 and 3 the tray bar, so
+    // that the tray bar lies nearer the board when both share a side.
+    const int outer = bar == BoxBar ? 1 : 0;
+    switch (side) {
+    case SideLeft:
+        barGrid_->addWidget(bar, 2, outer);
+        break;
+    case SideRight:
+        barGrid_->addWidget(bar, 2, 4 - outer);
+        break;
+    case SideBottom:
+        barGrid_->addWidget(bar, 4 - outer, 0, 1, 5);
+        break;
+    default:
+        barGrid_->addWidget(bar, outer, 0, 1, 5);
+        break;
+    }
+}
+
+int TMainForm::BarSide(const QWidget* bar) const {
+    return bar == BoxBar ? boxBarSide_ : toolBarSide_;
 }
 
 QWidget* TMainForm::CreateStatusLine() {
@@ -456,6 +507,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
+    if (captureInProgress_)
+        return;
     LensPanel->hide();
     ReadConfig();
     ReadWindowConfig();
@@ -481,6 +534,8 @@ void TMainForm::ReadConfig() {
     mysteryItem_->setChecked(settings_.MysteryMode);
     skin_->SkinsOn = configValues_.SkinsEnabled;
     skin_->Apply(configValues_.SkinFile, configValues_.TextureFile);
+    DockBar(SpeedBar, configValues_.ToolBarAlign);
+    DockBar(BoxBar, configValues_.BoxBarAlign);
 }
 
 void TMainForm::WriteConfig() {
@@ -491,6 +546,8 @@ void TMainForm::WriteConfig() {
         configValues_.ControlPanelX = folders_->Panel.Left;
         configValues_.ControlPanelY = folders_->Panel.Top;
     }
+    configValues_.ToolBarAlign = toolBarSide_;
+    configValues_.BoxBarAlign = boxBarSide_;
     Config::Write(*config_, history_, configValues_, settings_);
     WriteWindowConfig();
 }
@@ -1365,8 +1422,11 @@ void TMainForm::UpdatePicItems() {
 }
 
 void TMainForm::CreateCaptureItemClick() {
-    if (!maker_ || jigsaw_->Mode() != TJigsaw::ModeOpening)
+    if (!maker_ || jigsaw_->Mode() != TJigsaw::ModeOpening || captureInProgress_)
         return;
+    // The window gets out of the picture; showing it again must not set
+    // anything up a second time.
+    captureInProgress_ = true;
     hide();
     QEventLoop wait;
     QTimer::singleShot(250, &wait, &QEventLoop::quit);
@@ -1374,6 +1434,7 @@ void TMainForm::CreateCaptureItemClick() {
     QImage screen;
     const bool captured = CaptureScreen && CaptureScreen(screen);
     show();
+    captureInProgress_ = false;
     if (!captured) {
         Messages::Show(TMsgKind::Information, "I'm sorry, the screen capture failed.");
         return;

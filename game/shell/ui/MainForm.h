@@ -31,6 +31,7 @@ class TJigFolders;
 class TJigNode;
 class TOpeningMenus;
 class TChooseMenu;
+class QGridLayout;
 class TJigPanel;
 class TOpeningScreen;
 class TBoardMenus;
@@ -67,6 +68,13 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     const THistory& History() const { return history_; }
     void AddToHistory(const std::string& file, const std::string& title);
     void RemoveFromHistory(const std::string& file);
+    // Sides of the board a bar docks on, as stored in the configuration.
+    enum TBarSide { SideTop = 1, SideBottom = 2, SideLeft = 3, SideRight = 4 };
+    // Docks the toolbar or the tray bar on a side; at the left or right its
+    // row of buttons becomes a column.
+    void DockBar(QWidget* bar, int side);
+    int BarSide(const QWidget* bar) const;
+    bool CaptureInProgress() const { return captureInProgress_; }
     // Plays history entry 1..8 from its folder on the opening screen.
     void MRU1Click(int entry);
 
@@ -245,9 +253,12 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     std::unique_ptr<TOpeningScreen> opening_;
     std::unique_ptr<TOpeningMenus> openingMenus_;
     std::unique_ptr<TChooseMenu> chooseMenu_;
+    QGridLayout* barGrid_ = nullptr; // the board and the bars docked around it
+    int toolBarSide_ = SideTop, boxBarSide_ = SideBottom;
     TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists
     QAction* rotationItem_ = nullptr; // "&Rotating Pieces"
     QAction* mysteryItem_ = nullptr;  // "M&ystery Mode"
+    bool captureInProgress_ = false;  // hidden for a screen capture
     bool installPending_ = false;
     bool installing_ = false; // the pack installer runs: the board ignores the mouse
     TAskBox askBox_;
