@@ -3,14 +3,12 @@
 #include "game/Product.h"
 #include "game/board/AtomicFile.h"
 #include "game/board/BmpStream.h"
-#include "game/board/ByteReader.h"
 #include "game/board/ByteWriter.h"
-#include "game/board/JigsawOpen.h"
-#include "game/board/JigsawWriter.h"
+#include "game/board/JigsawBlocks.h"
 #include "game/board/JpegStream.h"
 #include "game/board/MakeJigsaw.h"
-#include "game/board/Pieces.h"
 #include "game/board/Thumbnail.h"
+#include "game/install/BuildCut.h"
 #include "game/install/CodePage.h"
 #include "game/install/PackList.h"
 #include "game/pieces/Cutter.h"
@@ -64,17 +62,6 @@ bool WantsJpeg(int version) {
     return !(version >= 1 && version <= 3);
 }
 
-// The save filter that gives the version, for the shared piece writer.
-int SaveFilterFor(int version) {
-    if (version == 4)
-        return 2;
-    if (version == 3 || version == 2)
-        return 3;
-    if (version == 1)
-        return 4;
-    return 1;
-}
-
 // A rename over a file ignores its permissions, but a file nobody may write
 // to was made read-only on purpose and is not replaced.
 bool ProtectedTarget(const std::string& target, std::string& error) {
@@ -85,29 +72,6 @@ bool ProtectedTarget(const std::string& target, std::string& error) {
         return false;
     error = std::strerror(EACCES);
     return true;
-}
-
-// Patches fields that the shared piece writer sets its own way.
-bool RewriteRecords(const std::string& target, const TJigsawHeader& wanted, std::string& error) {
-    std::vector<uint8_t> bytes;
-    if (!ReadSource(target, bytes, error))
-        return false;
-    if (bytes.size() < size_t(TJigsawHeader::Size)) {
-        error = "The written file is too short.";
-        return false;
-    }
-    TByteReader in(bytes.data(), bytes.size());
-    TJigsawHeader stored = DecodeJigsawHeader(in);
-    stored.Version = wanted.Version;
-    stored.WriterVersion = wanted.WriterVersion;
-    stored.ColourDepth = wanted.ColourDepth;
-    stored.Reserved4388 = wanted.Reserved4388;
-    stored.Reserved4322 = wanted.Reserved4322;
-    std::vector<uint8_t> records;
-    TByteWriter out(records);
-    EncodeJigsawHeader(stored, out);
-    std::memcpy(bytes.data(), records.data(), records.size());
-    return WriteFileAtomically(target, bytes, error);
 }
 
 // Adds a row of bytes to 16-bit sums. Blocks of a fixed length let the
@@ -275,6 +239,22 @@ std::string TPackJigsaw::Prepare(const TPackRecord& record, const TPackStyle& st
 
 TFileResult TPackJigsaw::Write(const std::string& target, TJigsawHeader& header,
                                const TBoardInfo& info) const {
+    return WriteFile(target, header, info, nullptr);
+}
+
+TFileResult TPackJigsaw::WriteWithPieces(const std::string& target, TJigsawHeader& header,
+                                         const TBoardInfo& info) const {
+    if (FPicture.Width() <= 0)
+        return TFileResult::WriteFailure(target, "No picture is loaded.");
+    TFileAtlas atlas;
+    std::string error;
+    if (!CutForBuild(header, FPicture, atlas, error))
+        return TFileResult::WriteFailure(target, error);
+    return WriteFile(target, header, info, &atlas);
+}
+
+TFileResult TPackJigsaw::WriteFile(const std::string& target, TJigsawHeader& header,
+                                   const TBoardInfo& info, const TFileAtlas* pieces) const {
     std::string error;
     if (FPicture.Width() <= 0)
         return TFileResult::WriteFailure(target, "No picture is loaded.");
@@ -283,9 +263,21 @@ TFileResult TPackJigsaw::Write(const std::string& target, TJigsawHeader& header,
     TJigsawHeader h = header;
     std::vector<uint8_t> bytes(RecordsSize); // records follow once the offsets are known
     TByteWriter out(bytes);
-    h.PiecesOffset = h.MaskOffset = h.PictureOffset = RecordsSize;
+    h.PiecesOffset = RecordsSize;
     h.ProgressOffset = 0;
     h.MaskSize = 0;
+    if (pieces) {
+        assert(pieces->Homes.size() == h.PieceCount &&
+               pieces->Mask.size() == size_t(pieces->MaskSize));
+        for (const TPieceHome& home : pieces->Homes)
+            EncodePieceHome(home, out, false);
+    }
+    h.MaskOffset = static_cast<int32_t>(out.Position());
+    if (pieces) {
+        out.Bytes(pieces->Mask.data(), pieces->Mask.size());
+        pieces->ApplyTo(h);
+    }
+    h.PictureOffset = static_cast<int32_t>(out.Position());
     if (WantsJpeg(h.Version)) {
         h.JpegMark = TJigsawHeader::JpegValue;
         TMyBitmap thumbnail;
@@ -312,30 +304,6 @@ TFileResult TPackJigsaw::Write(const std::string& target, TJigsawHeader& header,
     if (!WriteFileAtomically(target, bytes, error))
         return TFileResult::WriteFailure(target, error);
     header = std::move(h);
-    return TFileResult::Success();
-}
-
-TFileResult TPackJigsaw::WriteWithPieces(const std::string& target, TJigsawHeader& header,
-                                         const TBoardInfo& info) const {
-    std::string error;
-    if (FPicture.Width() <= 0)
-        return TFileResult::WriteFailure(target, "No picture is loaded.");
-    if (ProtectedTarget(target, error))
-        return TFileResult::WriteFailure(target, error);
-    TJigsawHeader h = header;
-    TBoardInfo b = info;
-    TPieces pieces(h);
-    pieces.CreatePieces();
-    TWriteRequest request;
-    request.SaveFilter = SaveFilterFor(h.Version);
-    request.Now = h.SavedAt;
-    if (WantsJpeg(h.Version))
-        request.PictureJpeg = &FJpeg;
-    TFileResult result = WritePiecesFile(target, pieces, b, {}, {}, FPicture, request);
-    if (!result.Ok())
-        return result;
-    if (!RewriteRecords(target, header, error))
-        return TFileResult::WriteFailure(target, error);
     return TFileResult::Success();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+struct TFileAtlas;
 struct TPackRecord;
 
 // How the header of an installed jigsaw is filled: the game's installer and
@@ -50,8 +51,8 @@ class TPackJigsaw {
     // appears whole or not at all; a read-only file is not replaced.
     TFileResult Write(const std::string& target, TJigsawHeader& header,
                       const TBoardInfo& info) const;
-    // The same with the pieces cut and stored: piece home block and mask
-    // atlas before the pictures.
+    // The same with the pieces of the installer's own cut stored: piece home
+    // block and two-plane mask atlas before the pictures, in one write.
     TFileResult WriteWithPieces(const std::string& target, TJigsawHeader& header,
                                 const TBoardInfo& info) const;
 
@@ -67,6 +68,10 @@ class TPackJigsaw {
 
   private:
     bool Reencode(std::string& error);
+    // Without pieces the offsets of the blocks and the atlas all point at
+    // the first picture.
+    TFileResult WriteFile(const std::string& target, TJigsawHeader& header, const TBoardInfo& info,
+                          const TFileAtlas* pieces) const;
 
     TMyBitmap FPicture;
     std::vector<uint8_t> FJpeg;

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -42,9 +43,17 @@ void ClipSteps(int64_t start, int sign, int64_t limit, int64_t pixels, int64_t& 
 
 } // namespace
 
-void TBezier::Init(uint8_t mode, int32_t stride, int32_t height, int32_t divisor, uint8_t* buffer,
-                   TPen* canvas) {
+int32_t TBezier::StepsFor(int32_t stride, int32_t divisor, TCurveRule rule) {
     assert(divisor > 0);
+    if (rule == TCurveRule::Installer)
+        return std::min((stride / divisor) / 3, MaxSteps);
+    return std::clamp((stride / divisor) / 2, 1, 20);
+}
+
+void TBezier::Init(uint8_t mode, int32_t stride, int32_t height, int32_t divisor, uint8_t* buffer,
+                   TPen* canvas, TCurveRule rule) {
+    assert(divisor > 0);
+    Rule = rule;
     Mode = mode;
     Stride = stride;
     Extent = stride;
@@ -54,15 +63,18 @@ void TBezier::Init(uint8_t mode, int32_t stride, int32_t height, int32_t divisor
     Points = nullptr;
     PenX = 0;
     PenY = 0;
-    Steps = std::clamp((stride / divisor) / 2, 1, 20);
+    Steps = StepsFor(stride, divisor, rule);
     FillBasis();
+    if (rule == TCurveRule::Installer && buffer && stride > 0 && height > 0)
+        std::memset(buffer, 0, size_t(stride) * size_t(height));
 }
 
 void TBezier::FillBasis() {
     for (int n = 1; n <= 4; ++n)
         for (int k = 0; k <= n; ++k)
-            for (int i = 0; i <= 20; ++i) {
-                const double t = double(i) / double(Steps);
+            for (int i = 0; i <= MaxSteps; ++i) {
+                // Entries past Steps are never used; with no steps only i = 0 is.
+                const double t = Steps > 0 ? double(i) / double(Steps) : 0.0;
                 Basis[k][n][i] = double(Binomial(n, k)) * Power(t, k) * Power(1.0 - t, n - k);
             }
 }
@@ -99,6 +111,10 @@ void TBezier::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void TBezier::Curve(const int32_t* points, int n) {
     assert(n >= 1 && n <= 4);
+    if (Rule == TCurveRule::Installer) {
+        CurveInt16(points, n);
+        return;
+    }
     for (int i = 0; i <= Steps; ++i) {
         // Summed in order k = 0..n and rounded half to even: part of the format.
         double x = 0.0, y = 0.0;
@@ -108,6 +124,27 @@ void TBezier::Curve(const int32_t* points, int n) {
         }
         PlotCurvePoint(i, static_cast<int32_t>(std::nearbyint(x)),
                        static_cast<int32_t>(std::nearbyint(y)));
+    }
+}
+
+void TBezier::CurveInt16(const int32_t* points, int n) {
+    // A curve too short to divide still joins its ends, so that no cut line
+    // has a gap the pieces' fill would leak through.
+    if (Steps == 0) {
+        PlotCurvePoint(0, points[0], points[1]);
+        PlotCurvePoint(1, points[2 * n], points[2 * n + 1]);
+        return;
+    }
+    for (int i = 0; i <= Steps; ++i) {
+        double x = 0.0, y = 0.0;
+        for (int k = 0; k <= n; ++k) {
+            x += Basis[k][n][i] * double(points[2 * k]);
+            y += Basis[k][n][i] * double(points[2 * k + 1]);
+        }
+        // This rule keeps curve points in 16-bit integers; the pictures the
+        // installer cuts stay well inside that range.
+        PlotCurvePoint(i, static_cast<int16_t>(static_cast<int32_t>(std::nearbyint(x))),
+                       static_cast<int16_t>(static_cast<int32_t>(std::nearbyint(y))));
     }
 }
 

@@ -12,16 +12,27 @@ class TPen {
     virtual void LineTo(int32_t x, int32_t y) = 0;
 };
 
+// How curves are divided and their points computed. The game's rule decides
+// the shapes of every jigsaw it cuts. The stand-alone installer's build mode
+// stores pieces cut with its own rule: finer curves (up to 40 segments, none
+// for cells under 3 pixels, where a curve is its chord), curve points held in
+// 16-bit integers, and a drawing buffer cleared on set-up.
+enum class TCurveRule : uint8_t { Game, Installer };
+
 // Curve and line drawer of the piece outlines: into a byte buffer (mode 0),
 // through a pen (mode 1) or into a point list (mode 2). Every formula and
 // rounding here decides the shapes of stored jigsaws.
 class TBezier {
   public:
     enum : uint8_t { ModeBuffer = 0, ModeCanvas = 1, ModePoints = 2 };
+    static constexpr int MaxSteps = 40; // of any rule
 
-    // `height` is the buffer's row count; Steps = clamp(stride div divisor div 2, 1, 20).
+    // `height` is the buffer's row count; Steps as StepsFor says.
     void Init(uint8_t mode, int32_t stride, int32_t height, int32_t divisor, uint8_t* buffer,
-              TPen* canvas);
+              TPen* canvas, TCurveRule rule = TCurveRule::Game);
+    // Segments per curve. Game: clamp(stride div divisor div 2, 1, 20).
+    // Installer: min(stride div divisor div 3, 40), possibly 0.
+    static int32_t StepsFor(int32_t stride, int32_t divisor, TCurveRule rule);
     void SetMode(uint8_t mode) { Mode = mode; }
     void SetColour(uint8_t colour) { Colour = colour; }
     void SetPointList(TPointList* list);
@@ -49,11 +60,13 @@ class TBezier {
     int32_t Steps = 1;
     uint8_t Colour = 0;
     int32_t BufferHeight = 0; // rows of the buffer, so that no write leaves it
-    double Basis[5][5][21] = {};
+    TCurveRule Rule = TCurveRule::Game;
+    double Basis[5][5][MaxSteps + 1] = {};
 
   private:
     void FillBasis();
     void PlotCurvePoint(int i, int32_t x, int32_t y);
+    void CurveInt16(const int32_t* points, int n);
     // Bresenham from the pen to (x, y), both end pixels included; pixels
     // outside Stride x BufferHeight are skipped.
     void BufferLineTo(int32_t x, int32_t y);

@@ -36,12 +36,13 @@ int64_t RoundEven(double value) {
 
 // Two draws give a shoulder and knob pair each; then both shoulders are capped
 // so that they never reach past the edge.
+template <typename TDraw>
 void ShoulderDraws(int16_t& shoulderA, int16_t& knobA, int16_t& shoulderB, int16_t& knobB, int half,
-                   int quarter, int e, int length) {
-    int j = Random(2 * e) - e;
+                   int quarter, int e, int length, TDraw&& draw) {
+    int j = draw(2 * e) - e;
     int a = half + j;
     knobA = static_cast<int16_t>(quarter - j);
-    j = Random(2 * e) - e;
+    j = draw(2 * e) - e;
     int b = half + j;
     knobB = static_cast<int16_t>(quarter - j);
     if (length < a + b) {
@@ -427,21 +428,26 @@ void TCutter::CutLattice(bool measure, int style) {
     }
 }
 
+int32_t TCutter::DrawV1(int32_t n) {
+    return RandomSource ? RandomSource(n) : Random(n);
+}
+
 void TCutter::CellShapeValuesV1(int lb, int f, int hr, int qr, int lr) {
+    auto draw = [this](int32_t n) { return DrawV1(n); };
     FShape.HNeck = static_cast<int16_t>(lb / 3);
     FShape.VDepth = static_cast<int16_t>(lb >> 2);
     int e = f * (lb >> 1) / 200;
     ShoulderDraws(FShape.HShoulderA, FShape.HKnobA, FShape.HShoulderB, FShape.HKnobB, lb >> 1,
-                  lb >> 2, e, lb);
+                  lb >> 2, e, lb, draw);
     e = f * hr / 200;
-    ShoulderDraws(FShape.VShoulderA, FShape.VKnobA, FShape.VShoulderB, FShape.VKnobB, hr, qr, e,
-                  lr);
+    ShoulderDraws(FShape.VShoulderA, FShape.VKnobA, FShape.VShoulderB, FShape.VKnobB, hr, qr, e, lr,
+                  draw);
     if (f > 0) {
-        if (Random(2) == 0)
+        if (DrawV1(2) == 0)
             FShape.VDepth = static_cast<int16_t>(-FShape.VDepth);
         // HDepth is the row's value: each negation flips what the previous
         // cell left.
-        if (Random(4) != 0)
+        if (DrawV1(4) != 0)
             FShape.HDepth = static_cast<int16_t>(-FShape.HDepth);
     }
 }
@@ -462,7 +468,7 @@ void TCutter::CutLatticeV1() {
         if (r == rows)
             yb = static_cast<int>(height - 1);
         else if (f > 10)
-            yb += Random(k) - (k >> 1);
+            yb += DrawV1(k) - (k >> 1);
         const int lr = yb - ty + 1;
         FShape.VNeck = static_cast<int16_t>(lr / 3);
         FShape.HDepth = static_cast<int16_t>(lr >> 2);
@@ -475,7 +481,7 @@ void TCutter::CutLatticeV1() {
                 xr = static_cast<int>(width - 1);
             else if (f > 10) {
                 k = (xr - leftX + 1) * f / 200;
-                xr += Random(k) - (k >> 1);
+                xr += DrawV1(k) - (k >> 1);
             }
             const int lb = xr - leftX + 1;
             CellShapeValuesV1(lb, f, hr, qr, lr);
@@ -537,7 +543,14 @@ void TCutter::EndProgress() {
 }
 
 bool TCutter::BuildPreviewMap(int style, bool playing) {
-    const bool versionOne = playing && FHeader.Version >= 1 && FHeader.Version <= 4;
+    return BuildPreview(style, playing && FHeader.Version >= 1 && FHeader.Version <= 4);
+}
+
+bool TCutter::BuildVersionOnePreview() {
+    return BuildPreview(FHeader.Style, true);
+}
+
+bool TCutter::BuildPreview(int style, bool versionOne) {
     FError = CheckCutSettings(FHeader, style, versionOne);
     if (!FError.empty())
         return false;
@@ -555,7 +568,7 @@ bool TCutter::BuildPreviewMap(int style, bool playing) {
     FCentres.assign(size_t(columns) * size_t(rows), {});
     auto bezier = std::make_unique<TBezier>();
     bezier->Init(TBezier::ModeBuffer, FPreviewWidth, FPreviewHeight, columns, FPreview.data(),
-                 nullptr);
+                 nullptr, CurveRule);
     FBezier = bezier.get();
     if (versionOne)
         CutLatticeV1();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/board/JigsawHeader.h"
+#include "game/pieces/Bezier.h"
 #include "game/pieces/Corner.h"
 #include "game/pieces/PieceTemplate.h"
 #include "game/pieces/PointList.h"
@@ -10,8 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class TBezier;
 
 // A grid as ChooseGrid decides it: square cells of Side pixels.
 struct TGrid {
@@ -102,6 +101,9 @@ class TCutter {
     void CutLatticeV1();
     // False (with Error()) when the settings cannot be cut.
     bool BuildPreviewMap(int style, bool playing);
+    // The preview map of the version 1-4 walk whatever the header's Version
+    // (the stand-alone installer's build mode).
+    bool BuildVersionOnePreview();
     // Builds the 4x lattice and each listed piece's outline. BoardWidth and
     // BoardHeight are 4x while it runs and restored afterwards, also on failure.
     bool BuildMasks(const std::vector<int>& pieces, bool full, int outlinesIndex, int style,
@@ -123,6 +125,11 @@ class TCutter {
     const std::string& Error() const { return FError; }
 
     TCutHooks Hooks;
+    // Where the version 1-4 walk takes its draws from; empty: the program's
+    // generator. The version 5 walk always uses the program's generator.
+    std::function<int32_t(int32_t n)> RandomSource;
+    // The curve rule of the preview map's drawer.
+    TCurveRule CurveRule = TCurveRule::Game;
 
   private:
     int16_t& Fun(int c, int r);
@@ -133,6 +140,8 @@ class TCutter {
     void StoreCorner(int c, int r, int xr, int yb);
     int EdgeTemplate(int c, int r, int otherC, int otherR, int& kind) const;
     void CellShapeValuesV1(int lb, int f, int hr, int qr, int lr);
+    int32_t DrawV1(int32_t n);
+    bool BuildPreview(int style, bool versionOne);
     void FillPinholes();
     void ShowProgress(int done, int total);
     void EndProgress();

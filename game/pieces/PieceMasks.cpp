@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -75,6 +77,189 @@ void FloodFill(std::vector<uint8_t>& map, int32_t w, int32_t h, int32_t x, int32
                 if (at(nx, ny) == 0 && (nx == left || at(nx - 1, ny) != 0))
                     seeds.push_back({nx, ny});
         }
+    }
+}
+
+// Widens a piece's box by the pixels holding its label (its fill and the
+// cut-line pixels it drew) within 20 % around it; one pass over an area fixed
+// before it starts.
+void WidenByOwnLines(const std::vector<uint8_t>& filled, int32_t w, int32_t h, uint8_t label,
+                     int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
+    const int32_t growX = (right - left + 1) * 20 / 100, growY = (bottom - top + 1) * 20 / 100;
+    const int32_t x0 = std::max(left - growX, 0), x1 = std::min(right + growX, w - 1);
+    const int32_t y0 = std::max(top - growY, 0), y1 = std::min(bottom + growY, h - 1);
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x)
+            if (filled[size_t(y) * size_t(w) + size_t(x)] == label) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+}
+
+// Pixels shut in where cut lines cross belong to no cell's fill, and so does
+// the whole of a cell whose centre fell on a line. Each such pocket is given
+// to a piece that drew one of the lines around it: a piece that has nothing
+// yet and whose centre lies on the pocket's edge, else the one whose centre
+// lies nearest. Its box
+// grows to hold the pocket (or, for a piece with nothing, becomes the
+// pocket's box).
+template <typename TLabelFn>
+void AdoptPockets(std::vector<uint8_t>& filled, int32_t w, int32_t h,
+                  const std::vector<TCellCentre>& centres, TLabelFn labelOf,
+                  std::vector<bool>& nothing, std::vector<TPieceHome>& homes, int32_t& largestW,
+                  int32_t& largestH) {
+    constexpr uint8_t Pocket = 1; // below every label
+    struct TSpan {
+        int32_t Left, Y, Right;
+    };
+    std::vector<TSpan> spans;
+    auto at = [&](int32_t x, int32_t y) { return filled[size_t(y) * size_t(w) + size_t(x)]; };
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (at(x, y) != 0)
+                continue;
+            spans.clear();
+            int32_t left = x, right = x, top = y, bottom = y;
+            FloodFill(filled, w, h, x, y, Pocket,
+                      [&](int32_t spanLeft, int32_t sy, int32_t spanRight) {
+                          spans.push_back({spanLeft, sy, spanRight});
+                          left = std::min(left, spanLeft);
+                          right = std::max(right, spanRight);
+                          top = std::min(top, sy);
+                          bottom = std::max(bottom, sy);
+                      });
+            uint32_t labels = 0; // bit (label - 16) for each line around
+            auto look = [&](int32_t nx, int32_t ny) {
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && at(nx, ny) >= 16 && at(nx, ny) < 32)
+                    labels |= 1u << (at(nx, ny) - 16);
+            };
+            for (const TSpan& span : spans) {
+                look(span.Left - 1, span.Y);
+                look(span.Right + 1, span.Y);
+                for (int32_t sx = span.Left; sx <= span.Right; ++sx) {
+                    look(sx, span.Y - 1);
+                    look(sx, span.Y + 1);
+                }
+            }
+            const int64_t cx = (int64_t(left) + right) / 2, cy = (int64_t(top) + bottom) / 2;
+            int best = -1;
+            bool bestEmpty = false;
+            int64_t bestDistance = INT64_MAX;
+            for (size_t piece = 0; piece < centres.size(); ++piece) {
+                const TCellCentre centre = centres[piece];
+                const bool isEmpty = nothing[piece] && centre.X >= left - 1 &&
+                                     centre.X <= right + 1 && centre.Y >= top - 1 &&
+                                     centre.Y <= bottom + 1;
+                if (!isEmpty && !(labels & (1u << (labelOf(int(piece)) - 16))))
+                    continue;
+                const int64_t dx = centres[piece].X - cx, dy = centres[piece].Y - cy;
+                const int64_t distance = dx * dx + dy * dy;
+                if ((isEmpty && !bestEmpty) || (isEmpty == bestEmpty && distance < bestDistance)) {
+                    best = int(piece);
+                    bestEmpty = isEmpty;
+                    bestDistance = distance;
+                }
+            }
+            if (best < 0)
+                continue;
+            const uint8_t label = labelOf(best);
+            for (const TSpan& span : spans)
+                std::memset(&filled[size_t(span.Y) * size_t(w) + size_t(span.Left)], label,
+                            size_t(span.Right - span.Left + 1));
+            TPieceHome& home = homes[size_t(best)];
+            if (nothing[size_t(best)]) {
+                // Its first room: the box takes the piece's own line pixels
+                // around it as a filled box does.
+                nothing[size_t(best)] = false;
+                WidenByOwnLines(filled, w, h, label, left, top, right, bottom);
+            } else {
+                left = std::min<int32_t>(left, home.HomeLeft);
+                top = std::min<int32_t>(top, home.HomeTop);
+                right = std::max<int32_t>(right, home.HomeLeft + home.Width - 1);
+                bottom = std::max<int32_t>(bottom, home.HomeTop + home.Height - 1);
+            }
+            home.HomeLeft = uint16_t(left);
+            home.HomeTop = uint16_t(top);
+            home.Width = uint16_t(right - left + 1);
+            home.Height = uint16_t(bottom - top + 1);
+            largestW = std::max(largestW, right - left + 1);
+            largestH = std::max(largestH, bottom - top + 1);
+        }
+    // A piece left with no room at all keeps a box at its centre, inside the
+    // picture, rather than one beyond it.
+    for (size_t piece = 0; piece < centres.size(); ++piece) {
+        if (!nothing[piece])
+            continue;
+        const int32_t side = std::min({8, w, h});
+        int32_t left = std::clamp(centres[piece].X - side / 2, 0, w - side);
+        int32_t top = std::clamp(centres[piece].Y - side / 2, 0, h - side);
+        int32_t right = left + side - 1, bottom = top + side - 1;
+        WidenByOwnLines(filled, w, h, labelOf(int(piece)), left, top, right, bottom);
+        homes[piece] = {uint16_t(left), uint16_t(top), uint16_t(right - left + 1),
+                        uint16_t(bottom - top + 1), 0};
+        largestW = std::max(largestW, right - left + 1);
+        largestH = std::max(largestH, bottom - top + 1);
+    }
+}
+
+// A cut-line pixel that lies in no box of a piece with its label (a line
+// pressed between two other pieces' lines) joins the piece that holds a pixel
+// beside it. A few passes reach through lines a few pixels thick.
+template <typename TLabelFn>
+void AdoptStrayLines(std::vector<uint8_t>& filled, int32_t w, int32_t h, TLabelFn labelOf,
+                     std::vector<TPieceHome>& homes, int32_t& largestW, int32_t& largestH) {
+    auto holder = [&](int32_t x, int32_t y) {
+        const uint8_t label = filled[size_t(y) * size_t(w) + size_t(x)];
+        for (size_t piece = 0; piece < homes.size(); ++piece) {
+            const TPieceHome& home = homes[piece];
+            if (labelOf(int(piece)) == label && x >= home.HomeLeft &&
+                x < home.HomeLeft + home.Width && y >= home.HomeTop &&
+                y < home.HomeTop + home.Height)
+                return int(piece);
+        }
+        return -1;
+    };
+    std::vector<bool> held(size_t(w) * size_t(h), false);
+    for (size_t piece = 0; piece < homes.size(); ++piece) {
+        const TPieceHome& home = homes[piece];
+        const uint8_t label = labelOf(int(piece));
+        for (int32_t y = home.HomeTop; y < std::min<int32_t>(h, home.HomeTop + home.Height); ++y)
+            for (int32_t x = home.HomeLeft; x < std::min<int32_t>(w, home.HomeLeft + home.Width);
+                 ++x)
+                if (filled[size_t(y) * size_t(w) + size_t(x)] == label)
+                    held[size_t(y) * size_t(w) + size_t(x)] = true;
+    }
+    for (int pass = 0; pass < 8; ++pass) {
+        bool stray = false;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                if (held[size_t(y) * size_t(w) + size_t(x)])
+                    continue;
+                stray = true;
+                int piece = -1;
+                for (const auto& [nx, ny] : {std::pair{x - 1, y}, std::pair{x + 1, y},
+                                             std::pair{x, y - 1}, std::pair{x, y + 1}})
+                    if (piece < 0 && nx >= 0 && ny >= 0 && nx < w && ny < h &&
+                        held[size_t(ny) * size_t(w) + size_t(nx)])
+                        piece = holder(nx, ny);
+                if (piece < 0)
+                    continue;
+                filled[size_t(y) * size_t(w) + size_t(x)] = labelOf(piece);
+                held[size_t(y) * size_t(w) + size_t(x)] = true;
+                TPieceHome& home = homes[size_t(piece)];
+                const int32_t left = std::min<int32_t>(x, home.HomeLeft);
+                const int32_t top = std::min<int32_t>(y, home.HomeTop);
+                const int32_t right = std::max<int32_t>(x, home.HomeLeft + home.Width - 1);
+                const int32_t bottom = std::max<int32_t>(y, home.HomeTop + home.Height - 1);
+                home = {uint16_t(left), uint16_t(top), uint16_t(right - left + 1),
+                        uint16_t(bottom - top + 1), home.ColourKey};
+                largestW = std::max(largestW, right - left + 1);
+                largestH = std::max(largestH, bottom - top + 1);
+            }
+        if (!stray)
+            break;
     }
 }
 
@@ -432,17 +617,24 @@ bool TPieceMasks::BuildFileAtlas(int style, bool playing, TFileAtlas& atlas) {
             return false;
         }
     }
+    return ExtractFileAtlas(cutter, atlas);
+}
+
+bool TPieceMasks::ExtractFileAtlas(const TCutter& cutter, TFileAtlas& atlas, bool adoptPockets) {
+    FError.clear();
     const std::vector<uint8_t>& preview = cutter.PreviewMap();
     const int32_t w = cutter.PreviewWidth(), h = cutter.PreviewHeight();
-    const int columns = FHeader.Columns, rows = FHeader.Rows;
+    const int columns = cutter.Columns(), rows = cutter.Rows();
     const int count = columns * rows;
     const std::vector<TCellCentre>& centres = cutter.CellCentres();
+    assert(centres.size() == size_t(count) && preview.size() == size_t(w) * size_t(h));
     std::vector<uint8_t> filled = preview;
-    auto labelOf = [&](int piece) {
+    auto labelOf = [columns](int piece) {
         return uint8_t(16 + 4 * ((piece / columns + 1) % 4) + (piece % columns + 1) % 4);
     };
 
     atlas.Homes.assign(size_t(count), {});
+    std::vector<bool> nothing(size_t(count), false); // the fill from the centre found no room
     // From step 0, so that the caption shows however few the pieces.
     Progress(0, 3LL * count, "Extracting: ");
     int32_t largestW = 0, largestH = 0;
@@ -458,23 +650,12 @@ bool TPieceMasks::BuildFileAtlas(int style, bool playing, TFileAtlas& atlas) {
                       bottom = std::max(bottom, y);
                   });
         // Nothing filled: an 8-pixel box from where left and top stand.
+        nothing[size_t(piece)] = right < left;
         if (right < left)
             right = left + 7;
         if (bottom < top)
             bottom = top + 7;
-        // Widen by the piece's own cut-line pixels near the filled part (one
-        // pass over an area fixed before it starts).
-        const int32_t growX = (right - left + 1) * 20 / 100, growY = (bottom - top + 1) * 20 / 100;
-        const int32_t x0 = std::max(left - growX, 0), x1 = std::min(right + growX, w - 1);
-        const int32_t y0 = std::max(top - growY, 0), y1 = std::min(bottom + growY, h - 1);
-        for (int32_t y = y0; y <= y1; ++y)
-            for (int32_t x = x0; x <= x1; ++x)
-                if (filled[size_t(y) * size_t(w) + size_t(x)] == label) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
+        WidenByOwnLines(filled, w, h, label, left, top, right, bottom);
         TPieceHome& home = atlas.Homes[size_t(piece)];
         home.HomeLeft = uint16_t(left);
         home.HomeTop = uint16_t(top);
@@ -483,6 +664,10 @@ bool TPieceMasks::BuildFileAtlas(int style, bool playing, TFileAtlas& atlas) {
         largestW = std::max(largestW, right - left + 1);
         largestH = std::max(largestH, bottom - top + 1);
         Progress(piece + 1, 3LL * count, "Extracting: ");
+    }
+    if (adoptPockets) {
+        AdoptPockets(filled, w, h, centres, labelOf, nothing, atlas.Homes, largestW, largestH);
+        AdoptStrayLines(filled, w, h, labelOf, atlas.Homes, largestW, largestH);
     }
 
     const int64_t m = std::max(largestW, largestH);

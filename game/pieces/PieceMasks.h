@@ -76,6 +76,12 @@ class TPieceMasks {
     // those versions: the cut that readers of that version make. The header
     // is left unchanged; ApplyTo gives it the file's sizes.
     bool BuildFileAtlas(int style, bool playing, TFileAtlas& atlas);
+    // The same from a preview map the cutter has just built (its cell
+    // centres included); false, with Error(), when the atlas does not fit.
+    // Where cut lines cross they can shut in pixels that no cell's fill
+    // reaches; with adoptPockets each such pocket joins the piece whose line
+    // borders it, so that every pixel belongs to a piece.
+    bool ExtractFileAtlas(const TCutter& cutter, TFileAtlas& atlas, bool adoptPockets = false);
 
     const std::vector<uint8_t>& Atlas() const { return FAtlas; }
     bool Valid() const { return FValid; }

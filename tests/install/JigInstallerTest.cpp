@@ -3,6 +3,8 @@
 #include "game/install/JigInstaller.h"
 #include "game/board/FileSource.h"
 #include "game/board/JigsawReader.h"
+#include "game/install/BuildCut.h"
+#include "tests/install/AtlasCoverage.h"
 #include "tests/install/PackFixture.h"
 
 #include <QJsonDocument>
@@ -341,6 +343,72 @@ TEST_F(JigInstallerTest, ProgramInstallsAPackSilently) {
                    {"render", QString::fromStdString(Data + "Jigsaws/Birds/Owl.jsm"), "-o",
                     QString::fromStdString(png), "--scatter", "3"},
                    QString::fromStdString(Root + "data"), runtime);
+    ASSERT_EQ(render.Status, 0) << render.Err.toStdString();
+    EXPECT_TRUE(FileExists(png));
+}
+
+TEST_F(JigInstallerTest, ProgramBuildsJigsawsWithItsOwnPiecesThatStillPlay) {
+    const std::string built = TESSERAMA_BUILD_DIR "/jiginstall";
+    ASSERT_TRUE(FileExists(built)) << "build the jiginstall target first";
+    std::filesystem::copy_file(built, Pack + "jiginstall");
+    AddPictures(Pack, {"Sunset"}, 160, 120);
+    List(Record("Sunset", "30 8 4711 1 Sunset", "Red sky"));
+    const QString data = QString::fromStdString(Root + "data");
+    const QString runtime = QString::fromStdString(Root + "run");
+    std::filesystem::create_directories(Root + "run");
+    ::chmod((Root + "run").c_str(), 0700);
+    const TProcessRun run = RunProgram(QString::fromStdString(Pack + "jiginstall"),
+                                       {"1", "5", "jiglist.txt", "silent"}, data, runtime);
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const std::string path = Pack + "Sunset.jsm";
+
+    const TProcessRun info = RunProgram(TESSERAMA_BUILD_DIR "/jigtool",
+                                        {"info", QString::fromStdString(path)}, data, runtime);
+    ASSERT_EQ(info.Status, 0) << info.Err.toStdString();
+    const QJsonObject fields = QJsonDocument::fromJson(info.Out).object();
+    const int pieces = fields["PieceCount"].toInt();
+    EXPECT_GT(pieces, 20);
+    EXPECT_EQ(fields["Version"].toInt(), 5);
+    EXPECT_EQ(fields["PiecesOffset"].toInt(), 4484);
+    EXPECT_EQ(fields["MaskOffset"].toInt(), 4484 + 12 * pieces);
+    EXPECT_GT(fields["MaskSize"].toInt(), 0);
+    EXPECT_EQ(fields["PictureOffset"].toInt(),
+              fields["MaskOffset"].toInt() + fields["MaskSize"].toInt());
+
+    // The stored atlas is the build cut of the file's own picture and seed:
+    // every pixel in a piece, not the game's cut of that seed.
+    TFileSource in(path);
+    TJigsawHeader h;
+    TBoardInfo board;
+    ASSERT_TRUE(ReadJigsawRecords(in, h, board, 0).Ok());
+    ASSERT_TRUE(CheckJigsawLayout(in, h, board).Ok());
+    TJigsawBlocks blocks;
+    ASSERT_TRUE(ReadJigsawBlocks(in, h, board, blocks, true).Ok());
+    TMyBitmap picture;
+    ASSERT_TRUE(ReadJigsawPicture(in, h, false, picture).Ok());
+    const AtlasCoverage::TCount count =
+        AtlasCoverage::Count(blocks.Homes, blocks.Mask, h.CellWidth, h.CellHeight, h.MaskWidth,
+                             h.MaskHeight, h.Columns, h.PictureWidth, h.PictureHeight);
+    EXPECT_EQ(count.Uncovered, 0);
+    EXPECT_EQ(count.SharedOffLine, 0);
+    TFileAtlas expected;
+    std::string error;
+    ASSERT_TRUE(CutForBuild(h, picture, expected, error)) << error;
+    EXPECT_EQ(blocks.Homes, expected.Homes);
+    EXPECT_EQ(blocks.Mask, expected.Mask);
+    const TPieceTemplates none;
+    TJigsawHeader game = h;
+    TPieceMasks masks(game, none);
+    TFileAtlas gameAtlas;
+    ASSERT_TRUE(masks.BuildFileAtlas(h.Style, false, gameAtlas));
+    EXPECT_NE(blocks.Mask, gameAtlas.Mask);
+
+    // A new game from the file cuts it again from the seed and plays.
+    const std::string png = Root + "sunset.png";
+    const TProcessRun render = RunProgram(TESSERAMA_BUILD_DIR "/jigtool",
+                                          {"render", QString::fromStdString(path), "-o",
+                                           QString::fromStdString(png), "--scatter", "3"},
+                                          data, runtime);
     ASSERT_EQ(render.Status, 0) << render.Err.toStdString();
     EXPECT_TRUE(FileExists(png));
 }
