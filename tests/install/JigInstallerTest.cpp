@@ -272,6 +272,37 @@ TEST_F(JigInstallerTest, BuildModeWritesCompleteJigsawsInPlaceOfTheSources) {
     EXPECT_TRUE(FilesUnder(Data + "Jigsaws").empty());
 }
 
+TEST_F(JigInstallerTest, BuildModeVersionThreePutsThePiecesBeforeTheWholePicture) {
+    AddPictures(Pack, {"Owl"}, 90, 60);
+    List(Record("Owl", "12 6 5 1 Owl"));
+    EXPECT_TRUE(Run({"2", "3", "jiglist.txt", "silent"}));
+    const std::string path = Pack + "Owl.jsm";
+    TFileSource in(path);
+    TJigsawHeader h;
+    TBoardInfo info;
+    ASSERT_TRUE(ReadJigsawRecords(in, h, info, 0).Ok());
+    EXPECT_EQ(h.Version, 3);
+    EXPECT_EQ(h.JpegMark, 0u);
+    EXPECT_EQ(h.MaskOffset, 4484 + 12 * h.PieceCount);
+    EXPECT_EQ(h.PictureOffset, h.MaskOffset + h.MaskSize);
+    EXPECT_TRUE(CheckJigsawLayout(in, h, info).Ok());
+    TMyBitmap picture;
+    ASSERT_TRUE(ReadJigsawPicture(in, h, false, picture).Ok());
+    EXPECT_EQ(picture.Width(), 90);
+}
+
+TEST_F(JigInstallerTest, BuildModeLeavesASourceItCannotReplace) {
+    AddPictures(Pack, {"Owl"});
+    List(Record("Owl", "16 3 1 1 Owl"));
+    const std::string source = Pack + "Owl.jsm";
+    ::chmod(source.c_str(), 0444);
+    EXPECT_FALSE(Run({"1", "5", "jiglist.txt", "silent"}));
+    ASSERT_EQ(View.Texts().size(), 2u);
+    EXPECT_NE(View.Texts()[0].find("Existing file has attributes: R"), std::string::npos);
+    EXPECT_EQ(Samples::ReadFile(source), MakeJpeg(64, 48));
+    EXPECT_EQ(FilesUnder(Pack), (std::vector<std::string>{"Owl.jsm", "jiglist.txt"}));
+}
+
 namespace {
 
 struct TProcessRun {
