@@ -1,7 +1,10 @@
 #include "game/shell/JigFolder.h"
 
+#include "game/shell/ShownText.h"
+
 #include <QString>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -9,19 +12,31 @@ namespace {
 
 constexpr int PictureWidths[11] = {50, 60, 80, 100, 125, 150, 165, 180, 190, 200, 210};
 
+// Names are bytes: the extension is matched without regard to ASCII case
+// and nothing else of the name is looked at.
 bool IsJigsawFile(const std::filesystem::directory_entry& entry) {
     std::error_code error;
     if (!entry.is_regular_file(error))
         return false;
     const std::string name = entry.path().filename().string();
-    return name.size() > 4 && QString::fromStdString(name.substr(name.size() - 4))
-                                      .compare(".jsm", Qt::CaseInsensitive) == 0;
+    if (name.size() <= 4)
+        return false;
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".jsm";
 }
 
 } // namespace
 
+// As the player reads them; names that read the same keep a fixed order by
+// their bytes.
 int CompareText(const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive);
+    const int shown = QString::fromStdString(ShownText(a))
+                          .compare(QString::fromStdString(ShownText(b)), Qt::CaseInsensitive);
+    if (shown != 0)
+        return shown;
+    return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
 }
 
 TJigFolder::TJigFolder(std::string name, TJigFolder* parent)
@@ -107,7 +122,11 @@ std::vector<TJigNode*> TJigFolder::SelectedNodes() {
     return list;
 }
 
+std::string TJigFolder::ShownName() const {
+    return ShownText(DisplayName());
+}
+
 std::string TJigFolder::Caption() const {
     const size_t n = Nodes.size();
-    return DisplayName() + (n == 1 ? "  (1 jigsaw)" : "  (" + std::to_string(n) + " jigsaws)");
+    return ShownName() + (n == 1 ? "  (1 jigsaw)" : "  (" + std::to_string(n) + " jigsaws)");
 }

@@ -36,6 +36,8 @@ class TJigFolder : public TJigItem {
     std::string Path() const;
     // The name without the trailing "\".
     std::string DisplayName() const;
+    // That name as the player reads it (captions, messages).
+    std::string ShownName() const;
 
     int Zoom() const { return FZoom; }
     void SetZoom(int zoom); // 0..10; nodes take the new cell size

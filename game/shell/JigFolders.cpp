@@ -3,8 +3,10 @@
 #include "game/board/JigsawReader.h"
 #include "game/pieces/Random.h"
 #include "game/platform/Messages.h"
+#include "game/shell/ShownText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -407,7 +409,7 @@ TJigFolder* TJigFolders::NewFolder(const std::string& name, int32_t iconX, int32
     const std::string path = FJigsawsFolder + name;
     if (!IsPlainName(name) || ::mkdir(path.c_str(), 0777) != 0) {
         Tell(Format("Folder %s could not be created. The disk may be full, read-only or unmounted.",
-                    path));
+                    ShownText(path)));
         return nullptr;
     }
     TJigFolder* folder = AddSubfolder(name);
@@ -443,7 +445,7 @@ bool TJigFolders::DeleteFolder(TJigFolder& folder) {
     }
     const std::string question = Format("You are about to delete the empty folder %s. This action "
                                         "cannot be undone.\n\nPress Ok to delete this folder.",
-                                        folder.DisplayName());
+                                        folder.ShownName());
     if (FHost.Ask(question, TAskButtons::WarningYesCancel) != TAnswer::Yes)
         return false;
     if (::rmdir(folder.Path().c_str()) != 0) {
@@ -487,8 +489,16 @@ void TJigFolders::OpenFolder(TJigFolder& folder, bool open, bool animate) {
     FHost.InvalidateBoard(folder.BoundsRect());
 }
 
+void TJigFolders::ForgetNode(TJigNode& node) {
+    if (CurrentNode == &node)
+        CurrentNode = nullptr;
+    std::erase_if(node.Parent->Nodes, [&](const auto& n) { return n.get() == &node; });
+}
+
+// A file already gone (deleted behind the game's back) is as good as
+// deleted.
 bool TJigFolders::RemoveFile(const std::string& path) {
-    return ::unlink(path.c_str()) == 0;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 void TJigFolders::DeleteJigsaws() {
@@ -498,8 +508,9 @@ void TJigFolders::DeleteJigsaws() {
     const std::vector<TJigNode*> selected = folder.SelectedNodes();
     if (selected.empty())
         return;
-    std::string question = "You are about to delete the jigsaw entitled \"" + CurrentNode->Title +
-                           "\"\n(file: " + CurrentNode->Name + ").";
+    std::string question = "You are about to delete the jigsaw entitled \"" +
+                           ShownText(CurrentNode->Title) +
+                           "\"\n(file: " + ShownText(CurrentNode->Name) + ").";
     if (selected.size() == 1)
         question += "\n\nThis action cannot be undone.\n\nPress Ok to delete this jigsaw.";
     else
@@ -520,11 +531,8 @@ void TJigFolders::DeleteJigsaws() {
             RemoveFile(node->ProgressPath());
         deleted.push_back(node);
     }
-    for (TJigNode* node : deleted) {
-        if (CurrentNode == node)
-            CurrentNode = nullptr;
-        std::erase_if(folder.Nodes, [&](const auto& n) { return n.get() == node; });
-    }
+    for (TJigNode* node : deleted)
+        ForgetNode(*node);
     RefreshRequested = true;
     FHost.InvalidateBoard(folder.IsRoot() ? Rect(0, 0, AreaWidth, AreaHeight)
                                           : folder.BoundsRect());
@@ -585,13 +593,19 @@ void TJigFolders::MoveJigsaws(const std::vector<TJigNode*>& nodes, TJigFolder& t
         if (Exists(target.Path() + node->Name))
             clash = node->Name;
     if (!clash.empty()) {
-        Tell("A file called " + WithoutExtension(clash) +
+        Tell("A file called " + ShownText(WithoutExtension(clash)) +
              " already exists in that folder. Please delete or rename it and try again.");
         return;
     }
     for (TJigNode* node : nodes) {
         const std::string from = node->FullPath();
         const std::string to = target.Path() + node->Name;
+        if (!Exists(from)) {
+            // Deleted behind the game's back: there is nothing to move and
+            // the jigsaw leaves the screen.
+            ForgetNode(*node);
+            continue;
+        }
         if (!CopyWhole(from, to))
             continue;
         const bool started = node->Started();

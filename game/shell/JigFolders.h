@@ -103,6 +103,8 @@ class TJigFolders {
     void NextCascade(int32_t& x, int32_t& y) const;
     void PlaceUnpositionedIcons(const std::vector<TJigFolderIcon*>& icons);
     bool RemoveFile(const std::string& path);
+    // Takes a node off the screen and frees it.
+    void ForgetNode(TJigNode& node);
 
     std::string FJigsawsFolder, FDataFolder;
     TBoardHost& FHost;

@@ -5,6 +5,7 @@
 #include "game/board/JigsawReader.h"
 #include "game/pieces/Gui.h"
 #include "game/platform/Messages.h"
+#include "game/shell/ShownText.h"
 
 #include <Qt>
 #include <algorithm>
@@ -305,10 +306,10 @@ void TOpeningScreen::BuildThumbnail(TJigNode& node) {
         node.Title = node.Name;
         if (Gui)
             CopyBitmap(Gui->Image(TGui::giBroken), node.Thumbnail);
-        if (std::find(FToldBroken.begin(), FToldBroken.end(), &node) == FToldBroken.end()) {
-            FToldBroken.push_back(&node);
+        if (std::find(FToldBroken.begin(), FToldBroken.end(), path) == FToldBroken.end()) {
+            FToldBroken.push_back(path);
             Messages::Show(TMsgKind::Information,
-                           "Unable to read " + node.FullPath() +
+                           "Unable to read " + ShownText(path) +
                                " which is not a valid jigsaw or perhaps has not been installed "
                                "correctly.");
         }
@@ -434,8 +435,8 @@ void TOpeningScreen::DrawNode(TJigNode& node, TMyBitmap& image, const TRect& cli
         }
     }
     cell.DrawTextAA(Rect(4, box.Height() - NodeTitle, box.Width() - 4, box.Height() - 4),
-                    node.Title, 3, Qt::AlignCenter | Qt::TextSingleLine, 0x80FFFFFF, 0x202020, 0, 0,
-                    0, 9);
+                    ShownText(node.Title), 3, Qt::AlignCenter | Qt::TextSingleLine, 0x80FFFFFF,
+                    0x202020, 0, 0, 0, 9);
     image.Blit(area, cell, OffsetRect(area, -box.Left, -box.Top), 3);
 }
 
@@ -493,7 +494,7 @@ void TOpeningScreen::DrawIcon(TJigFolderIcon& icon, TMyBitmap& image, const TRec
         const int32_t l = (box.Width() - pw) / 2;
         cell.Blit(Rect(l, 0, l + pw, ph), FIconStrip, Rect(state * pw, 0, (state + 1) * pw, ph), 3);
     }
-    cell.DrawTextAA(Rect(0, ph, box.Width(), ph + 33), icon.Folder->DisplayName(), 3,
+    cell.DrawTextAA(Rect(0, ph, box.Width(), ph + 33), icon.Folder->ShownName(), 3,
                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, 0xC0000000, 0xFFFFFF, 1, 1,
                     2, 10);
     image.Blit(area, cell, OffsetRect(area, -box.Left, -box.Top), 0);

@@ -115,7 +115,7 @@ class TOpeningScreen : public TBoardInput {
     TJigFolders& FFolders;
     TBoardHost& FHost;
     const TPlaySettings& FSettings;
-    std::vector<const TJigNode*> FToldBroken;
+    std::vector<std::string> FToldBroken; // the files told about, once each
     std::vector<std::pair<const TJigNode*, TThumbInfo>> FInfo;
 
     // Mouse state.
