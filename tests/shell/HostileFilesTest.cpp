@@ -130,6 +130,8 @@ TEST(ShownText, Utf8StaysAndOtherBytesReadAsTheWindowsCodePage) {
         {"\x80 5", "\xE2\x82\xAC 5"},                     // the euro sign of CP1252
         {"a\xC3", "a\xC3\x83"},                           // a cut UTF-8 sequence is not UTF-8
         {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"}, // nor an encoded surrogate
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                 // nor an overlong form
+        {"\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!"},       // four bytes are
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
