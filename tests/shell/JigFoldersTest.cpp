@@ -262,3 +262,21 @@ TEST_F(JigFoldersTest, ImportedJigsawsSortByFileNameAndRebuildRemovesTheMarker) 
     f->Rebuild(false, true);
     EXPECT_FALSE(fs::exists(Data + "InstJig.txt"));
 }
+
+TEST_F(JigFoldersTest, HitTestFindsWhatIsDrawnInFront) {
+    fs::create_directories(Root + "Animals");
+    auto f = Make();
+    f->LoadState(); // opens the new folder at (20, 0)
+    TJigFolder& animals = *f->Subfolders()[0];
+    ASSERT_TRUE(animals.Open);
+    // The icon under the open box, at the same stacking number: the box is
+    // drawn over it and so is hit.
+    animals.Icon->SetPosition(400, 300, f->AreaWidth, f->AreaHeight);
+    animals.Icon->Stacking = animals.Stacking;
+    EXPECT_EQ(f->HitTest(420, 320), &animals);
+    f->BringToFront(*animals.Icon);
+    EXPECT_EQ(f->HitTest(420, 320), animals.Icon);
+    f->OpenFolder(animals, false);
+    f->BringToFront(animals);
+    EXPECT_EQ(f->HitTest(600, 200), &f->Root()); // a closed box is not there
+}

@@ -410,3 +410,16 @@ TEST_F(FolderAnimationTest, NoAnimationWithBoxExplodeOffNorForTheRoot) {
     EXPECT_TRUE(Folders->Root().Open);
     EXPECT_EQ(Host.Updates, 0);
 }
+
+TEST_F(FolderScrollTest, HoveringLightsThePartUnderThePointerOnly) {
+    TGuiScrollBar* bar = Screen->ScrollBar(*Many);
+    ASSERT_NE(bar, nullptr);
+    Screen->MouseMove({}, 650, 430); // the forward arrow
+    EXPECT_EQ(bar->Part(TGuiScrollBar::sbForward).State, gsHot);
+    Screen->MouseMove({}, 650, 100); // the thumb
+    EXPECT_EQ(bar->Part(TGuiScrollBar::sbForward).State, gsNormal);
+    EXPECT_EQ(bar->Part(TGuiScrollBar::sbThumb).State, gsHot);
+    Screen->MouseMove({}, 300, 100); // off the bar, over the grid
+    EXPECT_EQ(bar->Part(TGuiScrollBar::sbThumb).State, gsNormal);
+    EXPECT_EQ(Many->ScrollPosition, 0);
+}
