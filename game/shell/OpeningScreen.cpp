@@ -226,7 +226,8 @@ void TOpeningScreen::DrawScrollBar(TJigFolder& folder, TMyBitmap& image, const T
     const TRect area = IntersectRect(IntersectRect(bounds, r), image.BoundsRect());
     if (area.IsEmpty())
         return;
-    if (TGuiScrollBar* bar = ScrollBar(folder)) {
+    // The grid was laid out (and its bar set up) just before.
+    if (TGuiScrollBar* bar = Gui ? FindBar(&folder) : nullptr) {
         TMyBitmap strip;
         strip.SetPixelFormat(TPixelFormat::pf32bit);
         strip.SetSize(bounds.Width(), bounds.Height());
@@ -249,10 +250,12 @@ void TOpeningScreen::DrawScrollBar(TJigFolder& folder, TMyBitmap& image, const T
 void TOpeningScreen::HoverBar(TJigItem* under, int32_t x, int32_t y) {
     const TJigFolder* over = nullptr;
     if (under->Kind == TJigItem::KindFolder) {
+        // Only a drawn bar can be hovered, and drawing set it up.
         auto* folder = static_cast<TJigFolder*>(under);
-        if (TGuiScrollBar* bar = ScrollBar(*folder))
-            if (!IntersectRect(bar->Bounds(), Rect(x, y, x + 1, y + 1)).IsEmpty())
-                over = folder;
+        TGuiScrollBar* bar = FindBar(folder);
+        if (bar && ScrollBarShown(*folder) &&
+            !IntersectRect(bar->Bounds(), Rect(x, y, x + 1, y + 1)).IsEmpty())
+            over = folder;
     }
     if (FHotBar && FHotBar != over)
         if (TGuiScrollBar* bar = FindBar(FHotBar))
