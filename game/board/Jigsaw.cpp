@@ -147,7 +147,9 @@ TStartChoices TJigsaw::StartupChoices(const TJigsawHeader& header) const {
     if (s.OpenSize == 4 && s.CustomOriginalScaling)
         c.Scale = s.CustomSize;
     else {
-        const int size = s.OpenSize == 4 ? s.CustomSizeArea : SizeValue(s.OpenSize);
+        // An area size never chosen is stored as 0 and means the default share.
+        const int area = s.CustomSizeArea > 0 ? s.CustomSizeArea : 40;
+        const int size = s.OpenSize == 4 ? area : SizeValue(s.OpenSize);
         c.Scale = SizeToScale(size, s.Config.BoardWidth, s.Config.BoardHeight, fitted);
     }
     return c;

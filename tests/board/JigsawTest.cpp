@@ -142,6 +142,8 @@ TEST_F(JigsawGame, StartupChoices) {
     Settings.OpenSize = 4;
     Settings.CustomSizeArea = 70;
     EXPECT_EQ(Jigsaw.StartupChoices(h).Scale, TJigsaw::SizeToScale(70, 640, 480, h));
+    Settings.CustomSizeArea = 0; // as stored until the size dialog is first used
+    EXPECT_EQ(Jigsaw.StartupChoices(h).Scale, TJigsaw::SizeToScale(40, 640, 480, h));
     Settings.CustomOriginalScaling = true;
     Settings.CustomSize = 120;
     EXPECT_EQ(Jigsaw.StartupChoices(h).Scale, 120);
