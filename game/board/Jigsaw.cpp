@@ -171,7 +171,10 @@ bool TJigsaw::PlaySelected(const std::string& jigsawPath) {
     TJigsawHeader header;
     const TFileResult read = ReadJigsawHeader(jigsawPath, header);
     if (!read.Ok()) {
-        Messages::Show(TMsgKind::Error, read.Message);
+        // A jigsaw may vanish while the opening screen still shows it.
+        Messages::Show(TMsgKind::Error, read.Status == TFileStatus::Missing
+                                            ? "File " + jigsawPath + " could not be found."
+                                            : read.Message);
         return false;
     }
     if (!IsPlayable(header, Settings().DeveloperMode))

@@ -13,11 +13,13 @@
 #include "game/shell/OpeningScreen.h"
 #include "game/shell/ShownText.h"
 #include "game/shell/ui/MainForm.h"
+#include "game/shell/ui/OpeningMenus.h"
 #include "game/shell/ui/PaintBox.h"
 #include "tests/board/JigsawSamples.h"
 #include "tests/board/RecordingHost.h"
 #include "tests/shell/ShellTestSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -418,6 +420,8 @@ TEST_F(HostileWindowTest, AVanishedJigsawKeepsTheOpeningScreenAndAJigsawInANonUt
                             " which is not a valid jigsaw or perhaps has not been installed "
                             "correctly."),
               messages.end());
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "File " + gone + " could not be found."),
+              messages.end());
     EXPECT_EQ(node->Title, "gone.jsm");
 
     // The folder opens from its icon; its jigsaw plays from its bytes.
@@ -430,4 +434,31 @@ TEST_F(HostileWindowTest, AVanishedJigsawKeepsTheOpeningScreenAndAJigsawInANonUt
     ASSERT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModePlaying)
         << (messages.empty() ? "" : messages.back());
     EXPECT_EQ(form->Jigsaw()->JigsawPath(), summer);
+}
+
+TEST_F(HostileWindowTest, RenamingANonUtf8FolderKeepsItsBytesUnlessANewNameIsTyped) {
+    TJigFolders& tree = *form->JigFolders();
+    TJigFolder* cafe = tree.FindFolder(Cafe + "\\");
+    ASSERT_NE(cafe, nullptr);
+    form->OpeningScreen()->MenuItem = cafe;
+    QString offered;
+    QString answer;
+    form->OpeningMenus()->SetInputBox([&](const QString&, QString& text) {
+        offered = text;
+        if (!answer.isEmpty())
+            text = answer;
+        return true;
+    });
+    QAction* rename = form->findChild<QAction*>("FolderRenameItem");
+    ASSERT_NE(rename, nullptr);
+
+    rename->trigger(); // OK on the name as shown
+    EXPECT_EQ(offered, QString::fromUtf8("Caf\u00e9"));
+    EXPECT_TRUE(fs::is_directory(Folders::JigsawsFolder() + Cafe));
+    EXPECT_EQ(cafe->Name, Cafe + "\\");
+
+    answer = "Coffee";
+    rename->trigger();
+    EXPECT_FALSE(fs::exists(Folders::JigsawsFolder() + Cafe));
+    EXPECT_TRUE(fs::is_directory(Folders::JigsawsFolder() + "Coffee"));
 }

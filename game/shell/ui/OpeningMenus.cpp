@@ -122,8 +122,11 @@ void TOpeningMenus::RenameFolder() {
     TJigFolder* folder = MenuFolder();
     if (!folder || folder->IsRoot())
         return;
-    QString name = QString::fromStdString(folder->DisplayName());
-    if (!inputBox_("Folder name:", name))
+    // The box shows the name readably; a name whose bytes are not UTF-8
+    // keeps them unless the player really typed another name.
+    const QString shown = QString::fromStdString(folder->ShownName());
+    QString name = shown;
+    if (!inputBox_("Folder name:", name) || name.trimmed() == shown)
         return;
     if (folders_.RenameFolder(*folder, name.trimmed().toStdString()) && Changed)
         Changed();
