@@ -18,6 +18,7 @@
 #include "game/shell/ui/MainForm.h"
 #include "tests/board/JigsawSamples.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/shell/WidgetTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,26 +35,6 @@
 #include <memory>
 
 namespace {
-
-QAction* FindItem(QMenu* menu, const QString& name) {
-    for (QAction* item : menu->actions()) {
-        if (item->objectName() == name)
-            return item;
-        if (item->menu())
-            if (QAction* found = FindItem(item->menu(), name))
-                return found;
-    }
-    return nullptr;
-}
-
-// Runs act on the next modal dialog once its event loop runs.
-template <class TDialog> void WhenModal(std::function<void(TDialog&)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* typed = dynamic_cast<TDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(typed, nullptr);
-        act(*typed);
-    });
-}
 
 bool SamePicture(const TMyBitmap& a, const TMyBitmap& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height() || a.Width() == 0)

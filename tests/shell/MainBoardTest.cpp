@@ -17,6 +17,7 @@
 #include "game/shell/ui/TrayBar.h"
 #include "tests/board/JigsawSamples.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/shell/WidgetTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,17 +43,6 @@ struct TPieceState {
 };
 
 // An item of a menu or of its sub-menus.
-QAction* FindItem(QMenu* menu, const QString& name) {
-    for (QAction* item : menu->actions()) {
-        if (item->objectName() == name)
-            return item;
-        if (item->menu())
-            if (QAction* found = FindItem(item->menu(), name))
-                return found;
-    }
-    return nullptr;
-}
-
 class MainBoardTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -16,6 +16,7 @@
 #include "game/shell/JigNode.h"
 #include "game/shell/ui/MainForm.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/shell/WidgetTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,27 +37,6 @@
 #include <memory>
 
 namespace {
-
-QAction* FindItem(QMenu* menu, const QString& name) {
-    for (QAction* item : menu->actions()) {
-        if (item->objectName() == name)
-            return item;
-        if (item->menu())
-            if (QAction* found = FindItem(item->menu(), name))
-                return found;
-    }
-    return nullptr;
-}
-
-// Runs act on the next modal dialog once its event loop runs.
-template <class TDialog> void WhenModal(std::function<void(TDialog&)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        auto* typed = dynamic_cast<TDialog*>(dialog);
-        ASSERT_NE(typed, nullptr);
-        act(*typed);
-    });
-}
 
 class MakeJigsawTest : public ::testing::Test {
   protected:
