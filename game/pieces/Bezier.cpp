@@ -116,15 +116,19 @@ void TBezier::Curve(const int32_t* points, int n) {
         return;
     }
     for (int i = 0; i <= Steps; ++i) {
-        // Summed in order k = 0..n and rounded half to even: part of the format.
-        double x = 0.0, y = 0.0;
-        for (int k = 0; k <= n; ++k) {
-            x += Basis[k][n][i] * double(points[2 * k]);
-            y += Basis[k][n][i] * double(points[2 * k + 1]);
-        }
-        PlotCurvePoint(i, static_cast<int32_t>(std::nearbyint(x)),
-                       static_cast<int32_t>(std::nearbyint(y)));
+        const auto [x, y] = CurvePoint(points, n, i);
+        PlotCurvePoint(i, x, y);
     }
+}
+
+std::pair<int32_t, int32_t> TBezier::CurvePoint(const int32_t* points, int n, int i) const {
+    // Summed in order k = 0..n and rounded half to even: part of the format.
+    double x = 0.0, y = 0.0;
+    for (int k = 0; k <= n; ++k) {
+        x += Basis[k][n][i] * double(points[2 * k]);
+        y += Basis[k][n][i] * double(points[2 * k + 1]);
+    }
+    return {static_cast<int32_t>(std::nearbyint(x)), static_cast<int32_t>(std::nearbyint(y))};
 }
 
 void TBezier::CurveInt16(const int32_t* points, int n) {
@@ -136,15 +140,10 @@ void TBezier::CurveInt16(const int32_t* points, int n) {
         return;
     }
     for (int i = 0; i <= Steps; ++i) {
-        double x = 0.0, y = 0.0;
-        for (int k = 0; k <= n; ++k) {
-            x += Basis[k][n][i] * double(points[2 * k]);
-            y += Basis[k][n][i] * double(points[2 * k + 1]);
-        }
+        const auto [x, y] = CurvePoint(points, n, i);
         // This rule keeps curve points in 16-bit integers; the pictures the
         // installer cuts stay well inside that range.
-        PlotCurvePoint(i, static_cast<int16_t>(static_cast<int32_t>(std::nearbyint(x))),
-                       static_cast<int16_t>(static_cast<int32_t>(std::nearbyint(y))));
+        PlotCurvePoint(i, static_cast<int16_t>(x), static_cast<int16_t>(y));
     }
 }
 

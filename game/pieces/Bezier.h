@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 struct TPointList;
 
@@ -67,6 +68,8 @@ class TBezier {
     void FillBasis();
     void PlotCurvePoint(int i, int32_t x, int32_t y);
     void CurveInt16(const int32_t* points, int n);
+    // Point i of the curve through n + 1 control points, rounded.
+    std::pair<int32_t, int32_t> CurvePoint(const int32_t* points, int n, int i) const;
     // Bresenham from the pen to (x, y), both end pixels included; pixels
     // outside Stride x BufferHeight are skipped.
     void BufferLineTo(int32_t x, int32_t y);

@@ -80,6 +80,17 @@ void FloodFill(std::vector<uint8_t>& map, int32_t w, int32_t h, int32_t x, int32
     }
 }
 
+// Sets a piece's home box from its edges and keeps the largest box size.
+void SetHomeBox(TPieceHome& home, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                int32_t& largestW, int32_t& largestH) {
+    home.HomeLeft = uint16_t(left);
+    home.HomeTop = uint16_t(top);
+    home.Width = uint16_t(right - left + 1);
+    home.Height = uint16_t(bottom - top + 1);
+    largestW = std::max(largestW, right - left + 1);
+    largestH = std::max(largestH, bottom - top + 1);
+}
+
 // Widens a piece's box by the pixels holding its label (its fill and the
 // cut-line pixels it drew) within 20 % around it; one pass over an area fixed
 // before it starts.
@@ -180,12 +191,7 @@ void AdoptPockets(std::vector<uint8_t>& filled, int32_t w, int32_t h,
                 right = std::max<int32_t>(right, home.HomeLeft + home.Width - 1);
                 bottom = std::max<int32_t>(bottom, home.HomeTop + home.Height - 1);
             }
-            home.HomeLeft = uint16_t(left);
-            home.HomeTop = uint16_t(top);
-            home.Width = uint16_t(right - left + 1);
-            home.Height = uint16_t(bottom - top + 1);
-            largestW = std::max(largestW, right - left + 1);
-            largestH = std::max(largestH, bottom - top + 1);
+            SetHomeBox(home, left, top, right, bottom, largestW, largestH);
         }
     // A piece left with no room at all keeps a box at its centre, inside the
     // picture, rather than one beyond it.
@@ -197,10 +203,7 @@ void AdoptPockets(std::vector<uint8_t>& filled, int32_t w, int32_t h,
         int32_t top = std::clamp(centres[piece].Y - side / 2, 0, h - side);
         int32_t right = left + side - 1, bottom = top + side - 1;
         WidenByOwnLines(filled, w, h, labelOf(int(piece)), left, top, right, bottom);
-        homes[piece] = {uint16_t(left), uint16_t(top), uint16_t(right - left + 1),
-                        uint16_t(bottom - top + 1), 0};
-        largestW = std::max(largestW, right - left + 1);
-        largestH = std::max(largestH, bottom - top + 1);
+        SetHomeBox(homes[piece], left, top, right, bottom, largestW, largestH);
     }
 }
 
@@ -253,10 +256,7 @@ void AdoptStrayLines(std::vector<uint8_t>& filled, int32_t w, int32_t h, TLabelF
                 const int32_t top = std::min<int32_t>(y, home.HomeTop);
                 const int32_t right = std::max<int32_t>(x, home.HomeLeft + home.Width - 1);
                 const int32_t bottom = std::max<int32_t>(y, home.HomeTop + home.Height - 1);
-                home = {uint16_t(left), uint16_t(top), uint16_t(right - left + 1),
-                        uint16_t(bottom - top + 1), home.ColourKey};
-                largestW = std::max(largestW, right - left + 1);
-                largestH = std::max(largestH, bottom - top + 1);
+                SetHomeBox(home, left, top, right, bottom, largestW, largestH);
             }
         if (!stray)
             break;
@@ -656,13 +656,7 @@ bool TPieceMasks::ExtractFileAtlas(const TCutter& cutter, TFileAtlas& atlas, boo
         if (bottom < top)
             bottom = top + 7;
         WidenByOwnLines(filled, w, h, label, left, top, right, bottom);
-        TPieceHome& home = atlas.Homes[size_t(piece)];
-        home.HomeLeft = uint16_t(left);
-        home.HomeTop = uint16_t(top);
-        home.Width = uint16_t(right - left + 1);
-        home.Height = uint16_t(bottom - top + 1);
-        largestW = std::max(largestW, right - left + 1);
-        largestH = std::max(largestH, bottom - top + 1);
+        SetHomeBox(atlas.Homes[size_t(piece)], left, top, right, bottom, largestW, largestH);
         Progress(piece + 1, 3LL * count, "Extracting: ");
     }
     if (adoptPockets) {
