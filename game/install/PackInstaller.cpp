@@ -69,7 +69,7 @@ TInstallOutcome TPackInstaller::InstallJigsaws() {
         FJigsaw.Clear();
         FView.ShowPicture(nullptr);
         if (InstallEnded)
-            InstallEnded();
+            InstallEnded(outcome);
         if (outcome == TInstallOutcome::Cancelled)
             FView.ShowMessage(TMsgKind::Information,
                               "Some jigsaws were not installed. Use the Tools menu if you wish to "

@@ -26,8 +26,9 @@ class TPackInstaller {
 
     // The game's installing state: board mouse input is ignored while set.
     std::function<void(bool installing)> SetInstallingState;
-    // Step 5: hide the window and rebuild the opening screen's tree.
-    std::function<void()> InstallEnded;
+    // Step 5, before the closing message: hide the window and rebuild the
+    // opening screen's tree.
+    std::function<void(TInstallOutcome outcome)> InstallEnded;
 
     int Installed() const { return FInstalled; }
     // The folder of the last target (with a sub-folder, the opening screen

@@ -84,10 +84,16 @@ TEST_F(InstallFormTest, InstallsThePackAndCloses) {
     form.Faster->setChecked(true);
     int rebuilds = 0;
     std::vector<bool> states;
+    TBoxAnswerer answerer;
     form.RebuildTree = [&] { ++rebuilds; };
     form.SetInstallingState = [&](bool on) { states.push_back(on); };
-    TBoxAnswerer answerer;
+    // Told before the closing message, which a player may never answer.
+    bool endedBeforeMessage = false;
+    form.RunEnded = [&](TInstallOutcome outcome) {
+        endedBeforeMessage = outcome == TInstallOutcome::Completed && answerer.Texts.empty();
+    };
     form.exec();
+    EXPECT_TRUE(endedBeforeMessage);
     EXPECT_EQ(form.Outcome(), TInstallOutcome::Completed);
     EXPECT_EQ(form.Installed(), 4);
     EXPECT_EQ(FilesUnder(Jigsaws).size(), 4u);

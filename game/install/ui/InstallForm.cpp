@@ -99,8 +99,10 @@ void TInstallForm::InstallJigsaws() {
     FRunning = true;
     TPackInstaller installer(*this, FPackFolder, FJigsawsFolder);
     installer.SetInstallingState = SetInstallingState;
-    installer.InstallEnded = [this, &installer] {
+    installer.InstallEnded = [this, &installer](TInstallOutcome outcome) {
         hide();
+        if (RunEnded)
+            RunEnded(outcome);
         if (RebuildTree)
             RebuildTree();
         if (installer.HasSubFolder() && OpenFolderNode && !installer.LastTargetFolder().empty())
@@ -230,9 +232,13 @@ TInstallOutcome RunInstallation(QWidget* parent, bool& newInstallv722, const THo
     form.SetInstallingState = hooks.SetInstallingState;
     form.RebuildTree = hooks.RebuildTree;
     form.OpenFolderNode = hooks.OpenFolderNode;
+    // Cleared before the closing message, so that a game ended while the
+    // message shows does not install everything again at its next start.
+    form.RunEnded = [&newInstallv722](TInstallOutcome outcome) {
+        if (outcome != TInstallOutcome::Failed)
+            newInstallv722 = false;
+    };
     form.exec();
-    if (form.Outcome() != TInstallOutcome::Failed)
-        newInstallv722 = false;
     return form.Outcome();
 }
 

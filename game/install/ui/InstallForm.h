@@ -30,6 +30,8 @@ class TInstallForm : public QDialog, public TInstallView {
     std::function<void()> RebuildTree;
     // With a sub-folder, the opening screen opens the last target folder.
     std::function<void(const std::string& folder)> OpenFolderNode;
+    // The run has ended (before its closing message).
+    std::function<void(TInstallOutcome outcome)> RunEnded;
 
     TInstallOutcome Outcome() const { return FOutcome; }
     int Installed() const { return FInstalled; }
