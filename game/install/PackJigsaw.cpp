@@ -144,12 +144,17 @@ void TPackJigsaw::MakeThumbnail(const TMyBitmap& picture, TMyBitmap& thumbnail) 
 }
 
 bool TPackJigsaw::Load(const std::string& sourcePath, std::string& error) {
-    Clear();
-    if (!ReadSource(sourcePath, FJpeg, error))
+    // The last picture's memory stays: pictures of one pack often share a
+    // size, and one of the same size is decoded in place without fresh pages.
+    FJpeg.clear();
+    FKeepSource = false;
+    if (!ReadSource(sourcePath, FJpeg, error)) {
+        Clear();
         return false;
+    }
     if (FJpeg.size() < 4 || FJpeg[0] != 0xFF || FJpeg[1] != 0xD8) {
         error = "It is not a JPEG picture.";
-        FJpeg.clear();
+        Clear();
         return false;
     }
     if (!DecodeJpegStream(FJpeg.data(), FJpeg.size(), FPicture, error)) {

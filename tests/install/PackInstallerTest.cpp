@@ -314,6 +314,36 @@ TEST(PackJigsawThumbnail, ReducedFirstItStaysCloseToTheFullAreaAverage) {
     }
 }
 
+TEST_F(PackInstallerTest, EachLoadHoldsOnlyItsOwnPicture) {
+    // Two pictures of one size (the second decoded into the first's memory),
+    // then a source that is no JPEG: nothing of the earlier ones is left.
+    Samples::WriteFile(Pack + "a.jsm", MakeJpeg(90, 60));
+    TMyBitmap other;
+    Samples::FillPicture(other, 90, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 90; ++x)
+            other.ScanLine(y)[x * 4 + 1] = uint8_t(255 - other.ScanLine(y)[x * 4 + 1]);
+    std::vector<uint8_t> jpeg;
+    std::string error;
+    ASSERT_TRUE(EncodeJpegStream(other, 90, jpeg, error));
+    Samples::WriteFile(Pack + "b.jsm", jpeg);
+    WriteText(Pack + "c.jsm", "no picture at all");
+
+    TPackJigsaw jigsaw, fresh;
+    ASSERT_TRUE(jigsaw.Load(Pack + "a.jsm", error)) << error;
+    ASSERT_TRUE(jigsaw.Load(Pack + "b.jsm", error)) << error;
+    ASSERT_TRUE(fresh.Load(Pack + "b.jsm", error)) << error;
+    ASSERT_EQ(jigsaw.Picture().Width(), 90);
+    for (int y = 0; y < 60; ++y)
+        ASSERT_EQ(std::memcmp(jigsaw.Picture().ScanLine(y), fresh.Picture().ScanLine(y), 90 * 4),
+                  0);
+    EXPECT_FALSE(jigsaw.Load(Pack + "c.jsm", error));
+    EXPECT_EQ(error, "It is not a JPEG picture.");
+    EXPECT_EQ(jigsaw.Picture().Width(), 0);
+    EXPECT_FALSE(jigsaw.Load(Pack + "none.jsm", error));
+    EXPECT_EQ(jigsaw.Picture().Width(), 0);
+}
+
 TEST_F(PackInstallerTest, JigsawsFolderThatCannotBeMade) {
     AddPictures(Pack, {"Owl"});
     List(Record("Owl", "16 3 1 1 Owl"));
