@@ -135,6 +135,11 @@ TMainForm::~TMainForm() {
         maker_->Stop();
     maker_.reset();
     jigsaw_.reset();
+    // The control panel's scroll bar is registered with the widget images,
+    // which go with the members, before the child widgets.
+    delete jigPanel_;
+    jigPanel_ = nullptr;
+    CtrlPanel = nullptr;
 }
 
 void TMainForm::FormCreate() {
