@@ -342,8 +342,9 @@ TEST_F(MainFormTest, BarsDockOnTheSidesTheConfigurationNamesAndAreWrittenBack) {
         EXPECT_GT(c.trays >= 3 ? second.y() : second.x(), c.trays >= 3 ? first.y() : first.x());
         if (const char* look = std::getenv("TESSERAMA_LOOK_DIR"))
             form->grab().save(QString("%1/docked-%2-%3.png").arg(look).arg(c.tool).arg(c.trays));
-        if (c.tool == 4 && c.trays == 4) // the tray bar lies nearer the board
+        if (c.tool == 4 && c.trays == 4) { // the tray bar lies nearer the board
             EXPECT_LT(trays.geometry().left(), tool->geometry().left());
+        }
 
         form->close();
         const TIniFile config(ConfigPath());
