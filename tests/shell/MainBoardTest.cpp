@@ -202,6 +202,24 @@ TEST_F(MainBoardTest, PlayingShowsTheBoardWithItsBarsAndRemembersTheJigsaw) {
             ASSERT_EQ(screen.pixel(x, y), image.Pixel(x, y) | 0xFF000000u) << x << "," << y;
 }
 
+TEST_F(MainBoardTest, TheBarsFollowTheirSettingsWhilePlaying) {
+    form->ConfigValues().Toolbar = false;
+    form->ConfigValues().Statusbar = false;
+    Play();
+    EXPECT_FALSE(Child<QWidget>("SpeedBar")->isVisible());
+    EXPECT_TRUE(Child<QWidget>("BoxBar")->isVisible());
+    EXPECT_FALSE(Child<QWidget>("StatusLine")->isVisible());
+    EXPECT_EQ(view->geometry().top(), 0); // the board takes the room
+    Child<QAbstractButton>("SpeedButton1")->click();
+    EXPECT_TRUE(Child<QWidget>("StatusLine")->isVisible());
+
+    form->ConfigValues().Toolbar = true;
+    form->ConfigValues().Traybar = false;
+    Play();
+    EXPECT_TRUE(Child<QWidget>("SpeedBar")->isVisible());
+    EXPECT_FALSE(Child<QWidget>("BoxBar")->isVisible());
+}
+
 TEST_F(MainBoardTest, DraggingAPieceWithTheMouseMovesItOnTheBoard) {
     Play();
     QPoint at;

@@ -1172,8 +1172,11 @@ void TMainForm::CreateSpeedBar(QWidget* parent) {
 }
 
 void TMainForm::ShowPlayBars(bool playing) {
-    SpeedBar->setVisible(playing);
-    BoxBar->setVisible(playing);
+    // While playing the bars follow their settings; the status line stays on
+    // the opening screen for the hints of its buttons.
+    SpeedBar->setVisible(playing && configValues_.Toolbar);
+    BoxBar->setVisible(playing && configValues_.Traybar);
+    StatusLine->setVisible(!playing || configValues_.Statusbar);
     SolvedStatus->setVisible(playing && settings_.ShowNum);
     TimerStatus->setVisible(playing && settings_.ShowTimer);
     if (!playing) {
