@@ -1,21 +1,26 @@
 #include "game/shell/ui/MainForm.h"
 
 #include "game/board/MakeJigsaw.h"
+#include "game/install/InstallMarker.h"
 #include "game/pieces/ui/MyButton.h"
 #include "game/platform/Desktop.h"
 #include "game/platform/Folders.h"
 #include "game/platform/IniFile.h"
 #include "game/platform/Messages.h"
 #include "game/platform/Progress.h"
+#include "game/shell/JigFolder.h"
 #include "game/shell/JigFolders.h"
+#include "game/shell/JigNode.h"
 #include "game/shell/ui/SplashForm.h"
 #include "game/shell/ui/TrayBar.h"
 #include "tests/board/JigsawSamples.h"
+#include "tests/install/PackFixture.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusTipEvent>
@@ -351,6 +356,46 @@ TEST_F(MainFormTest, BarsDockOnTheSidesTheConfigurationNamesAndAreWrittenBack) {
         EXPECT_EQ(config.ReadInteger("Options", "ToolBarAlign", -1), c.tool);
         EXPECT_EQ(config.ReadInteger("Options", "BoxBarAlign", -1), c.trays);
     }
+}
+
+TEST_F(MainFormTest, JigsawsThatJiginstallWritesAppearOnTheOpeningScreenWithinASecondOrTwo) {
+    auto form = Make();
+    form->FirstRunInstall = false;
+    form->show();
+    const std::string pack = PathOf(temp, "pack/");
+    PackFixture::AddPictures(pack, {"Heron"}, 120, 90);
+    PackFixture::WriteText(pack + "jiglist.txt",
+                           PackFixture::Record("Heron", "30 3 77 1 Grey heron"));
+    std::filesystem::copy_file(TESSERAMA_BUILD_DIR "/jiginstall", pack + "jiginstall");
+    QProcess install;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", QString::fromStdString(PathOf(temp, "data")));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    install.setProcessEnvironment(environment);
+    install.start(QString::fromStdString(pack + "jiginstall"), {"0", "5", "jiglist.txt", "silent"});
+    ASSERT_TRUE(install.waitForFinished(60000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    const std::string heron = Folders::JigsawsFolder() + "Heron.jsm";
+    ASSERT_TRUE(std::filesystem::exists(heron));
+
+    // The one-second clock finds the marker, reads the tree again and takes
+    // the marker away.
+    TJigFolders& tree = *form->JigFolders();
+    EXPECT_EQ(tree.Root().FindNode("Heron.jsm"), nullptr);
+    QEventLoop wait;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (tree.Root().FindNode("Heron.jsm"))
+            wait.quit();
+    });
+    poll.start(50);
+    QTimer::singleShot(2500, &wait, &QEventLoop::quit);
+    wait.exec();
+    TJigNode* node = tree.Root().FindNode("Heron.jsm");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->Title, "Grey heron");
+    EXPECT_FALSE(InstallMarker::Present());
+    form->close();
 }
 
 TEST_F(MainFormTest, HelpOpensThePageOfItsContext) {
