@@ -96,7 +96,7 @@ const TPack& SuppliedPack() {
                 return TPack{};
             p.Sources.push_back(source);
             p.Jpegs.push_back(Read(source));
-            list.SkipPastHash();
+            list.SkipRecordBody();
         }
         return p;
     }();

@@ -105,7 +105,7 @@ void TJigInstaller::CountPass() {
         std::string relative;
         if (!PackPaths::RelativePath(line, relative, error)) {
             FView.ShowMessage(TMsgKind::Error, InstallText::BadName(line, FListPath, error));
-            FList.SkipPastHash();
+            FList.SkipRecordBody();
             continue;
         }
         const std::string source = FProgramFolder + CodePage::Cp1252ToUtf8(relative) + ".jsm";
@@ -113,7 +113,7 @@ void TJigInstaller::CountPass() {
             Stop(InstallText::Format(NotFoundAborted, source));
             return;
         }
-        FList.SkipPastHash();
+        FList.SkipRecordBody();
         ++FCount;
     }
 }

@@ -108,7 +108,7 @@ bool TPackInstaller::CountPass(int& count) {
         std::string relative;
         if (!PackPaths::RelativePath(line, relative, error)) {
             FView.ShowMessage(TMsgKind::Error, InstallText::BadName(line, listPath, error));
-            FList.SkipPastHash();
+            FList.SkipRecordBody();
             continue;
         }
         const std::string source = FPackFolder + relative + ".jsm";
@@ -117,7 +117,7 @@ bool TPackInstaller::CountPass(int& count) {
                               InstallText::Format("File %s could not be found.", source));
             return false;
         }
-        FList.SkipPastHash();
+        FList.SkipRecordBody();
         ++count;
     }
     return true;
@@ -158,8 +158,8 @@ TInstallOutcome TPackInstaller::InstallPass(int count) {
         if (cancelled)
             continue;
         ++done;
-        // A "#" in a title ends the count pass's record early, so the counts
-        // can differ; the progress never passes 100 %.
+        // Both passes read records alike; this only keeps the progress
+        // within 100 % should the list change between them.
         count = std::max(count, done);
         if (!InstallRecord(record, source, TargetFor(record.Name, relative), done, count))
             return TInstallOutcome::Failed;

@@ -4,6 +4,7 @@
 #include "game/board/AtomicFile.h"
 #include "game/board/BmpStream.h"
 #include "game/board/ByteWriter.h"
+#include "game/board/FileSource.h"
 #include "game/board/JigsawBlocks.h"
 #include "game/board/JpegStream.h"
 #include "game/board/MakeJigsaw.h"
@@ -24,25 +25,20 @@
 
 namespace {
 
+// Only a regular file is read: a FIFO or a device named as a picture would
+// block the install or never end.
 bool ReadSource(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::strerror(errno);
+    TFileSource in(path);
+    if (!in.IsOpen()) {
+        error = in.OpenError();
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || uint64_t(size) > TPackJigsaw::SourceLimit) {
+    if (in.Size() > TPackJigsaw::SourceLimit) {
         error = "The picture file is too large.";
         return false;
     }
-    in.seekg(0);
-    bytes.resize(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        error = std::strerror(errno);
-        return false;
-    }
-    return true;
+    bytes.resize(static_cast<size_t>(in.Size()));
+    return in.ReadAt(0, bytes.data(), bytes.size(), error);
 }
 
 // Readers take the JPEG stream from its offset to the end of the file and

@@ -1,9 +1,8 @@
 #include "game/install/PackList.h"
 
+#include "game/board/FileSource.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -58,29 +57,37 @@ bool ParseDecimal(const std::string& digits, bool negative, int32_t& value) {
 } // namespace
 
 bool TPackList::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::strerror(errno);
+    TFileSource in(path);
+    if (!in.IsOpen()) {
+        error = in.OpenError();
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || uint64_t(size) > SizeLimit) {
+    if (in.Size() > SizeLimit) {
         error = "The list is too large.";
         return false;
     }
-    in.seekg(0);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), size)) {
-        error = std::strerror(errno);
+    std::string text(static_cast<size_t>(in.Size()), '\0');
+    if (!in.ReadAt(0, text.data(), text.size(), error))
         return false;
-    }
     LoadText(std::move(text));
     return true;
 }
 
 void TPackList::LoadText(std::string text) {
-    FText = std::move(text);
+    // Editors that save as UTF-8 put a mark first; it belongs to no name.
+    const size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    FText.clear();
+    FText.reserve(text.size() - start);
+    for (size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            FText += "\r\n";
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            FText += c;
+        }
+    }
     FPos = 0;
 }
 
@@ -101,8 +108,22 @@ void TPackList::SkipRestOfLine() {
     FPos = end == std::string::npos ? FText.size() : end + 1;
 }
 
-void TPackList::SkipPastHash() {
-    const size_t hash = FText.find('#', FPos);
+size_t TPackList::FindRecordEnd(size_t from) const {
+    size_t start = from;
+    while (start < FText.size()) {
+        const size_t end = std::min(FText.find('\r', start), FText.size());
+        size_t last = end;
+        while (last > start && IsBlank(FText[last - 1]))
+            --last;
+        if (last > start && FText[last - 1] == '#')
+            return last - 1;
+        start = end + 2; // every line end is CR LF here
+    }
+    return std::string::npos;
+}
+
+void TPackList::SkipPastRecordEnd() {
+    const size_t hash = FindRecordEnd(FPos);
     if (hash == std::string::npos) {
         FPos = FText.size();
         return;
@@ -118,6 +139,11 @@ void TPackList::ReadRecordBody(TPackRecord& record) {
     ReadDescription(record);
 }
 
+void TPackList::SkipRecordBody() {
+    TPackRecord ignored;
+    ReadRecordBody(ignored);
+}
+
 // At most 1024 characters are read; the last one read gives way to the
 // terminating zero, so a "#" in position 1024 still ends a whole description.
 void TPackList::ReadDescription(TPackRecord& record) {
@@ -125,7 +151,7 @@ void TPackList::ReadDescription(TPackRecord& record) {
     record.NotesTruncated = false;
     record.NotesUnterminated = false;
     const size_t room = std::min(NotesLimit, FText.size() - FPos);
-    const size_t hash = FText.find('#', FPos);
+    const size_t hash = FindRecordEnd(FPos);
     if (hash != std::string::npos && hash - FPos < NotesLimit) {
         record.Notes.assign(FText, FPos, hash - FPos);
         FPos = hash + 1;
@@ -144,7 +170,7 @@ void TPackList::ReadDescription(TPackRecord& record) {
     record.Notes.assign(FText, FPos, NotesLimit - 1);
     record.NotesTruncated = true;
     FPos += NotesLimit;
-    SkipPastHash();
+    SkipPastRecordEnd();
     if (hash == std::string::npos)
         record.NotesUnterminated = true;
 }

@@ -25,7 +25,9 @@ struct TPackRecord {
 
 // Reads a pack list ("jiglist.txt"): setting lines (any line with "="),
 // and records of a name line, a parameter line and a description that ends
-// at the first "#". The list is outside input: every read stays inside it.
+// at a "#" closing its line (the list tool writes it as a line of its own).
+// A "#" inside a title or a description line is text. The list is outside
+// input: every read stays inside it.
 class TPackList {
   public:
     static constexpr size_t TitleLimit = 64;
@@ -35,18 +37,22 @@ class TPackList {
     // Lists are a few kilobytes; a bigger file is not a list.
     static constexpr size_t SizeLimit = 16u << 20;
 
-    // Reads the whole file. False with the system's reason when it cannot.
+    // Reads the whole file. False with the system's reason when it cannot
+    // (also for anything but a regular file, which could block forever).
     bool Load(const std::string& path, std::string& error);
+    // Drops a UTF-8 byte-order mark and turns CR LF, LF and lone CR line
+    // ends into CR LF, the line end descriptions keep.
     void LoadText(std::string text);
 
     void Rewind() { FPos = 0; }
     bool AtEnd() const { return FPos >= FText.size(); }
-    // The next line without its line end (CR LF or LF); false at the end.
+    // The next line without its line end; false at the end.
     bool ReadLine(std::string& line);
-    // Skips characters up to the first "#" and the rest of its line.
-    void SkipPastHash();
     // After a name line: the parameter line and the description.
     void ReadRecordBody(TPackRecord& record);
+    // After a name line: passes over the record exactly as ReadRecordBody
+    // reads it, so counting and installing see the same records.
+    void SkipRecordBody();
 
     // A setting line holds "=" anywhere.
     static bool IsSettingLine(const std::string& line);
@@ -63,6 +69,10 @@ class TPackList {
   private:
     void ReadDescription(TPackRecord& record);
     void SkipRestOfLine();
+    // The "#" that ends the record whose description starts at from: the
+    // last character, blanks aside, of a line. npos when none follows.
+    size_t FindRecordEnd(size_t from) const;
+    void SkipPastRecordEnd();
 
     std::string FText;
     size_t FPos = 0;

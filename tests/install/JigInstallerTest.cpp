@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -116,6 +117,22 @@ TEST_F(JigInstallerTest, SilentListAndSubFolder) {
     EXPECT_TRUE(View.Waits.empty());
     EXPECT_EQ(FilesUnder(Data + "Jigsaws"),
               (std::vector<std::string>{"Nature/Birds_Owl.jsm", "Nature/Fox.jsm"}));
+}
+
+TEST_F(JigInstallerTest, ListVariantsInstallEveryRecord) {
+    AddPictures(Pack, {"Owl", "Fox"});
+    for (const TListVariant& v : ListVariants()) {
+        std::filesystem::remove_all(Data);
+        View = {};
+        List(v.Text);
+        EXPECT_TRUE(Run({"0", "5", "jiglist.txt", "silent"})) << v.Label;
+        EXPECT_TRUE(View.Texts().empty()) << v.Label;
+        ASSERT_EQ(FilesUnder(Data + "Jigsaws"), (std::vector<std::string>{"Fox.jsm", "Owl.jsm"}))
+            << v.Label;
+        const TJigsawHeader owl = Header(Data + "Jigsaws/Owl.jsm");
+        EXPECT_EQ(owl.Title, v.OwlTitle) << v.Label;
+        EXPECT_EQ(owl.Notes, v.OwlNotes) << v.Label;
+    }
 }
 
 TEST_F(JigInstallerTest, VersionThreeStoresTheWholePictureAsBmp) {
@@ -442,6 +459,178 @@ TEST_F(JigInstallerTest, ProgramBuildsJigsawsWithItsOwnPiecesThatStillPlay) {
                                           data, runtime);
     ASSERT_EQ(render.Status, 0) << render.Err.toStdString();
     EXPECT_TRUE(FileExists(png));
+}
+
+namespace {
+
+// Runs jiginstall as a script would on a machine without a display: no
+// platform plugin named and no display to reach, so any window or message
+// box would end the program with an error instead of showing.
+TProcessRun RunWindowless(const std::string& program, const QStringList& args,
+                          const std::string& dataHome) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    environment.insert("XDG_DATA_HOME", QString::fromStdString(dataHome));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(program), args);
+    TProcessRun run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        run.Status = -2; // still waiting
+        return run;
+    }
+    run.Status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = process.readAllStandardOutput();
+    run.Err = process.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+// Silent mode never waits on a window: every error goes to standard error
+// and the exit code, and the marker is still left.
+TEST_F(JigInstallerTest, SilentProgramReportsEveryErrorOnStandardError) {
+    const std::string built = TESSERAMA_BUILD_DIR "/jiginstall";
+    ASSERT_TRUE(FileExists(built)) << "build the jiginstall target first";
+    const std::string program = Root + "jiginstall";
+    const std::string dataHome = Root + "data";
+    const std::string jigsaws = Data + "Jigsaws/";
+    const std::string stopped = std::string(Stopped) + "\n";
+    const auto fifo = [](const std::string& path) {
+        std::filesystem::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
+    };
+    const std::string owl = Record("Owl", "16 3 1 1 Owl");
+    const std::string damaged = "Error: Image " + Pack +
+                                "Owl.jsm could not be processed.  The installation file may be "
+                                "damaged.\n";
+    struct TCase {
+        const char* Label;
+        std::function<void()> Setup;
+        std::string List; // the list's name
+        int Status;
+        std::string Err;
+        std::vector<std::string> Installed;
+    };
+    const std::vector<TCase> cases = {
+        {"all installed", [&] { List(owl); }, "jiglist.txt", 0, "", {"Owl.jsm"}},
+        {"missing list",
+         [] {},
+         "missing.txt",
+         1,
+         "Error: File " + Pack + "missing.txt could not be found!  Installation aborted.\n" +
+             stopped,
+         {}},
+        {"list is a FIFO",
+         [&] { fifo(Pack + "jiglist.txt"); },
+         "jiglist.txt",
+         1,
+         "Error: File " + Pack + "jiglist.txt could not be found!  Installation aborted.\n" +
+             stopped,
+         {}},
+        {"missing picture",
+         [&] { List(owl + Record("Fox", "16 3 2 1 Fox")); },
+         "jiglist.txt",
+         1,
+         "Error: File " + Pack + "Fox.jsm could not be found!  Installation aborted.\n" + stopped,
+         {}},
+        {"name leading out, skipped",
+         [&] { List(Record("..\\Owl", "16 3 1 1 Up") + owl); },
+         "jiglist.txt",
+         1,
+         "Error: The jigsaw \"..\\Owl\" in " + Pack +
+             "jiglist.txt cannot be installed: The name leads out of its folder. It is skipped.\n",
+         {"Owl.jsm"}},
+        {"damaged picture",
+         [&] {
+             List(owl);
+             WriteText(Pack + "Owl.jsm", "\xFF\xD8 short");
+         },
+         "jiglist.txt",
+         1,
+         damaged + stopped,
+         {}},
+        {"picture is a FIFO",
+         [&] {
+             List(owl);
+             fifo(Pack + "Owl.jsm");
+         },
+         "jiglist.txt",
+         1,
+         damaged + stopped,
+         {}},
+        {"bad numbers",
+         [&] { List(Record("Owl", "16 3 x 1 Owl")); },
+         "jiglist.txt",
+         1,
+         "Error: File " + Pack +
+             "Owl.jsm could not be processed. Reason: The line \"16 3 x 1 Owl\" does not start "
+             "with four numbers (pieces, oddness, seed and style). \n" +
+             stopped,
+         {}},
+        {"read-only target",
+         [&] {
+             List(owl);
+             WriteText(jigsaws + "Owl.jsm", "mine");
+             ::chmod((jigsaws + "Owl.jsm").c_str(), 0444);
+         },
+         "jiglist.txt",
+         1,
+         "Error: File " + Pack + "Owl.jsm could not be processed. Reason: File " + jigsaws +
+             "Owl.jsm could not be written.  The disk may be full, read-only or off-line "
+             "Existing file has attributes: R\n" +
+             stopped,
+         {"Owl.jsm"}},
+        {"target folder is a file",
+         [&] {
+             List(Record("Birds\\Owl", "16 3 1 1 Owl"));
+             AddPictures(Pack, {"Birds\\Owl"});
+             WriteText(jigsaws + "Birds", "a file");
+         },
+         "jiglist.txt",
+         1,
+         "Error: Folder " + jigsaws +
+             "Birds/ could not be created. The disk may be full, read-only or unmounted.\n" +
+             stopped,
+         {"Birds"}},
+        {"sub-folder leading out",
+         [&] { List("SubFolder=..\\up\r\n" + owl); },
+         "jiglist.txt",
+         1,
+         "Error: File " + Pack +
+             "jiglist.txt could not be processed. Reason: The name leads out of its folder. \n" +
+             stopped,
+         {}},
+    };
+    std::filesystem::copy_file(built, program);
+    for (const TCase& c : cases) {
+        std::filesystem::remove_all(Pack);
+        std::filesystem::remove_all(dataHome);
+        std::filesystem::create_directories(jigsaws);
+        AddPictures(Pack, {"Owl"});
+        c.Setup();
+        std::filesystem::create_hard_link(program, Pack + "jiginstall");
+        const TProcessRun run = RunWindowless(
+            Pack + "jiginstall", {"0", "5", QString::fromStdString(c.List), "silent"}, dataHome);
+        EXPECT_EQ(run.Status, c.Status) << c.Label << ": " << run.Err.toStdString();
+        EXPECT_EQ(run.Err.toStdString(), c.Err) << c.Label;
+        EXPECT_TRUE(run.Out.isEmpty()) << c.Label;
+        EXPECT_EQ(FilesUnder(jigsaws), c.Installed) << c.Label;
+        EXPECT_TRUE(FileExists(Data + "InstJig.txt")) << c.Label;
+    }
+    // A data folder that is a file leaves no jigsaws folder to install into.
+    std::filesystem::remove_all(dataHome);
+    WriteText(dataHome, "a file");
+    List(owl);
+    const TProcessRun run =
+        RunWindowless(Pack + "jiginstall", {"0", "5", "jiglist.txt", "silent"}, dataHome);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err.toStdString(), "Error: Please install the Tesserama game first, so we can "
+                                     "install the new jigsaws into it.\n" +
+                                         stopped);
 }
 
 TEST_F(JigInstallerTest, NoJigsawsFolderAsksForTheGame) {

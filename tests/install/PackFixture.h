@@ -58,6 +58,43 @@ inline std::string Record(const std::string& name, const std::string& parameters
     return name + "\r\n" + parameters + "\r\n" + description + "#\r\n";
 }
 
+// Lists that end their records, mark their text or end their lines in
+// different ways; each holds the pictures Owl and Fox, in that order, and
+// must install both with Owl's title and description as given.
+struct TListVariant {
+    const char* Label;
+    std::string Text;
+    std::string OwlTitle;
+    std::string OwlNotes;
+};
+
+inline std::vector<TListVariant> ListVariants() {
+    const std::string fox = "Fox\r\n16 3 2 1 Fox\r\nA fox.\r\n#\r\n";
+    return {
+        {"hash alone on its line", "Owl\r\n16 3 1 1 Owl\r\nAn owl.\r\n#\r\n" + fox, "Owl",
+         "An owl.\r\n"},
+        {"hash ending the description", "Owl\r\n16 3 1 1 Owl\r\nAn owl.#\r\n" + fox, "Owl",
+         "An owl."},
+        {"hash with blanks around it", "Owl\r\n16 3 1 1 Owl\r\nAn owl.\r\n  # \t\r\n" + fox, "Owl",
+         "An owl.\r\n"},
+        {"hash in the title", "Owl\r\n16 3 1 1 Owl #1\r\nAn owl.\r\n#\r\n" + fox, "Owl #1",
+         "An owl.\r\n"},
+        {"hash inside the description",
+         "Owl\r\n16 3 1 1 Owl\r\nOwl #1 of 2, # and more\r\nof it\r\n#\r\n" + fox, "Owl",
+         "Owl #1 of 2, # and more\r\nof it\r\n"},
+        {"byte-order mark", "\xEF\xBB\xBFOwl\r\n16 3 1 1 Owl\r\nAn owl.\r\n#\r\n" + fox, "Owl",
+         "An owl.\r\n"},
+        {"LF line ends",
+         "SetTitle=LF\nOwl\n16 3 1 1 Owl\nAn\nowl.\n#\nFox\n16 3 2 1 Fox\nA fox.\n#", "Owl",
+         "An\r\nowl.\r\n"},
+        {"CR line ends",
+         "SetTitle=CR\rOwl\r16 3 1 1 Owl\rAn\rowl.\r#\rFox\r16 3 2 1 Fox\rA fox.\r#\r", "Owl",
+         "An\r\nowl.\r\n"},
+        {"mixed line ends", "\xEF\xBB\xBFOwl\r16 3 1 1 Owl\nAn\r\nowl.\r#\n" + fox, "Owl",
+         "An\r\nowl.\r\n"},
+    };
+}
+
 inline std::string ReadWhole(const std::string& path) {
     const std::vector<uint8_t> bytes = Samples::ReadFile(path);
     return std::string(bytes.begin(), bytes.end());

@@ -6,6 +6,7 @@
 #include "game/install/PackJigsaw.h"
 #include "tests/install/PackFixture.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -169,23 +170,30 @@ TEST_F(PackInstallerTest, OnlySettingLinesComplete) {
 }
 
 TEST_F(PackInstallerTest, BadRecordsStopTheRunAndKeepEarlierJigsaws) {
+    enum TSource { Jpeg, Gif, Fifo };
     struct TCase {
         const char* Parameters;
-        bool Jpeg;
+        TSource Source;
         const char* Reason;
     };
     const TCase cases[] = {
-        {"16 x 2 1 Bad", true, "does not start with four numbers"},
-        {"16 3 2 9 Bad", true, "The piece style must be 1..6."},
-        {"0 3 2 1 Bad", true, "The number of pieces must be 1..65535."},
-        {"16 3 2 1 Bad", false, "It is not a JPEG picture."},
+        {"16 x 2 1 Bad", Jpeg, "does not start with four numbers"},
+        {"16 3 2 9 Bad", Jpeg, "The piece style must be 1..6."},
+        {"0 3 2 1 Bad", Jpeg, "The number of pieces must be 1..65535."},
+        {"16 3 2 1 Bad", Gif, "It is not a JPEG picture."},
+        // Opening a FIFO to read would wait for a writer forever.
+        {"16 3 2 1 Bad", Fifo, "Not a regular file."},
     };
     for (const TCase& c : cases) {
         std::filesystem::remove_all(Jigsaws);
         View = {};
         AddPictures(Pack, {"Good", "Bad", "After"});
-        if (!c.Jpeg)
+        if (c.Source == Gif)
             WriteText(Pack + "Bad.jsm", "GIF89a not a jpeg");
+        if (c.Source == Fifo) {
+            std::filesystem::remove(Pack + "Bad.jsm");
+            ASSERT_EQ(::mkfifo((Pack + "Bad.jsm").c_str(), 0600), 0) << std::strerror(errno);
+        }
         List(Record("Good", "16 3 1 1 Good") + Record("Bad", c.Parameters) +
              Record("After", "16 3 3 1 After"));
         EXPECT_EQ(Install(), TInstallOutcome::Failed) << c.Parameters;
@@ -195,6 +203,22 @@ TEST_F(PackInstallerTest, BadRecordsStopTheRunAndKeepEarlierJigsaws) {
         EXPECT_NE(text.find(c.Reason), std::string::npos) << text;
         EXPECT_NE(text.find(") The jigsaw installation has failed."), std::string::npos) << text;
         EXPECT_EQ(FilesUnder(Jigsaws), std::vector<std::string>{"Good.jsm"}) << c.Parameters;
+    }
+}
+
+TEST_F(PackInstallerTest, ListVariantsInstallEveryRecord) {
+    AddPictures(Pack, {"Owl", "Fox"});
+    for (const TListVariant& v : ListVariants()) {
+        std::filesystem::remove_all(Jigsaws);
+        View = {};
+        List(v.Text);
+        EXPECT_EQ(Install(), TInstallOutcome::Completed) << v.Label;
+        EXPECT_EQ(View.Texts(), std::vector<std::string>{Complete}) << v.Label;
+        ASSERT_EQ(FilesUnder(Jigsaws), (std::vector<std::string>{"Fox.jsm", "Owl.jsm"})) << v.Label;
+        const TJigsawHeader owl = Header("Owl.jsm");
+        EXPECT_EQ(owl.Title, v.OwlTitle) << v.Label;
+        EXPECT_EQ(owl.Notes, v.OwlNotes) << v.Label;
+        EXPECT_EQ(View.Counts.back(), "Jigsaws: 2/2") << v.Label;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "game/install/PackList.h"
 #include "game/install/CodePage.h"
 #include "game/install/PackPaths.h"
+#include "tests/install/PackFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST(PackList, SplitsTheParameterLine) {
 
 TEST(PackList, DescriptionsEndAtTheHashAndKeepTheirLineEnds) {
     TPackList list;
-    list.LoadText("Owl\r\n1 2 3 4 Owl\r\nFirst line\r\nsecond line# rest is skipped\r\n"
+    list.LoadText("Owl\r\n1 2 3 4 Owl\r\nFirst line\r\nsecond line#\r\n"
                   "Next\r\n5 6 7 8 Next\r\n#\r\n");
     std::string line;
     ASSERT_TRUE(list.ReadLine(line));
@@ -89,6 +90,40 @@ TEST(PackList, DescriptionsEndAtTheHashAndKeepTheirLineEnds) {
     EXPECT_EQ(r.Notes, "");
     EXPECT_EQ(r.Title, "Next");
     EXPECT_TRUE(list.AtEnd());
+}
+
+// Counting passes over records with SkipRecordBody, installing reads them:
+// both must see the same records whatever the list's marks and line ends.
+TEST(PackList, ListVariantsReadAlikeWhenCountingAndInstalling) {
+    for (const PackFixture::TListVariant& v : PackFixture::ListVariants()) {
+        TPackList list;
+        list.LoadText(v.Text);
+        std::vector<std::string> counted, read;
+        std::string line;
+        while (list.ReadLine(line)) {
+            if (!TPackList::IsSettingLine(line)) {
+                counted.push_back(line);
+                list.SkipRecordBody();
+            }
+        }
+        list.Rewind();
+        std::vector<TPackRecord> records;
+        while (list.ReadLine(line)) {
+            if (TPackList::IsSettingLine(line))
+                continue;
+            records.emplace_back();
+            records.back().Name = line;
+            list.ReadRecordBody(records.back());
+            read.push_back(line);
+        }
+        const std::vector<std::string> names{"Owl", "Fox"};
+        EXPECT_EQ(counted, names) << v.Label;
+        ASSERT_EQ(read, names) << v.Label;
+        EXPECT_EQ(records[0].Title, v.OwlTitle) << v.Label;
+        EXPECT_EQ(records[0].Notes, v.OwlNotes) << v.Label;
+        EXPECT_EQ(records[1].Title, "Fox") << v.Label;
+        EXPECT_FALSE(records[0].NotesUnterminated || records[1].NotesUnterminated) << v.Label;
+    }
 }
 
 TEST(PackList, DescriptionLimits) {
