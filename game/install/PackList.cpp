@@ -152,8 +152,14 @@ void TPackList::ReadDescription(TPackRecord& record) {
     record.NotesUnterminated = false;
     const size_t room = std::min(NotesLimit, FText.size() - FPos);
     const size_t hash = FindRecordEnd(FPos);
-    if (hash != std::string::npos && hash - FPos < NotesLimit) {
-        record.Notes.assign(FText, FPos, hash - FPos);
+    // Blanks before a "#" alone on its line belong to that line, not the text.
+    size_t end = hash;
+    while (end != std::string::npos && end > FPos && IsBlank(FText[end - 1]))
+        --end;
+    if (end != std::string::npos && end > FPos && FText[end - 1] != '\n')
+        end = hash;
+    if (hash != std::string::npos && end - FPos < NotesLimit) {
+        record.Notes.assign(FText, FPos, end - FPos);
         FPos = hash + 1;
         SkipRestOfLine();
         return;

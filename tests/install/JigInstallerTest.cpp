@@ -127,8 +127,10 @@ TEST_F(JigInstallerTest, ListVariantsInstallEveryRecord) {
         List(v.Text);
         EXPECT_TRUE(Run({"0", "5", "jiglist.txt", "silent"})) << v.Label;
         EXPECT_TRUE(View.Texts().empty()) << v.Label;
-        ASSERT_EQ(FilesUnder(Data + "Jigsaws"), (std::vector<std::string>{"Fox.jsm", "Owl.jsm"}))
-            << v.Label;
+        const std::vector<std::string> both{"Fox.jsm", "Owl.jsm"};
+        EXPECT_EQ(FilesUnder(Data + "Jigsaws"), both) << v.Label;
+        if (FilesUnder(Data + "Jigsaws") != both)
+            continue;
         const TJigsawHeader owl = Header(Data + "Jigsaws/Owl.jsm");
         EXPECT_EQ(owl.Title, v.OwlTitle) << v.Label;
         EXPECT_EQ(owl.Notes, v.OwlNotes) << v.Label;

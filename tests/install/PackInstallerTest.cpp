@@ -214,7 +214,10 @@ TEST_F(PackInstallerTest, ListVariantsInstallEveryRecord) {
         List(v.Text);
         EXPECT_EQ(Install(), TInstallOutcome::Completed) << v.Label;
         EXPECT_EQ(View.Texts(), std::vector<std::string>{Complete}) << v.Label;
-        ASSERT_EQ(FilesUnder(Jigsaws), (std::vector<std::string>{"Fox.jsm", "Owl.jsm"})) << v.Label;
+        const std::vector<std::string> both{"Fox.jsm", "Owl.jsm"};
+        EXPECT_EQ(FilesUnder(Jigsaws), both) << v.Label;
+        if (FilesUnder(Jigsaws) != both)
+            continue;
         const TJigsawHeader owl = Header("Owl.jsm");
         EXPECT_EQ(owl.Title, v.OwlTitle) << v.Label;
         EXPECT_EQ(owl.Notes, v.OwlNotes) << v.Label;

@@ -118,7 +118,9 @@ TEST(PackList, ListVariantsReadAlikeWhenCountingAndInstalling) {
         }
         const std::vector<std::string> names{"Owl", "Fox"};
         EXPECT_EQ(counted, names) << v.Label;
-        ASSERT_EQ(read, names) << v.Label;
+        EXPECT_EQ(read, names) << v.Label;
+        if (read != names)
+            continue;
         EXPECT_EQ(records[0].Title, v.OwlTitle) << v.Label;
         EXPECT_EQ(records[0].Notes, v.OwlNotes) << v.Label;
         EXPECT_EQ(records[1].Title, "Fox") << v.Label;
