@@ -266,15 +266,17 @@ TEST_F(RecycleBinTest, WithoutATrashThePlayerIsAskedOnceBeforeDeletingForGood) {
         f->SelectNode(*f->Root().FindNode("b.jsm"), false);
         f->DeleteJigsaws();
         ASSERT_EQ(Host.Questions.size(), c.asked ? 2u : 1u);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_NE(Host.Questions[1].find(".jsm could not be moved to the Trash.\n\nPress "
                                              "Ok to delete it for good."),
                       std::string::npos)
                 << Host.Questions[1];
+        }
         EXPECT_EQ(fs::exists(Root + "a.jsm"), !c.gone);
         EXPECT_EQ(fs::exists(Root + "b.jsm"), !c.gone);
         EXPECT_EQ(f->Root().Nodes.size(), c.gone ? 0u : 2u);
         EXPECT_TRUE(Told.empty()); // no "delete failed" for a choice
+        EXPECT_FALSE(fs::exists("files/a.jsm")); // nor a stray "Trash" where we stand
     }
 }
 

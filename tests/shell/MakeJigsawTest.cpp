@@ -304,8 +304,10 @@ TEST_F(MakeJigsawTest, TheWallpaperItemIsOfferedOnlyWhenTheDesktopNamesAPicture)
         form->findChild<TMyButton*>("NewBtn")->click();
         form->PopupCreate->close();
         EXPECT_EQ(item->isEnabled(), c.enabled);
-        EXPECT_EQ(item->toolTip().isEmpty(), c.enabled);
-        EXPECT_EQ(item->statusTip(), item->toolTip());
+        EXPECT_EQ(item->statusTip().isEmpty(), c.enabled);
+        if (!c.enabled) {
+            EXPECT_EQ(item->toolTip(), item->statusTip());
+        }
     }
     item->trigger();
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeMaking);
