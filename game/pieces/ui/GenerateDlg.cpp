@@ -302,6 +302,10 @@ void TGenerateDlg::SpeedButton1Click() {
 // A count the field already shows is no change: leaving the field must not
 // cut the picture again.
 void TGenerateDlg::TypedCountEntered() {
+    // The field also loses the focus while the dialog goes away (OK, Cancel,
+    // the main window closing): there is nothing to cut then.
+    if (FFinished || FUpdating || !isVisible() || !FMaker.HasPicture())
+        return;
     if (SpinEditPieces->text().trimmed() != QString::number(FMaker.Count))
         SpeedButton1Click();
 }

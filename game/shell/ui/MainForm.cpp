@@ -131,9 +131,12 @@ TMainForm::~TMainForm() {
     PaintBox1->SetBoardImage(nullptr);
     BoxBar->Rebuild(nullptr);
     PaintBox1->removeEventFilter(this);
-    // The maker draws through the board: it goes first.
+    // The maker draws through the board: it goes first, after the dialog
+    // that works it (its fields still react while they are taken down).
     if (maker_)
         maker_->Stop();
+    delete generateDlg_;
+    generateDlg_ = nullptr;
     maker_.reset();
     jigsaw_.reset();
     // The control panel's scroll bar is registered with the widget images,
