@@ -275,7 +275,7 @@ TEST_F(RecycleBinTest, WithoutATrashThePlayerIsAskedOnceBeforeDeletingForGood) {
         EXPECT_EQ(fs::exists(Root + "a.jsm"), !c.gone);
         EXPECT_EQ(fs::exists(Root + "b.jsm"), !c.gone);
         EXPECT_EQ(f->Root().Nodes.size(), c.gone ? 0u : 2u);
-        EXPECT_TRUE(Told.empty()); // no "delete failed" for a choice
+        EXPECT_TRUE(Told.empty());               // no "delete failed" for a choice
         EXPECT_FALSE(fs::exists("files/a.jsm")); // nor a stray "Trash" where we stand
     }
 }
