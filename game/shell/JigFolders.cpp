@@ -3,6 +3,7 @@
 #include "game/board/JigsawReader.h"
 #include "game/pieces/Random.h"
 #include "game/platform/Messages.h"
+#include "game/platform/Trash.h"
 #include "game/shell/ShownText.h"
 
 #include <algorithm>
@@ -448,10 +449,16 @@ bool TJigFolders::DeleteFolder(TJigFolder& folder) {
                                         folder.ShownName());
     if (FHost.Ask(question, TAskButtons::WarningYesCancel) != TAnswer::Yes)
         return false;
-    if (::rmdir(folder.Path().c_str()) != 0) {
+    int forGood = -1;
+    // The folder's path ends with a separator; the Trash wants its name.
+    std::string path = folder.Path();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const TGone gone = Discard(path, forGood);
+    if (gone == TGone::Failed)
         Tell(DeleteFailed);
+    if (gone != TGone::Done)
         return false;
-    }
     RemoveSubfolder(folder);
     FHost.InvalidateBoard(Rect(0, 0, AreaWidth, AreaHeight));
     FHost.PlaySound("Delete a tray");
@@ -501,6 +508,26 @@ bool TJigFolders::RemoveFile(const std::string& path) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
+// forGood: -1 not asked yet in this command, 0 refused, 1 agreed.
+TJigFolders::TGone TJigFolders::Discard(const std::string& path, int& forGood) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? TGone::Done : TGone::Failed;
+    if (UseRecycleBin) {
+        if (Trash::MoveToTrash(path))
+            return TGone::Done;
+        if (forGood < 0)
+            forGood = FHost.Ask(Format("%s could not be moved to the Trash.\n\nPress Ok to "
+                                       "delete it for good. This action cannot be undone.",
+                                       ShownText(path)),
+                                TAskButtons::WarningYesCancel) == TAnswer::Yes;
+        if (forGood == 0)
+            return TGone::Kept;
+    }
+    const int result = S_ISDIR(info.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
+    return result == 0 || errno == ENOENT ? TGone::Done : TGone::Failed;
+}
+
 void TJigFolders::DeleteJigsaws() {
     if (!CurrentNode || !CurrentNode->Parent)
         return;
@@ -520,15 +547,17 @@ void TJigFolders::DeleteJigsaws() {
     if (FHost.Ask(question, TAskButtons::WarningYesCancel) != TAnswer::Yes)
         return;
     std::vector<TJigNode*> deleted;
+    int forGood = -1;
     for (TJigNode* node : selected) {
-        if (!RemoveFile(node->FullPath())) {
+        const TGone gone = Discard(node->FullPath(), forGood);
+        if (gone == TGone::Failed)
             Tell(DeleteFailed);
+        if (gone != TGone::Done)
             break;
-        }
         if (JigsawDeleted)
             JigsawDeleted(node->FullPath());
         if (node->Started())
-            RemoveFile(node->ProgressPath());
+            Discard(node->ProgressPath(), forGood);
         deleted.push_back(node);
     }
     for (TJigNode* node : deleted)
@@ -565,11 +594,13 @@ void TJigFolders::StartOver() {
                    "if you are ABSOLUTELY SURE you wish to make these jigsaws un-started.";
     if (FHost.Ask(question, TAskButtons::WarningYesCancel) != TAnswer::Yes)
         return;
+    int forGood = -1;
     for (TJigNode* node : started) {
-        if (!RemoveFile(node->ProgressPath())) {
+        const TGone gone = Discard(node->ProgressPath(), forGood);
+        if (gone == TGone::Failed)
             Tell(DeleteFailed);
+        if (gone != TGone::Done)
             break;
-        }
         node->ForgetThumbnail();
     }
     RefreshRequested = true;

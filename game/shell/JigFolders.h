@@ -36,6 +36,9 @@ class TJigFolders {
 
     // Called with each jigsaw deleted (the history forgets it).
     std::function<void(const std::string& path)> JigsawDeleted;
+    // Deleted jigsaws, saved games and folders go to the desktop's Trash
+    // ("Use Recycle Bin"); off, they are deleted for good.
+    bool UseRecycleBin = false;
 
     // Scans the jigsaws folder: the root and its direct subfolders whose
     // names do not start with ".", at cascading places.
@@ -60,6 +63,7 @@ class TJigFolders {
 
     void LoadState();
     void SaveState();
+    const std::string& DataFolder() const { return FDataFolder; }
     std::string FoldersIniPath() const { return FDataFolder + "Folders.ini"; }
     std::string NodesIniPath() const { return FDataFolder + "Nodes.ini"; }
 
@@ -103,6 +107,12 @@ class TJigFolders {
     void NextCascade(int32_t& x, int32_t& y) const;
     void PlaceUnpositionedIcons(const std::vector<TJigFolderIcon*>& icons);
     bool RemoveFile(const std::string& path);
+    // What became of a file or folder a command deleted.
+    enum class TGone { Done, Kept, Failed };
+    // Puts path into the Trash, or deletes it for good when the Trash is not
+    // used or, after the player agreed once in this command (forGood), when
+    // the Trash cannot take it. A path already gone counts as done.
+    TGone Discard(const std::string& path, int& forGood);
     // Takes a node off the screen and frees it.
     void ForgetNode(TJigNode& node);
 

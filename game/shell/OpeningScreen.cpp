@@ -58,7 +58,8 @@ void CopyBitmap(const TMyBitmap& source, TMyBitmap& target) {
 
 TOpeningScreen::TOpeningScreen(TJigFolders& folders, TBoardHost& host,
                                const TPlaySettings& settings)
-    : FFolders(folders), FHost(host), FSettings(settings) {
+    : FFolders(folders), FHost(host), FSettings(settings),
+      FToldFiles(folders.DataFolder() + "Unreadable.txt") {
     FBand.Invalidate = [this](const TRect& r) { FHost.InvalidateBoard(r); };
     FFolders.AnimateFolder = [this](TJigFolder& folder, bool opening) {
         AnimateFolder(folder, opening);
@@ -309,16 +310,30 @@ void TOpeningScreen::BuildThumbnail(TJigNode& node) {
         node.Title = node.Name;
         if (Gui)
             CopyBitmap(Gui->Image(TGui::giBroken), node.Thumbnail);
+        // Drawing goes on: a message box here would stand in front of a
+        // screen not drawn yet, one per file.
         if (std::find(FToldBroken.begin(), FToldBroken.end(), path) == FToldBroken.end()) {
             FToldBroken.push_back(path);
-            Messages::Show(TMsgKind::Information,
-                           "Unable to read " + ShownText(path) +
-                               " which is not a valid jigsaw or perhaps has not been installed "
-                               "correctly.");
+            if (FToldFiles.FirstTime(path)) {
+                FBrokenWaiting.push_back(path);
+                if (BrokenFound)
+                    BrokenFound();
+            }
         }
     }
     std::erase_if(FInfo, [&](const auto& entry) { return entry.first == &node; });
     FInfo.emplace_back(&node, info);
+}
+
+void TOpeningScreen::TellBroken() {
+    // A message box lets the screen be drawn again, which may find more.
+    const std::vector<std::string> waiting = std::move(FBrokenWaiting);
+    FBrokenWaiting.clear();
+    for (const std::string& path : waiting)
+        Messages::Show(TMsgKind::Information,
+                       "Unable to read " + ShownText(path) +
+                           " which is not a valid jigsaw or perhaps has not been installed "
+                           "correctly.");
 }
 
 std::string TOpeningScreen::OverlayText(const TJigNode& node) const {

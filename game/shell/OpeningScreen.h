@@ -8,6 +8,7 @@
 #include "game/pieces/GuiScrollBar.h"
 #include "game/pieces/MyBitmap.h"
 #include "game/shell/JigFolders.h"
+#include "game/shell/ToldFiles.h"
 
 #include <functional>
 #include <memory>
@@ -52,9 +53,16 @@ class TOpeningScreen : public TBoardInput {
     TGuiScrollBar* ScrollBar(TJigFolder& folder);
     // Scrolls the grid by amount pixels (within its range) and redraws it.
     void ScrollFolder(TJigFolder& folder, int32_t amount);
-    // Builds the thumbnail of a node when it has none; tells the player
-    // once about a jigsaw that cannot be read.
+    // Builds the thumbnail of a node when it has none. A jigsaw that cannot
+    // be read shows as broken and, the first time it is met (ever, see
+    // TToldFiles), waits to be told about: BrokenFound is called.
     void BuildThumbnail(TJigNode& node);
+    // Something waits to be told; the main window calls TellBroken once it
+    // is on the screen (never from inside drawing).
+    std::function<void()> BrokenFound;
+    bool BrokenWaiting() const { return !FBrokenWaiting.empty(); }
+    // Tells the player about each damaged file that waits.
+    void TellBroken();
     // The text laid over a node's thumbnail ("Solved!", "Mystery Mode",
     // "%d%% solved") and where: empty when none.
     std::string OverlayText(const TJigNode& node) const;
@@ -115,7 +123,9 @@ class TOpeningScreen : public TBoardInput {
     TJigFolders& FFolders;
     TBoardHost& FHost;
     const TPlaySettings& FSettings;
-    std::vector<std::string> FToldBroken; // the files told about, once each
+    std::vector<std::string> FToldBroken; // the files met broken this session
+    TToldFiles FToldFiles;                // and in earlier ones
+    std::vector<std::string> FBrokenWaiting;
     std::vector<std::pair<const TJigNode*, TThumbInfo>> FInfo;
 
     // Mouse state.

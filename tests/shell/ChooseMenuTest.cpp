@@ -318,15 +318,33 @@ TEST_F(ChooseMenuTest, MysteryModeHidesThePreviewsAfterYes) {
     EXPECT_EQ(form->OpeningScreen()->OverlayText(node), "");
 }
 
-TEST_F(ChooseMenuTest, EnteringMysteryModeWhilePlayingHidesTheGhostPicture) {
+TEST_F(ChooseMenuTest, MysteryModeHidesTheGhostOnlyWhileItLastsAndKeepsTheGhostSetting) {
     form->Settings().Config.Ghost = true;
     ASSERT_TRUE(form->PlayJigsaw(JigsawsFolder() + "harbour.jsm"));
     ASSERT_TRUE(form->Jigsaw()->Mural().GhostPicture);
-    form->findChild<QAction*>("Mystery")->trigger();
+    QAction* mystery = form->findChild<QAction*>("Mystery");
+    mystery->trigger();
     EXPECT_TRUE(form->Settings().MysteryMode);
-    EXPECT_FALSE(form->Settings().Config.Ghost);
+    EXPECT_TRUE(form->Settings().Config.Ghost);
     EXPECT_FALSE(form->ConfigValues().Picture);
     EXPECT_FALSE(form->Jigsaw()->Mural().GhostPicture);
+
+    // Leaving it during the same game brings the ghost back at once.
+    mystery->trigger();
+    EXPECT_FALSE(form->Settings().MysteryMode);
+    EXPECT_TRUE(form->Jigsaw()->Mural().GhostPicture);
+
+    // On and off again between games: the stored setting and the next game
+    // still have their ghost.
+    form->BackBtnClick();
+    mystery->trigger();
+    mystery->trigger();
+    Reopen();
+    EXPECT_TRUE(form->Settings().Config.Ghost);
+    EXPECT_NE(ReadWholeFile(PathOf(temp, "data/Tesserama/Config.ini")).find("Ghost=1"),
+              std::string::npos);
+    ASSERT_TRUE(form->PlayJigsaw(JigsawsFolder() + "harbour.jsm"));
+    EXPECT_TRUE(form->Jigsaw()->Mural().GhostPicture);
 }
 
 } // namespace

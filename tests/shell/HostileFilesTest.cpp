@@ -87,7 +87,11 @@ class HostileFilesTest : public ::testing::Test {
         Screen->Play = [this](TJigNode& node) { Played.push_back(node.FullPath()); };
     }
 
-    void DrawAll() { Screen->Draw(Image, Image.BoundsRect()); }
+    // Draws, then tells what was found broken, as the main window does.
+    void DrawAll() {
+        Screen->Draw(Image, Image.BoundsRect());
+        Screen->TellBroken();
+    }
 
     // Selects the nodes alone and deletes them, answering Yes.
     void Delete(std::initializer_list<TJigNode*> nodes) {
@@ -236,6 +240,11 @@ TEST_F(HostileFilesTest, DamagedJigsawsShowBrokenTitledByFileNameAndToldOnce) {
     for (const auto& c : cases)
         WriteWholeFile(Root + c.name, c.bytes);
     Open();
+    int found = 0;
+    Screen->BrokenFound = [&found] { ++found; };
+    Screen->Draw(Image, Image.BoundsRect());
+    EXPECT_TRUE(Told.empty()); // nothing in front of a half-drawn screen
+    EXPECT_EQ(found, int(std::size(cases)));
     DrawAll();
     DrawAll();
     ASSERT_EQ(Told.size(), std::size(cases));
@@ -249,6 +258,19 @@ TEST_F(HostileFilesTest, DamagedJigsawsShowBrokenTitledByFileNameAndToldOnce) {
                              " which is not a valid jigsaw or perhaps has not been installed "
                              "correctly."));
     }
+
+    // The next start remembers them; a file replaced since is told again.
+    WriteWholeFile(Root + "empty.jsm",
+                   "now three thousand bytes of nothing" + std::string(3000, 0));
+    Told.clear();
+    Open();
+    DrawAll();
+    ASSERT_EQ(Told.size(), 1u);
+    EXPECT_TRUE(Mentions("Unable to read " + Root + "empty.jsm"));
+    Told.clear();
+    Open();
+    DrawAll();
+    EXPECT_TRUE(Told.empty());
 }
 
 TEST_F(HostileFilesTest, DamagedJigsawWithDamagedSaveCanBeStartedOverAndDeleted) {

@@ -193,6 +193,93 @@ TEST_F(JigFoldersTest, DeletingJigsawsAsksRemovesBothFilesAndClearsTheCurrentNod
     EXPECT_EQ(forgotten.size(), 2u);
 }
 
+// The desktop's Trash of a home inside the test folder, as the file
+// manager would show it for restoring.
+class RecycleBinTest : public JigFoldersTest {
+  protected:
+    void SetUp() override {
+        JigFoldersTest::SetUp();
+        env.Set("HOME", Data + "home");
+        env.Set("XDG_DATA_HOME", Data + "home/share");
+        fs::create_directories(Data + "home/share");
+    }
+    std::string Trash() const { return Data + "home/share/Trash/"; }
+    bool Trashed(const std::string& name, const std::string& from) const {
+        return fs::exists(Trash() + "files/" + name) &&
+               ReadWholeFile(Trash() + "info/" + name + ".trashinfo").find("Path=" + from) !=
+                   std::string::npos;
+    }
+    TEnvGuard env;
+};
+
+TEST_F(RecycleBinTest, DeletedJigsawsSavedGamesAndFoldersGoToTheTrash) {
+    MakeJigsaw(Root + "a.jsm", "Alpha");
+    MakeJigsaw(Root + "b.jsm", "Beta");
+    WriteWholeFile(Root + "a.jss", "a game");
+    WriteWholeFile(Root + "b.jss", "b game");
+    fs::create_directories(Root + "Old");
+    auto f = Make();
+    f->UseRecycleBin = true;
+
+    f->SelectNode(*f->Root().FindNode("a.jsm"), true);
+    f->DeleteJigsaws();
+    f->SelectNode(*f->Root().FindNode("b.jsm"), true);
+    f->StartOver();
+    EXPECT_TRUE(f->DeleteFolder(*f->Subfolders()[0]));
+
+    EXPECT_TRUE(Trashed("a.jsm", Root + "a.jsm"));
+    EXPECT_TRUE(Trashed("a.jss", Root + "a.jss"));
+    EXPECT_EQ(ReadWholeFile(Trash() + "files/a.jss"), "a game");
+    EXPECT_TRUE(Trashed("b.jss", Root + "b.jss"));
+    EXPECT_TRUE(Trashed("Old", Root + "Old"));
+    EXPECT_TRUE(fs::is_directory(Trash() + "files/Old"));
+    EXPECT_FALSE(fs::exists(Root + "a.jsm"));
+    EXPECT_FALSE(fs::exists(Root + "b.jss"));
+    EXPECT_FALSE(fs::exists(Root + "Old"));
+    EXPECT_TRUE(fs::exists(Root + "b.jsm"));
+    EXPECT_EQ(Host.Questions.size(), 3u); // the commands' own questions only
+    EXPECT_TRUE(Told.empty());
+}
+
+TEST_F(RecycleBinTest, WithoutATrashThePlayerIsAskedOnceBeforeDeletingForGood) {
+    const struct {
+        const char* name;
+        bool useBin;
+        TAnswer answer; // to the question about deleting for good
+        bool asked, gone;
+    } cases[] = {
+        {"bin off", false, TAnswer::Yes, false, true},
+        {"for good", true, TAnswer::Yes, true, true},
+        {"kept", true, TAnswer::Cancel, true, false},
+    };
+    // A file where the Trash folder would be: the Trash cannot take anything.
+    WriteWholeFile(Data + "home/share/Trash", "not a folder");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeJigsaw(Root + "a.jsm", "Alpha");
+        MakeJigsaw(Root + "b.jsm", "Beta");
+        auto f = Make();
+        f->UseRecycleBin = c.useBin;
+        Host.Questions.clear();
+        Host.Answers = {TAnswer::Yes, c.answer};
+        f->SelectNode(*f->Root().FindNode("a.jsm"), true);
+        f->SelectNode(*f->Root().FindNode("b.jsm"), false);
+        f->DeleteJigsaws();
+        ASSERT_EQ(Host.Questions.size(), c.asked ? 2u : 1u);
+        if (c.asked) {
+            EXPECT_NE(Host.Questions[1].find(".jsm could not be moved to the Trash.\n\nPress "
+                                             "Ok to delete it for good."),
+                      std::string::npos)
+                << Host.Questions[1];
+        }
+        EXPECT_EQ(fs::exists(Root + "a.jsm"), !c.gone);
+        EXPECT_EQ(fs::exists(Root + "b.jsm"), !c.gone);
+        EXPECT_EQ(f->Root().Nodes.size(), c.gone ? 0u : 2u);
+        EXPECT_TRUE(Told.empty());               // no "delete failed" for a choice
+        EXPECT_FALSE(fs::exists("files/a.jsm")); // nor a stray "Trash" where we stand
+    }
+}
+
 TEST_F(JigFoldersTest, MovingIntoAFolderKeepsTheSavedGameAndRefusesNameClashes) {
     fs::create_directories(Root + "Animals");
     MakeJigsaw(Root + "a.jsm", "A");

@@ -26,6 +26,7 @@
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -396,6 +397,34 @@ TEST_F(MainFormTest, JigsawsThatJiginstallWritesAppearOnTheOpeningScreenWithinAS
     EXPECT_EQ(node->Title, "Grey heron");
     EXPECT_FALSE(InstallMarker::Present());
     form->close();
+}
+
+TEST_F(MainFormTest, DamagedJigsawsAreToldOverTheShownWindowOnceAcrossStarts) {
+    const std::string jigsaws = PathOf(temp, "data/Tesserama/Jigsaws/");
+    std::filesystem::create_directories(jigsaws);
+    WriteWholeFile(jigsaws + "empty.jsm", "");
+    WriteWholeFile(jigsaws + "text.jsm", "just some words");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        messages.clear();
+        auto form = Make();
+        bool overShownWindow = true;
+        Messages::SetHandler([&](TMsgKind kind, const std::string& text) {
+            const QWindow* window = form->windowHandle();
+            overShownWindow = overShownWindow && form->isVisible() && window && window->isExposed();
+            messages.emplace_back(kind, text);
+        });
+        form->FirstRunInstall = false;
+        form->show();
+        EXPECT_TRUE(messages.empty()); // not while the window is being set up
+        QEventLoop wait;
+        QTimer::singleShot(400, &wait, &QEventLoop::quit);
+        wait.exec();
+        EXPECT_EQ(messages.size(), start == 0 ? 2u : 0u);
+        EXPECT_TRUE(overShownWindow);
+        EXPECT_NE(form->JigFolders()->Root().FindNode("text.jsm"), nullptr);
+        form->close();
+    }
 }
 
 TEST_F(MainFormTest, HelpOpensThePageOfItsContext) {

@@ -8,6 +8,7 @@
 #include "game/pieces/Gui.h"
 #include "game/pieces/JigsawMaker.h"
 #include "game/pieces/ui/GenerateDlg.h"
+#include "game/pieces/ui/MyButton.h"
 #include "game/pieces/ui/NewDlg.h"
 #include "game/pieces/ui/PieceSizeDlg.h"
 #include "game/platform/Messages.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
@@ -178,6 +181,41 @@ TEST_F(MakeJigsawTest, PictureFileBecomesAJigsawThatPlays) {
     EXPECT_EQ(Board().Count(), count);
 }
 
+TEST_F(MakeJigsawTest, ATypedPieceCountAppliesOnEnterAndOnLeavingTheField) {
+    enum class TWay { Enter, Leave };
+    for (const TWay way : {TWay::Enter, TWay::Leave}) {
+        SCOPED_TRACE(way == TWay::Enter ? "Enter" : "leaving the field");
+        bool saved = false;
+        CreateFromPlace(1);
+        ASSERT_EQ(Board().Mode(), TJigsaw::ModeMaking);
+        TGenerateDlg& generate = *form->GenerateDlg();
+        const auto saveHook = generate.OnSave;
+        generate.OnSave = [&saved] { saved = true; };
+        QApplication::setActiveWindow(&generate);
+        generate.SpinEditPieces->setFocus();
+        QApplication::processEvents();
+        const std::vector<int>& counts = form->Maker()->Counts();
+        const int wanted = counts[form->Maker()->NearestCountIndex(60)];
+        ASSERT_NE(Board().Header().PieceCount, wanted);
+        generate.SpinEditPieces->setText("60");
+        if (way == TWay::Enter) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(generate.SpinEditPieces, &press);
+        } else {
+            generate.OddScrollBar->setFocus();
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(form->Maker()->Count, wanted);
+        EXPECT_EQ(Board().Header().PieceCount, wanted);
+        EXPECT_EQ(generate.SpinEditPieces->text(), QString::number(wanted));
+        EXPECT_FALSE(saved); // Enter is not OK
+        EXPECT_TRUE(generate.isVisible());
+        generate.OnSave = saveHook;
+        generate.CancelBtn->click();
+        ASSERT_EQ(Board().Mode(), TJigsaw::ModeOpening);
+    }
+}
+
 TEST_F(MakeJigsawTest, AnotherFolderIsRefusedAndOlderVersionsAreWritten) {
     CreateFromPlace(1);
     Save(PathOf(temp, "pics/Elsewhere.jsm"));
@@ -240,6 +278,55 @@ TEST_F(MakeJigsawTest, BadPicturesLeaveTheOpeningScreen) {
     form->CreateWallpaperClick();
     EXPECT_EQ(messages.back().rfind("That's odd, you don't appear to have a background", 0), 0u);
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
+}
+
+TEST_F(MakeJigsawTest, TheWallpaperItemIsOfferedOnlyWhenTheDesktopNamesAPicture) {
+    const struct {
+        const char* name;
+        bool readable;
+        std::string answer;
+        bool enabled;
+    } cases[] = {
+        {"no setting", false, "", false},
+        {"empty setting", true, "''", false},
+        {"a picture", true, "'file://" + picture + "'", true},
+    };
+    QAction* item = form->findChild<QAction*>("CreateWallpaper");
+    ASSERT_NE(item, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Wallpaper::SetCommandRunner(
+            [&c](const std::string&, const std::vector<std::string>&, std::string& output) {
+                output = c.answer;
+                return c.readable;
+            });
+        // The control panel's "Create..." button opens the menu.
+        form->findChild<TMyButton*>("NewBtn")->click();
+        form->PopupCreate->close();
+        EXPECT_EQ(item->isEnabled(), c.enabled);
+        EXPECT_EQ(item->statusTip().isEmpty(), c.enabled);
+        if (!c.enabled) {
+            EXPECT_EQ(item->toolTip(), item->statusTip());
+        }
+    }
+    item->trigger();
+    EXPECT_EQ(Board().Mode(), TJigsaw::ModeMaking);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MakeJigsawTest, ANewPlaceToLookIsChosenStartingInThePicturesFolder) {
+    QString startedIn;
+    form->ChooseFolder = [&](const QString& start, QString& folder) {
+        startedIn = start;
+        folder = QString::fromStdString(PathOf(temp, "more"));
+        return true;
+    };
+    form->findChild<QAction*>("PicItemAdd")->trigger();
+    EXPECT_EQ(startedIn, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    EXPECT_FALSE(startedIn.isEmpty());
+    QAction* second = form->findChild<QAction*>("PicItem2");
+    EXPECT_EQ(second->text().toStdString(), "Look in " + PathOf(temp, "more"));
+    EXPECT_TRUE(second->isVisible());
 }
 
 TEST_F(MakeJigsawTest, CaptureAndCancelGoBackToTheOpeningScreen) {

@@ -107,6 +107,8 @@ TEST_F(OpeningScreenTest, ThumbnailsComeFromTheFileAndBrokenOnesAreToldOnce) {
     EXPECT_EQ(good->Title, "Good");
     EXPECT_EQ(bad->Title, "bad.jsm");
     EXPECT_EQ(bad->Thumbnail.Width(), Gui.Image(TGui::giBroken).Width());
+    EXPECT_TRUE(Told.empty()); // never from inside drawing
+    Screen->TellBroken();
     ASSERT_EQ(Told.size(), 1u);
     EXPECT_EQ(Told[0], "Unable to read " + Root +
                            "bad.jsm which is not a valid jigsaw or perhaps has not been installed "

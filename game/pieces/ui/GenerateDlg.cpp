@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -127,7 +128,9 @@ TGenerateDlg::TGenerateDlg(TJigsawMaker& maker, QWidget* parent)
     connect(NumScrollBar, &QScrollBar::valueChanged, this,
             [this](int position) { NumScrollBarChange(position); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpinEditPieces, &QLineEdit::returnPressed, this, [this] { SpeedButton1Click(); });
+    // Enter and leaving the field apply a typed count as the tick does.
+    SpinEditPieces->installEventFilter(this);
+    connect(SpinEditPieces, &QLineEdit::editingFinished, this, [this] { TypedCountEntered(); });
     connect(OddScrollBar, &QScrollBar::valueChanged, this, [this] { OddScrollBarChange(); });
     connect(CustScrollBar, &QScrollBar::valueChanged, this, [this] { CustScrollBarChange(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
@@ -294,6 +297,30 @@ void TGenerateDlg::SpeedButton1Click() {
         FMaker.Count = counts[FMaker.NearestCountIndex(typed)];
     FMaker.NewSeed();
     Generate();
+}
+
+// A count the field already shows is no change: leaving the field must not
+// cut the picture again.
+void TGenerateDlg::TypedCountEntered() {
+    // The field also loses the focus while the dialog goes away (OK, Cancel,
+    // the main window closing): there is nothing to cut then.
+    if (FFinished || FUpdating || !isVisible() || !FMaker.HasPicture())
+        return;
+    if (SpinEditPieces->text().trimmed() != QString::number(FMaker.Count))
+        SpeedButton1Click();
+}
+
+// Enter in the count field is for the count alone; the dialog would take it
+// as a click on its default button and save the old cut.
+bool TGenerateDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == SpinEditPieces && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            TypedCountEntered();
+            return true;
+        }
+    }
+    return TSkinDialog::eventFilter(watched, event);
 }
 
 void TGenerateDlg::OddScrollBarChange() {

@@ -63,6 +63,8 @@ class TGenerateDlg : public TSkinDialog {
     void StyleClick(int style);
     void NumScrollBarChange(int position);
     void SpeedButton1Click();
+    // Enter or leaving the count field: a new count typed there applies.
+    void TypedCountEntered();
     void OddScrollBarChange();
     void CustScrollBarChange();
     void OKBtnClick();
@@ -74,6 +76,7 @@ class TGenerateDlg : public TSkinDialog {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QWidget* CreateStyleRow();

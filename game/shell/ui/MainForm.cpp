@@ -64,6 +64,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -130,9 +131,12 @@ TMainForm::~TMainForm() {
     PaintBox1->SetBoardImage(nullptr);
     BoxBar->Rebuild(nullptr);
     PaintBox1->removeEventFilter(this);
-    // The maker draws through the board: it goes first.
+    // The maker draws through the board: it goes first, after the dialog
+    // that works it (its fields still react while they are taken down).
     if (maker_)
         maker_->Stop();
+    delete generateDlg_;
+    generateDlg_ = nullptr;
     maker_.reset();
     jigsaw_.reset();
     // The control panel's scroll bar is registered with the widget images,
@@ -569,6 +573,7 @@ void TMainForm::CreateOpeningScreen() {
     folders_->Panel.Left = configValues_.ControlPanelX;
     folders_->Panel.Top = configValues_.ControlPanelY;
     folders_->JigsawDeleted = [this](const std::string& path) { RemoveFromHistory(path); };
+    folders_->UseRecycleBin = configValues_.UseRecycleBin;
     folders_->Create();
     const TMyBitmap& picture = gui_->Image(TGui::giFolder);
     folders_->SizeIcons(picture.Width(), picture.Height());
@@ -583,6 +588,12 @@ void TMainForm::CreateOpeningScreen() {
             jigPanel_->Refresh();
     };
     opening_->Play = [this](TJigNode& node) { PlayNode(node); };
+    opening_->BrokenFound = [this] {
+        if (brokenQueued_)
+            return;
+        brokenQueued_ = true;
+        QTimer::singleShot(0, this, [this] { TellBrokenWhenShown(); });
+    };
     openingMenus_ = std::make_unique<TOpeningMenus>(this, *folders_, *opening_);
     openingMenus_->Play = [this](TJigNode& node) { PlayNode(node); };
     openingMenus_->Changed = [this] { RedrawOpeningScreen(); };
@@ -637,6 +648,7 @@ void TMainForm::CreateJigPanel() {
     };
     jigPanel_->OnCreate = [this](const QPoint& global) {
         UpdatePicItems();
+        UpdateWallpaperItem();
         PopupCreate->popup(global);
     };
     jigPanel_->OnChoose = [this](const QPoint& global) { chooseMenu_->Popup(global); };
@@ -661,6 +673,24 @@ void TMainForm::CreateJigPanel() {
     jigPanel_->Refresh();
 }
 
+// The files are found while the first screen is drawn, before the window is
+// on the screen; their boxes wait for it, so the player sees the jigsaws
+// (with the broken ones) behind them.
+void TMainForm::TellBrokenWhenShown() {
+    const QWindow* window = windowHandle();
+    if (!opening_ || closed_) {
+        brokenQueued_ = false;
+        return;
+    }
+    if (!isVisible() || !window || !window->isExposed() || captureInProgress_) {
+        QTimer::singleShot(100, this, [this] { TellBrokenWhenShown(); });
+        return;
+    }
+    brokenQueued_ = false;
+    repaint();
+    opening_->TellBroken();
+}
+
 void TMainForm::RedrawOpeningScreen() {
     if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModeOpening)
         return;
@@ -678,14 +708,17 @@ void TMainForm::MysteryClick() {
            : "Press Yes to enter Mystery Mode and hide any jigsaw preview pictures.";
     if (Ask(question, TAskButtons::YesNo) == TAnswer::Yes) {
         settings_.MysteryMode = !on;
-        if (settings_.MysteryMode) {
-            // The picture window closes here once it exists.
+        // The picture window closes here once it exists.
+        if (settings_.MysteryMode)
             configValues_.Picture = false;
-            settings_.Config.Ghost = false;
-            if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying) {
-                jigsaw_->Mural().GhostPicture = false;
-                jigsaw_->Drawing().RedrawRect(jigsaw_->Drawing().BoardImage().BoundsRect());
-            }
+        // The ghost is hidden only while mystery mode lasts: the player's
+        // "Ghost" setting stays as it was for the games after it.
+        if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying) {
+            jigsaw_->Mystery = settings_.MysteryMode ||
+                               jigsaw_->Header().MysteryMark == TJigsawHeader::MysteryValue;
+            jigsaw_->Mural().GhostPicture = settings_.Config.Ghost && !jigsaw_->Mystery;
+            jigsaw_->Drawing().RedrawRect(jigsaw_->Drawing().BoardImage().BoundsRect());
+            PaintBox1->update();
         }
         // Thumbnails are made again, with or without their pictures.
         if (folders_) {
@@ -1385,6 +1418,7 @@ std::string TitleOfFile(const std::string& path) {
 void TMainForm::CreatePopupCreate() {
     PopupCreate = new QMenu(this);
     PopupCreate->setObjectName("PopupCreate");
+    PopupCreate->setToolTipsVisible(true); // the hint of a disabled item
     QAction* capture = PopupCreate->addAction("Create from screen capture");
     capture->setObjectName("CreateCaptureItem");
     connect(capture, &QAction::triggered, this, [this] { CreateCaptureItemClick(); });
@@ -1411,6 +1445,10 @@ void TMainForm::CreatePopupCreate() {
             "Pictures (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp);;All files (*)");
         return !file.isEmpty();
     };
+    ChooseFolder = [this](const QString& start, QString& folder) {
+        folder = QFileDialog::getExistingDirectory(this, "Add new place to look", start);
+        return !folder.isEmpty();
+    };
     CaptureScreen = [](QImage& screen) {
         QScreen* primary = QGuiApplication::primaryScreen();
         if (!primary)
@@ -1427,6 +1465,18 @@ void TMainForm::UpdatePicItems() {
         PicItem[k]->setText("Look in " + QString::fromStdString(folder));
         PicItem[k]->setVisible(!folder.empty());
     }
+}
+
+void TMainForm::UpdateWallpaperItem() {
+    QAction* item = PopupCreate->findChild<QAction*>("CreateWallpaper");
+    if (!item)
+        return;
+    const bool found = !Wallpaper::WallpaperFile().empty();
+    item->setEnabled(found);
+    const QString hint =
+        found ? QString() : "No wallpaper picture can be read from this desktop's settings";
+    item->setToolTip(hint);
+    item->setStatusTip(hint);
 }
 
 void TMainForm::CreateCaptureItemClick() {
@@ -1481,8 +1531,10 @@ void TMainForm::CreateImportItemClick(int place) {
 // The places dialog is not there yet: a chosen folder takes the first free
 // place (the last one when all are taken).
 void TMainForm::PicItemAddClick() {
-    const QString folder = QFileDialog::getExistingDirectory(this, "Add new place to look");
-    if (folder.isEmpty())
+    // The player's pictures are the likely place, not the program's folder.
+    QString folder;
+    if (!ChooseFolder ||
+        !ChooseFolder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), folder))
         return;
     auto& places = configValues_.PicFolders;
     auto free = std::find(places.begin(), places.end(), std::string());

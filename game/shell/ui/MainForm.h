@@ -180,6 +180,12 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     // capture; tests replace them.
     std::function<bool(const QString& folder, QString& file)> ChoosePictureFile;
     std::function<bool(QImage& screen)> CaptureScreen;
+    // The folder dialog of "Add new place to look..." (start folder in,
+    // chosen folder out); tests replace it.
+    std::function<bool(const QString& start, QString& folder)> ChooseFolder;
+    // "Create from current wallpaper" is offered only when the desktop's
+    // wallpaper can be read; otherwise it is disabled with a hint saying so.
+    void UpdateWallpaperItem();
 
     // Progress of long operations, shown in the status line.
     void ProgressStarted(const std::string& caption) override;
@@ -222,6 +228,8 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     void ShowOpeningScreen();
     void CreateJigPanel();
     void RedrawOpeningScreen();
+    // Tells about damaged jigsaws once the window is on the screen.
+    void TellBrokenWhenShown();
     void InstallJigsaws(bool reinstall);
     void ReadConfig();
     void WriteConfig();
@@ -259,6 +267,7 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     QAction* rotationItem_ = nullptr; // "&Rotating Pieces"
     QAction* mysteryItem_ = nullptr;  // "M&ystery Mode"
     bool captureInProgress_ = false;  // hidden for a screen capture
+    bool brokenQueued_ = false;       // a telling of damaged jigsaws is on its way
     bool installPending_ = false;
     bool installing_ = false; // the pack installer runs: the board ignores the mouse
     TAskBox askBox_;
