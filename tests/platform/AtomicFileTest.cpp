@@ -7,10 +7,12 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <set>
 #include <sstream>
 #include <sys/socket.h>
@@ -44,6 +46,27 @@ mode_t TypeOf(const std::string& path) {
     return info.st_mode & S_IFMT;
 }
 
+// What a writer sends through the pipe at path, read until it closes; gives
+// up after a few seconds without data, so a writer that never comes cannot
+// hang the test.
+std::string ReadPipe(const std::string& path) {
+    const int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return "cannot open";
+    std::string text;
+    pollfd wait{handle, POLLIN, 0};
+    char buffer[256];
+    while (::poll(&wait, 1, 5000) > 0) {
+        const ssize_t got = ::read(handle, buffer, sizeof buffer);
+        if (got <= 0 && !(got < 0 && errno == EAGAIN))
+            break;
+        if (got > 0)
+            text.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(handle);
+    return text;
+}
+
 // A process number that no process has: a child that has ended and been reaped.
 pid_t DeadProcess() {
     const pid_t child = ::fork();
@@ -68,7 +91,7 @@ class AtomicFileTest : public ::testing::Test {
 // replaced by a file (as root, that broke the machine's /dev/null).
 TEST_F(AtomicFileTest, DevicesAndPipesAreWrittenIntoAndStayWhatTheyWere) {
     ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
-    auto received = std::async(std::launch::async, [&] { return ReadAll(Path("pipe")); });
+    auto received = std::async(std::launch::async, [&] { return ReadPipe(Path("pipe")); });
     std::string error;
     EXPECT_TRUE(WriteFileAtomically(Path("pipe"), std::string_view("through the pipe"), error))
         << error;
