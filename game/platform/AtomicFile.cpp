@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +26,8 @@ using TFill = std::function<bool(int handle)>;
 // belongs to no live writer, even when its number has been given to a new
 // process since.
 constexpr time_t StaleAge = 10 * 60;
+
+constexpr std::chrono::seconds PipeReaderWait{2};
 
 struct TLiveTemporaries {
     std::mutex lock;
@@ -87,9 +91,12 @@ bool IsStale(const std::string& path, pid_t owner, const std::set<std::string>& 
         return live.count(path) == 0;
     if (::kill(owner, 0) != 0 && errno == ESRCH)
         return true;
+    // Only our own prefix is distinctive enough to go by age: a name of the
+    // older form could be someone's hidden file.
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           std::time(nullptr) - info.st_mtime > StaleAge;
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return name.rfind(TemporaryFilePrefix, 0) == 0 && ::lstat(path.c_str(), &info) == 0 &&
+           S_ISREG(info.st_mode) && std::time(nullptr) - info.st_mtime > StaleAge;
 }
 
 // A writer killed half-way (by a file-size limit, a crash or a power cut)
@@ -189,10 +196,30 @@ bool Fail(std::string& error, int code) {
     return false;
 }
 
+// A pipe nobody reads would block the opening writer for ever: a reader
+// started together with us gets a moment to come, then the write fails.
+int OpenPipe(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + PipeReaderWait;
+    for (;;) {
+        const int handle = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (handle >= 0) {
+            ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+            return handle;
+        }
+        if (errno != ENXIO || std::chrono::steady_clock::now() > deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 // A device or a pipe is what the user asked to write to: replacing it with a
 // file would break it for everyone (as root, even /dev/null).
-bool WriteStraight(const std::string& path, const TFill& fill, std::string& error) {
-    const int handle = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+bool WriteStraight(const std::string& path, bool pipe, const TFill& fill, std::string& error) {
+    const int handle = pipe ? OpenPipe(path) : ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (handle < 0 && errno == ENXIO && pipe) {
+        error = "No program reads from this pipe";
+        return false;
+    }
     if (handle < 0)
         return Fail(error, errno);
     const bool ok = fill(handle);
@@ -246,7 +273,7 @@ bool Write(const std::string& path, const TFill& fill, std::string& error) {
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
         if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))
-            return WriteStraight(target, fill, error);
+            return WriteStraight(target, S_ISFIFO(info.st_mode), fill, error);
         if (S_ISDIR(info.st_mode)) {
             error = "It is a folder, not a file";
             return false;

@@ -10,7 +10,8 @@
 // old contents or the whole new ones. An existing file keeps its permissions;
 // a symbolic link keeps pointing where it did and the file it names is
 // replaced. A character device or a named pipe is written straight into, as a
-// shell redirection would; a folder, socket or block device is refused.
+// shell redirection would (a pipe nobody reads within two seconds fails); a
+// folder, socket or block device is refused.
 // Temporary files left by writers that were killed are removed when their
 // folder is next written. On failure the temporary file is removed and error
 // holds the system's text.

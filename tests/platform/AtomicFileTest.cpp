@@ -97,6 +97,10 @@ TEST_F(AtomicFileTest, DevicesAndPipesAreWrittenIntoAndStayWhatTheyWere) {
         << error;
     EXPECT_EQ(received.get(), "through the pipe");
     EXPECT_EQ(TypeOf(Path("pipe")), S_IFIFO);
+    // Nobody reading: a clear failure instead of a wait for ever.
+    EXPECT_FALSE(WriteFileAtomically(Path("pipe"), std::string_view("unheard"), error));
+    EXPECT_EQ(error, "No program reads from this pipe");
+    EXPECT_EQ(TypeOf(Path("pipe")), S_IFIFO);
 
     // Device nodes of our own with the numbers of /dev/null and /dev/full.
     if (::mknod(Path("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0 ||
@@ -179,6 +183,7 @@ TEST_F(AtomicFileTest, StaleTemporariesGoWhenTheFolderIsNextWritten) {
         {".tesserama-tmp-1-0", false, true},                  // a live process may be writing
         {".tesserama-tmp-1-1", true, false},                  // ... but not for an hour
         {".a.jsm.tmp" + dead + "-0-0", false, false},         // the longer form used before
+        {".a.jsm.tmp1-0-0", true, true},                      // ... goes by its owner only
         {".tesserama-tmp-notes", false, true},
         {"notes.tmp" + dead + "-0-0", false, true},
         {"a.jsm", false, true},
