@@ -1,6 +1,7 @@
 #include "game/pieces/JigListTool.h"
 
 #include "game/pieces/Random.h"
+#include "game/platform/AtomicFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -230,27 +231,18 @@ bool TJigListTool::Load(const std::string& path, std::vector<std::string>& lines
 // Written beside the list and renamed over it, with CR LF line ends; a
 // description's own line breaks become CR LF too.
 bool TJigListTool::Save(const std::string& path, const std::vector<std::string>& lines) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines) {
-            for (char c : line) {
-                if (c == '\n')
-                    out << "\r\n";
-                else
-                    out << c;
-            }
-            out << "\r\n";
+    std::string text;
+    for (const std::string& line : lines) {
+        for (char c : line) {
+            if (c == '\n')
+                text += "\r\n";
+            else
+                text += c;
         }
-        if (!out.flush()) {
-            Show("Can't open file " + path);
-            return false;
-        }
+        text += "\r\n";
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
+    std::string error;
+    if (!WriteFileAtomically(path, text, error)) {
         Show("Can't open file " + path);
         return false;
     }

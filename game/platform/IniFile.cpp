@@ -1,6 +1,7 @@
 #include "game/platform/IniFile.h"
 
-#include <QSaveFile>
+#include "game/platform/AtomicFile.h"
+
 #include <cassert>
 #include <cctype>
 #include <cerrno>
@@ -217,15 +218,12 @@ std::string TIniFile::Text() const {
 }
 
 void TIniFile::UpdateFile() const {
-    const QString path = QString::fromStdString(fileName_);
     if (!readError_.empty())
         throw TIniFileError("Cannot save " + fileName_ + ": it could not be read (" + readError_ +
                             ")");
-    QSaveFile file(path);
-    const std::string text = Text();
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit())
-        throw TIniFileError("Cannot save " + fileName_ + ": " + file.errorString().toStdString());
+    // Every write is checked before the rename: a full disk must not leave an
+    // empty file in place of a good one.
+    std::string error;
+    if (!WriteFileAtomically(fileName_, Text(), error))
+        throw TIniFileError("Cannot save " + fileName_ + ": " + error);
 }

@@ -2,6 +2,7 @@
 
 #include "game/board/JigsawReader.h"
 #include "game/pieces/Random.h"
+#include "game/platform/AtomicFile.h"
 #include "game/platform/Messages.h"
 #include "game/platform/Trash.h"
 #include "game/shell/ShownText.h"
@@ -50,19 +51,11 @@ std::string WithoutExtension(const std::string& name) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-// Copies through a temporary name so that a failed copy leaves nothing
-// half-written in the target folder.
+// Copies through a temporary name and syncs it before the rename, so that a
+// failed copy leaves nothing half-written in the target folder.
 bool CopyWhole(const std::string& from, const std::string& to) {
-    const std::string temporary = to + ".part";
-    std::error_code error;
-    fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error);
-    if (!error)
-        fs::rename(temporary, to, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
+    std::string error;
+    return CopyFileAtomically(from, to, error);
 }
 
 } // namespace
