@@ -45,6 +45,9 @@ class TBoxes : public TPieces {
     const TPlaySettings& Settings() const { return FSettings; }
     TBoardHost& Host() { return FHost; }
     TMural& Mural() { return FMural; }
+    // The ghost as the player sees it: on in the settings and not hidden by
+    // mystery mode. Pieces snap onto it and its cheats work only then.
+    bool GhostShown() const { return FMural.GhostPicture; }
     TBoardDrawing& Drawing() { return FDrawing; }
 
     TUndoSink* Undo = nullptr; // none: nothing is recorded

@@ -63,7 +63,7 @@ void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, 
         NeighbourCheat(button, x, y);
         return;
     }
-    if (shift.Shift && action && config.Ghost && config.CheatingAllowed) {
+    if (shift.Shift && action && GhostShown() && config.CheatingAllowed) {
         GhostCheat(button, x, y);
         return;
     }
@@ -282,7 +282,7 @@ void TMove::MouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta
     if (!piece)
         return;
     // Pieces laid on the ghost stay as they are unless a group is turned.
-    if (!group && Settings().Config.Ghost && piece->AtHome)
+    if (!group && GhostShown() && piece->AtHome)
         return;
     const bool towardsUser = delta < 0;
     const int turns = towardsUser == Settings().WheelClockwise ? 1 : 3;
@@ -682,7 +682,7 @@ bool TMove::SnapPieces(const TPieceList& list, TRect& dirty) {
                 p->Surrounded = false;
     }
     bool placed = false;
-    if (!joined && Settings().Config.Ghost && !SolvingAuto)
+    if (!joined && GhostShown() && !SolvingAuto)
         placed = PlaceOnGhost(list, dirty);
     if (placed)
         Host().PlaySound("Solve piece on ghost");
@@ -901,7 +901,7 @@ std::string TMove::KeyHintText(const TShiftState& shift) const {
     if (action && shift.Shift) {
         if (!config.CheatingAllowed)
             return CheatingOffText;
-        return config.Ghost ? "Mouse: Left=Solve piece onto ghost, Right=Flash solution"
+        return GhostShown() ? "Mouse: Left=Solve piece onto ghost, Right=Flash solution"
                             : "Enable the background ghost to use these shortcuts";
     }
     return {};

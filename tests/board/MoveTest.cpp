@@ -771,6 +771,7 @@ TEST_F(MoveTest, KeyHintsFollowTheKeysAndOptions) {
         Settings.Config.CheatingAllowed = c.Cheating;
         Settings.Config.Rotation = c.Rotation;
         Settings.Config.Ghost = c.Ghost;
+        Board->Mural().GhostPicture = c.Ghost; // as a game opened with this setting shows it
         Settings.AltRight = c.AltRight;
         Settings.ActionKeyCtrl = c.ActionCtrl;
         Board->KeyChanged(c.Keys);
