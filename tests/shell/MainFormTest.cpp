@@ -18,13 +18,13 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/shell/WidgetTestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
@@ -492,7 +492,10 @@ TEST_F(MainFormTest, QuestionsOfferTheButtonsTheirTextsName) {
         QMessageBox::StandardButtons shown;
         WhenModal<QMessageBox>([&](QMessageBox& box) {
             shown = box.standardButtons();
-            box.button(c.click)->click();
+            if (QAbstractButton* button = box.button(c.click))
+                button->click();
+            else
+                box.reject();
         });
         EXPECT_EQ(form->Ask("Press Ok to delete this folder.", c.buttons), c.answer);
         EXPECT_EQ(shown, c.shown);
