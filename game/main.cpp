@@ -14,7 +14,12 @@ int main(int argc, char** argv) {
     // The dialogs that live for the whole run are created here, after the
     // main window, once they exist.
     QObject::connect(&signalWatcher, &TSignalWatcher::Terminate, &mainForm, &TMainForm::CloseGame);
-    mainForm.show();
+    // Before the first showing, whose messages run event loops of their own:
+    // the window holds a request back until it has read its settings.
     signalWatcher.Watch();
+    mainForm.show();
+    // Ended while the first showing waited for a message.
+    if (mainForm.Closed())
+        return 0;
     return application.exec();
 }

@@ -23,8 +23,8 @@ enum class TBoardMenu { Play, Tray, Piece, Node, Folder, Chooser };
 
 enum class TAskButtons {
     YesNo,
-    YesNoCancelAll, // several trays at once: Yes, No, Cancel, Yes to all
-    WarningYesCancel
+    YesNoCancelAll,  // several trays at once: Yes, No, Cancel, Yes to all
+    WarningYesCancel // before a destructive step; shown as OK and Cancel, OK answers Yes
 };
 enum class TAnswer { Yes, No, Cancel, YesToAll };
 

@@ -11,6 +11,7 @@
 #include "game/shell/JigFolder.h"
 #include "game/shell/JigFolders.h"
 #include "game/shell/JigNode.h"
+#include "game/shell/SignalWatcher.h"
 #include "game/shell/ui/BoardMenus.h"
 #include "game/shell/ui/MainForm.h"
 #include "game/shell/ui/PaintBox.h"
@@ -25,10 +26,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
+#include <csignal>
 #include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -559,3 +562,104 @@ TEST_F(MainBoardTest, RotatingPiecesOffAsksToTurnEveryPieceUpright) {
     EXPECT_FALSE(rotation->isChecked());
     EXPECT_EQ(turned(), 0);
 }
+
+// Every popup menu of the window opens for real, so that what runs before it
+// shows runs too; the tray button's menu says which way its toggle goes.
+TEST_F(MainBoardTest, EveryPopupMenuOpensAndTheTrayButtonMenuNamesItsToggle) {
+    form->Settings().BoxCreate = 2;
+    Play();
+    TTrayBar& bar = form->TrayBar();
+    bar.Button(2)->click(); // tray 2 closed
+    ASSERT_FALSE(Board().FindTray(2)->Open);
+    std::vector<QString> toggles;
+    form->Menus().SetMenuRunner([&toggles](QMenu* menu, const QPoint& global) {
+        QTimer::singleShot(0, menu, [&toggles, menu] {
+            if (QAction* toggle = FindItem(menu, "TrayHide1"))
+                toggles.push_back(toggle->text());
+            menu->close();
+        });
+        menu->exec(global);
+    });
+    for (const int32_t number : {1, 2}) {
+        TMyButton* button = bar.Button(number);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(button, &click);
+    }
+    EXPECT_EQ(toggles, (std::vector<QString>{"&Hide Tray", "&Show Tray"}));
+
+    const QList<QMenu*> menus = form->findChildren<QMenu*>();
+    EXPECT_GE(menus.size(), 5);
+    for (QMenu* menu : menus) {
+        menu->popup(QPoint(20, 20));
+        QApplication::processEvents();
+        EXPECT_TRUE(menu->isVisible()) << menu->objectName().toStdString();
+        menu->hide();
+    }
+}
+
+namespace {
+
+// What is open when the session ends.
+enum class TMoment { Drag, Dialog, MessageBox };
+
+class MainBoardEndTest : public MainBoardTest, public ::testing::WithParamInterface<TMoment> {};
+
+} // namespace
+
+// SIGTERM reaches the window through the signal watcher and the running event
+// loop: the loop ends within seconds, the game is stored and "Config.ini"
+// written, whatever was open; pieces being dragged go back where they lay.
+TEST_P(MainBoardEndTest, SigtermEndsTheGameWithItsStateStored) {
+    const std::string path = Play();
+    QPoint at;
+    TFormPiece* piece = LoosePiece(at);
+    ASSERT_NE(piece, nullptr);
+    const QPoint held = at + QPoint(4 - piece->Left, 4 - piece->Top);
+    Drag(at, held);
+    ASSERT_EQ(piece->Left, 4);
+    const std::string config = PathOf(temp, "data/Tesserama/Config.ini");
+    std::filesystem::remove(config);
+
+    TSignalWatcher watcher;
+    QObject::connect(&watcher, &TSignalWatcher::Terminate, form.get(), &TMainForm::CloseGame);
+    watcher.Watch();
+    bool timedOut = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    watchdog.start(5000);
+    QTimer::singleShot(0, form.get(), [&] {
+        switch (GetParam()) {
+        case TMoment::Drag:
+            Mouse(QEvent::MouseButtonPress, held, Qt::LeftButton, Qt::LeftButton);
+            Mouse(QEvent::MouseMove, held + QPoint(30, 30), Qt::NoButton, Qt::LeftButton);
+            EXPECT_EQ(Board().Action, TMove::ActDragPiece);
+            ::raise(SIGTERM);
+            break;
+        case TMoment::Dialog:
+            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+            Child<QAction>("Timelimit")->trigger();
+            break;
+        case TMoment::MessageBox:
+            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+            QMessageBox::information(form.get(), "Tesserama", "Waiting for a click");
+            break;
+        }
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(form->Closed());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(std::filesystem::exists(SavedGamePath(path)));
+    EXPECT_TRUE(std::filesystem::exists(config));
+    EXPECT_EQ(Board().Action, TMove::ActIdle);
+    EXPECT_EQ(piece->Left, 4);
+    EXPECT_EQ(piece->Top, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnyMoment, MainBoardEndTest,
+                         ::testing::Values(TMoment::Drag, TMoment::Dialog, TMoment::MessageBox));

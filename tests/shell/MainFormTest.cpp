@@ -16,10 +16,13 @@
 #include "tests/board/JigsawSamples.h"
 #include "tests/install/PackFixture.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/shell/WidgetTestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
@@ -491,4 +494,40 @@ TEST_F(MainFormTest, FirstRunInstallsTheSuppliedPackOntoTheOpeningScreen) {
     form->close();
     // The next start does not install again.
     EXPECT_EQ(TIniFile(ConfigPath()).ReadString("History", "NewInstallv722", ""), "0");
+}
+
+// A question's buttons are the ones its text names: the warnings before a
+// destructive step say "Press Ok", so they offer OK and Cancel.
+TEST_F(MainFormTest, QuestionsOfferTheButtonsTheirTextsName) {
+    const struct {
+        TAskButtons buttons;
+        QMessageBox::StandardButtons shown;
+        QMessageBox::StandardButton click;
+        TAnswer answer;
+    } cases[] = {
+        {TAskButtons::WarningYesCancel, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+         TAnswer::Yes},
+        {TAskButtons::WarningYesCancel, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel,
+         TAnswer::Cancel},
+        {TAskButtons::YesNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, TAnswer::No},
+        {TAskButtons::YesNoCancelAll,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll,
+         QMessageBox::YesToAll, TAnswer::YesToAll},
+    };
+    auto form = Make();
+    form->FirstRunInstall = false;
+    form->show();
+    for (const auto& c : cases) {
+        QMessageBox::StandardButtons shown;
+        WhenModal<QMessageBox>([&](QMessageBox& box) {
+            shown = box.standardButtons();
+            if (QAbstractButton* button = box.button(c.click))
+                button->click();
+            else
+                box.reject();
+        });
+        EXPECT_EQ(form->Ask("Press Ok to delete this folder.", c.buttons), c.answer);
+        EXPECT_EQ(shown, c.shown);
+    }
+    form->close();
 }

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -20,6 +21,54 @@ bool WaitUntilRunning(const std::string& lockFolder, QProcess& process) {
         QThread::msleep(50);
     }
     return false;
+}
+
+// The game started on a fresh data folder of its own, offscreen.
+class TGameProcess {
+  public:
+    explicit TGameProcess(const QStringList& arguments = {}) {
+        std::filesystem::create_directories(Run());
+        std::filesystem::permissions(Run(), std::filesystem::perms::owner_all); // as XDG asks
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", temp.path() + "/data");
+        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(Run()));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        game.setProcessEnvironment(environment);
+        game.start(TESSERAMA_BUILD_DIR "/jigsawgame", arguments);
+    }
+    ~TGameProcess() {
+        if (game.state() != QProcess::NotRunning) {
+            game.kill();
+            game.waitForFinished();
+        }
+    }
+
+    std::string Run() const { return PathOf(temp, "run"); }
+    std::string Data(const std::string& name) const {
+        return PathOf(temp, "data/Tesserama/" + name);
+    }
+    bool Started() { return game.waitForStarted(10000) && WaitUntilRunning(Run(), game); }
+    void Signal(int signalNumber) { ::kill(static_cast<pid_t>(game.processId()), signalNumber); }
+    // Within the time the end of a session allows; a game still running is killed.
+    bool Ends(int ms) {
+        if (game.waitForFinished(ms))
+            return true;
+        game.kill();
+        game.waitForFinished();
+        return false;
+    }
+    std::string Errors() { return game.readAllStandardError().toStdString(); }
+
+    QTemporaryDir temp;
+    QProcess game;
+};
+
+int JigsawsIn(const std::string& folder) {
+    std::error_code error;
+    int count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+        count += entry.path().extension() == ".jsm";
+    return count;
 }
 
 } // namespace
@@ -51,4 +100,38 @@ TEST(Process, TerminatingSignalsCloseTheGameTheNormalWay) {
         EXPECT_NE(config.find("WindowState=2"), std::string::npos) << config;
         EXPECT_FALSE(TStartup::GameRuns("Tesserama", run));
     }
+}
+
+// The first run installs the supplied pack; SIGTERM meanwhile stops it after
+// the current picture and the rest is left for the next start.
+TEST(Process, SigtermDuringTheFirstRunInstallationEndsTheGameWithinSeconds) {
+    TGameProcess game;
+    ASSERT_TRUE(game.Started()) << game.Errors();
+    const std::string jigsaws = game.Data("Jigsaws");
+    for (int attempt = 0; attempt < 300 && JigsawsIn(jigsaws) == 0; ++attempt)
+        QThread::msleep(50);
+    ASSERT_GT(JigsawsIn(jigsaws), 0) << "the installation did not start";
+
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.Ends(5000)) << game.Errors();
+    EXPECT_EQ(game.game.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(game.game.exitCode(), 0);
+    const std::string listed = ReadWholeFile(TESSERAMA_BUILD_DIR "/Jigsaws/jiglist.txt");
+    EXPECT_LT(JigsawsIn(jigsaws), std::count(listed.begin(), listed.end(), '#'));
+    const std::string config = ReadWholeFile(game.Data("Config.ini"));
+    EXPECT_NE(config.find("NewInstallv722=1"), std::string::npos) << config;
+    EXPECT_NE(config.find("WindowState=2"), std::string::npos) << config;
+}
+
+// Two parameters make the first showing wait for a message to be read.
+TEST(Process, SigtermWhileAMessageWaitsForTheFirstShowingEndsTheGame) {
+    TGameProcess game({"picture.jsm", "/p"});
+    ASSERT_TRUE(game.Started()) << game.Errors();
+    QThread::msleep(500);
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.Ends(5000)) << game.Errors();
+    EXPECT_EQ(game.game.exitCode(), 0);
+    const std::string config = ReadWholeFile(game.Data("Config.ini"));
+    EXPECT_NE(config.find("WindowState=2"), std::string::npos) << config;
+    EXPECT_FALSE(TStartup::GameRuns("Tesserama", game.Run()));
 }

@@ -1,6 +1,7 @@
 #include "game/board/ui/TimerDlg.h"
 
 #include "game/board/Jigsaw.h"
+#include "game/pieces/ui/DialogFit.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -157,4 +158,9 @@ void TTimerDlg::OKBtnClick() {
         AskAgain("That time has already expired. Would you like to set another?"))
         return;
     accept();
+}
+
+void TTimerDlg::showEvent(QShowEvent* event) {
+    DialogFit::Fit(*this);
+    QDialog::showEvent(event);
 }

@@ -47,6 +47,9 @@ class TTimerDlg : public QDialog {
     void TimSpinClick(int direction);
     void OKBtnClick();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void ShowLimit();
 

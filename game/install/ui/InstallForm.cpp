@@ -3,6 +3,7 @@
 #include "game/install/InstallMarker.h"
 #include "game/install/PackJigsaw.h"
 #include "game/install/PreviewFit.h"
+#include "game/pieces/ui/DialogFit.h"
 #include "game/platform/Folders.h"
 #include "game/platform/Messages.h"
 
@@ -70,7 +71,8 @@ TInstallForm::TInstallForm(std::string packFolder, std::string jigsawsFolder, QW
     layout->addWidget(Label1);
     layout->addWidget(ProgressBar1);
     layout->addLayout(row);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Never smaller than its contents; wider where the title needs it.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     FormCreate();
 }
 
@@ -79,6 +81,7 @@ void TInstallForm::FormCreate() {
 }
 
 void TInstallForm::showEvent(QShowEvent* event) {
+    DialogFit::Fit(*this);
     QDialog::showEvent(event);
     if (!FShown) {
         FShown = true;
@@ -101,7 +104,7 @@ void TInstallForm::InstallJigsaws() {
     installer.SetInstallingState = SetInstallingState;
     installer.InstallEnded = [this, &installer](TInstallOutcome outcome) {
         hide();
-        if (RunEnded)
+        if (RunEnded && !FEnding)
             RunEnded(outcome);
         if (RebuildTree)
             RebuildTree();
@@ -117,7 +120,14 @@ void TInstallForm::InstallJigsaws() {
     accept();
 }
 
+void TInstallForm::StopForEnd() {
+    FEnding = true;
+    FCancel = true;
+}
+
 void TInstallForm::BitBtn1Click() {
+    if (FCancel)
+        return; // asked and answered already
     QMessageBox box(QMessageBox::Question, windowTitle(), CancelQuestion,
                     QMessageBox::Yes | QMessageBox::No, this);
     if (box.exec() == QMessageBox::Yes)
@@ -161,6 +171,8 @@ void TInstallForm::PaintBox1Paint(QWidget* box) {
 }
 
 void TInstallForm::ShowMessage(TMsgKind kind, const std::string& text) {
+    if (FEnding)
+        return; // no one is left to answer it
     // Inside the game the main window's boxes show it, as every other message.
     if (Messages::HasHandler()) {
         Messages::Show(kind, text);

@@ -34,6 +34,10 @@ class TInstallForm : public QDialog, public TInstallView {
     std::function<void(TInstallOutcome outcome)> RunEnded;
 
     TInstallOutcome Outcome() const { return FOutcome; }
+    // The game is ending: stop after the current picture, say nothing more,
+    // and leave the pending-installation setting as it is, so that the rest
+    // installs at the next start.
+    void StopForEnd();
     int Installed() const { return FInstalled; }
 
     // TInstallView
@@ -75,6 +79,7 @@ class TInstallForm : public QDialog, public TInstallView {
     bool FRunning = false;
     bool FShown = false;
     bool FCancel = false;
+    bool FEnding = false;
     TInstallOutcome FOutcome = TInstallOutcome::Failed;
     int FInstalled = 0;
 };

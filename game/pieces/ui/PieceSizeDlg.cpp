@@ -47,7 +47,7 @@ QSpinBox* UpDown(QWidget* parent, const char* name, int minimum, int maximum, in
     box->setSingleStep(step);
     // The label beside it shows the value.
     box->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    box->setFixedWidth(60);
+    box->setMinimumWidth(60); // wider where the font needs it
     return box;
 }
 

@@ -1,6 +1,7 @@
 #include "game/pieces/ui/SkinDialog.h"
 
 #include "game/pieces/Skin.h"
+#include "game/pieces/ui/DialogFit.h"
 #include "game/platform/Help.h"
 
 #include <QPainter>
@@ -20,6 +21,11 @@ void TSkinDialog::SetSkin(const TSkin* skin) {
 
 void TSkinDialog::HelpBtnClick() {
     Help::ShowHelp(FHelpContext);
+}
+
+void TSkinDialog::showEvent(QShowEvent* event) {
+    DialogFit::Fit(*this);
+    QDialog::showEvent(event);
 }
 
 void TSkinDialog::paintEvent(QPaintEvent* event) {

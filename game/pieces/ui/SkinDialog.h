@@ -19,6 +19,7 @@ class TSkinDialog : public QDialog {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     int FHelpContext;

@@ -154,7 +154,7 @@ void TBoardMenus::BuildPlayMenu() {
 }
 
 void TBoardMenus::BuildTrayMenu(QMenu* menu, const QString& suffix, bool icon) {
-    const auto name = [&suffix](const char* base) { return QString(base) + suffix; };
+    const auto name = [suffix](const char* base) { return QString(base) + suffix; };
     const auto on = [this](void (*act)(TJigsaw&, TBox&)) {
         return [this, act] { OnMenuTray(act); };
     };

@@ -44,6 +44,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -61,6 +62,7 @@
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QStatusTipEvent>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -198,11 +200,13 @@ TAnswer AskWithBox(QWidget* parent, const QString& text, TAskButtons buttons) {
                                QMessageBox::YesToAll);
         break;
     case TAskButtons::WarningYesCancel:
+        // Its texts say "Press Ok": OK agrees.
         box.setIcon(QMessageBox::Warning);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         break;
     }
     switch (box.exec()) {
+    case QMessageBox::Ok:
     case QMessageBox::Yes:
         return TAnswer::Yes;
     case QMessageBox::YesToAll:
@@ -533,6 +537,8 @@ void TMainForm::FormShow() {
     installPending_ = FirstRunInstall &&
                       JigsawInstallation::InstallPendingAtFirstShow(configValues_.NewInstallv722);
     // The two workers start here once they exist.
+    if (closeRequested_)
+        CloseGame();
 }
 
 // Every setting of "Config.ini" goes to the object that holds it.
@@ -1126,9 +1132,34 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::CloseGame() {
+    if (!ready_ && !closed_) {
+        // Closing now would write the defaults over the player's settings.
+        closeRequested_ = true;
+        return;
+    }
+    closeRequested_ = false;
+    // Every loop ends at once and no new one waits for an answer, so neither
+    // a failed save's message nor an open dialog can hold the end up. Without
+    // a running loop (before the main one starts) there is nothing to end.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+    // The installer window has no meta-object of its own to search by.
+    for (QDialog* dialog : findChildren<QDialog*>())
+        if (auto* installer = dynamic_cast<TInstallForm*>(dialog))
+            installer->StopForEnd();
+    // Pieces still following the mouse go back to where they were lifted
+    // (while the window can still paint them there).
+    if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying &&
+        (jigsaw_->Action == TMove::ActDragPiece || jigsaw_->Action == TMove::ActDragSelection))
+        jigsaw_->CancelMove();
     close();
-    if (closed_)
-        QCoreApplication::quit();
+    if (!closed_) {
+        // A close the window system did not pass on.
+        closed_ = true;
+        FormCloseQuery();
+        FormClose();
+        hide();
+    }
 }
 
 void TMainForm::FormDestroy() {

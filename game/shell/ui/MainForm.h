@@ -87,8 +87,13 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
 
     // Closes the game the normal way (configuration written) and ends the
     // event loop even under a modal dialog: the end of the session, a
-    // terminating signal and Abort in the error box all come here.
+    // terminating signal and Abort in the error box all come here. A running
+    // installation stops after its current picture, a drag is called off and
+    // open dialogs and message boxes are left unanswered. Asked before the
+    // settings are read, it waits until the first showing has read them.
     void CloseGame();
+    // The game has closed (its settings are written); nothing is left to run.
+    bool Closed() const { return closed_; }
 
     TGui& Gui() { return *gui_; }
     TSkin& Skin() { return *skin_; }
@@ -281,6 +286,7 @@ class TMainForm : public QMainWindow, public TProgressSink, public TBoardHost {
     bool ready_ = false;
     bool shown_ = false;
     bool closed_ = false;
+    bool closeRequested_ = false; // before the first showing had read the settings
     // No stored position: the window goes to the middle of the screen.
     bool centred_ = false;
 

@@ -1,0 +1,67 @@
+// Every dialog of the game opened offscreen: it takes at least the size its
+// contents ask for with this machine's fonts, and its title bar has room for
+// the whole title.
+#include "game/board/ui/TimerDlg.h"
+#include "game/install/ui/InstallForm.h"
+#include "game/pieces/MyBitmap.h"
+#include "game/pieces/ui/DialogFit.h"
+#include "game/pieces/ui/PieceSizeDlg.h"
+#include "game/platform/Messages.h"
+#include "game/shell/ui/MainForm.h"
+#include "tests/shell/ShellTestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+void ExpectFits(QDialog& dialog) {
+    dialog.show(); // the fitting happens on the way to the screen
+    const std::string name = dialog.objectName().toStdString();
+    const QSize hint = dialog.sizeHint();
+    const QSize least = dialog.minimumSizeHint();
+    EXPECT_GE(dialog.width(), hint.width()) << name;
+    EXPECT_GE(dialog.height(), hint.height()) << name;
+    EXPECT_GE(dialog.width(), least.width()) << name;
+    EXPECT_GE(dialog.height(), least.height()) << name;
+    EXPECT_GE(dialog.width(), DialogFit::TitleBarWidth(dialog))
+        << name << ": \"" << dialog.windowTitle().toStdString() << "\" is cut";
+    dialog.hide();
+}
+
+} // namespace
+
+TEST(DialogSize, EveryDialogTakesWhatItsContentsAndTitleNeed) {
+    QTemporaryDir temp;
+    TEnvGuard env;
+    env.Set("XDG_DATA_HOME", PathOf(temp, "data"));
+    TMainForm form(QStringList{"jigsawgame"});
+    form.FirstRunInstall = false;
+    form.show();
+    Messages::SetHandler([](TMsgKind, const std::string&) {});
+    ASSERT_NE(form.Jigsaw(), nullptr);
+
+    // The dialogs the window keeps for its whole run.
+    std::set<std::string> kept;
+    for (QDialog* dialog : form.findChildren<QDialog*>()) {
+        kept.insert(dialog->objectName().toStdString());
+        ExpectFits(*dialog);
+    }
+    for (const char* name : {"CustomDlg", "CustomScaleDlg", "GenerateDlg", "NewDlg"})
+        EXPECT_TRUE(kept.count(name)) << name;
+
+    // The ones made for each use.
+    TTimerDlg timer(&form);
+    ExpectFits(timer);
+    TPieceSizeDlg pieceSize(*form.Jigsaw(), RGB(200, 180, 150), &form);
+    ExpectFits(pieceSize);
+    TInstallForm install(PathOf(temp, "pack/"), PathOf(temp, "jigsaws/"), &form);
+    install.setObjectName("InstallForm");
+    ExpectFits(install);
+    form.close();
+}
