@@ -632,6 +632,72 @@ void TBoxes::ArrangeGrid(TBox& tray) {
     ArrangeGridOf(tray, true);
 }
 
+namespace {
+
+bool Covered(const TRect& r, const std::vector<TRect>& covered) {
+    for (const TRect& c : covered)
+        if (!IntersectRect(r, c).IsEmpty())
+            return true;
+    return false;
+}
+
+// The size of the largest piece of the list, which every place must hold.
+TPiecePoint LargestPiece(const TPieceList& list) {
+    TPiecePoint size{1, 1};
+    for (const TFormPiece* p : list) {
+        size.X = std::max(size.X, p->Width);
+        size.Y = std::max(size.Y, p->Height);
+    }
+    return size;
+}
+
+} // namespace
+
+std::vector<TRect> TBoxes::CoveredAreas(const TBox& tray) const {
+    std::vector<TRect> covered;
+    if (!tray.IsBoard())
+        return covered;
+    for (const auto& t : FTrays)
+        if (!t->IsBoard() && t->Open)
+            covered.push_back(t->BoundsRect());
+    return covered;
+}
+
+std::vector<TPiecePoint> TBoxes::GridPlaces(size_t n, const TRect& area, int32_t pieceW,
+                                            int32_t pieceH,
+                                            const std::vector<TRect>& covered) const {
+    std::vector<TPiecePoint> places;
+    int32_t columns = 1;
+    int32_t pitch =
+        GridPitch(static_cast<int>(n), area.Width(), area.Height(), Header().CellWidth, columns);
+    if (!covered.empty()) {
+        // The finest pitch whose free cells hold every piece.
+        for (pitch = std::max(Header().CellWidth + 5, 1);; --pitch) {
+            places.clear();
+            columns = std::max((area.Width() - 10) / pitch, 0);
+            const int32_t rows = std::max((area.Height() - 15) / pitch, 0);
+            for (int32_t r = 0; r < rows && places.size() < n; ++r)
+                for (int32_t c = 0; c < columns && places.size() < n; ++c) {
+                    const int32_t x = area.Left + 5 + c * pitch, y = area.Top + 5 + r * pitch;
+                    if (!Covered(Rect(x, y, x + pieceW, y + pieceH), covered))
+                        places.push_back({x, y});
+                }
+            if (places.size() >= n || pitch <= 1)
+                break;
+        }
+        if (places.size() >= n)
+            return places;
+        // Too little room: the plain grid, and the rest gives way afterwards.
+        places.clear();
+        pitch = GridPitch(static_cast<int>(n), area.Width(), area.Height(), Header().CellWidth,
+                          columns);
+    }
+    for (size_t k = 0; k < n; ++k)
+        places.push_back({area.Left + 5 + static_cast<int32_t>(k % columns) * pitch,
+                          area.Top + 5 + static_cast<int32_t>(k / columns) * pitch});
+    return places;
+}
+
 void TBoxes::ArrangeGridOf(TBox& tray, bool record) {
     TPieceList list = LoosePieces(tray);
     if (list.empty())
@@ -641,19 +707,66 @@ void TBoxes::ArrangeGridOf(TBox& tray, bool record) {
     SortPieces(list, ArrangeOrder());
     const TRect area = tray.InnerRect();
     const TRect before = PiecesBox(list);
-    int32_t columns = 1;
-    const int32_t pitch = GridPitch(static_cast<int>(list.size()), area.Width(), area.Height(),
-                                    Header().CellWidth, columns);
+    const TPiecePoint size = LargestPiece(list);
+    const std::vector<TPiecePoint> places =
+        GridPlaces(list.size(), area, size.X, size.Y, CoveredAreas(tray));
     for (size_t k = 0; k < list.size(); ++k) {
         TFormPiece& p = *list[k];
-        p.Left = area.Left + 5 + static_cast<int32_t>(k % columns) * pitch;
-        p.Top = area.Top + 5 + static_cast<int32_t>(k / columns) * pitch;
+        p.Left = places[k].X;
+        p.Top = places[k].Y;
         StoreScaleFree(p, area);
     }
+    if (tray.IsBoard())
+        ClearOpenTrays(list);
     SortTray(tray);
     if (tray.Open)
         RedrawRect(UnionRect(UnionRect(before, PiecesBox(list)), tray.BoundsRect()));
     Changed();
+}
+
+void TBoxes::ClearOpenTrays(const TPieceList& list) {
+    const std::vector<TRect> covered = CoveredAreas(Board());
+    if (covered.empty())
+        return;
+    const TRect board = Board().BoundsRect();
+    const auto fits = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+        return x >= board.Left && y >= board.Top && x + w <= board.Right && y + h <= board.Bottom &&
+               !Covered(Rect(x, y, x + w, y + h), covered);
+    };
+    const int32_t step = std::max(1, Header().CellWidth / 4);
+    for (TFormPiece* p : list) {
+        if (p->Tray != 0 || p->Joined ||
+            !Covered(Rect(p->Left, p->Top, p->Left + p->Width, p->Top + p->Height), covered))
+            continue;
+        const int32_t w = p->Width, h = p->Height;
+        int64_t best = -1;
+        int32_t bx = p->Left, by = p->Top;
+        const auto consider = [&](int32_t x, int32_t y) {
+            const int64_t d = std::abs(int64_t(x) - p->Left) + std::abs(int64_t(y) - p->Top);
+            if ((best < 0 || d < best) && fits(x, y, w, h)) {
+                best = d;
+                bx = x;
+                by = y;
+            }
+        };
+        // Just past a side of a tray it lies under...
+        for (const TRect& t : covered) {
+            consider(t.Right, p->Top);
+            consider(t.Left - w, p->Top);
+            consider(p->Left, t.Bottom);
+            consider(p->Left, t.Top - h);
+        }
+        // ...or, where trays crowd, the nearest free place.
+        if (best < 0)
+            for (int32_t y = board.Top; y + h <= board.Bottom; y += step)
+                for (int32_t x = board.Left; x + w <= board.Right; x += step)
+                    consider(x, y);
+        if (best < 0)
+            continue;
+        p->Left = bx;
+        p->Top = by;
+        StoreScaleFree(*p, Board().InnerRect());
+    }
 }
 
 TBoxes::TEdgeLayout TBoxes::EdgeLayout(int n, int32_t w, int32_t h, int32_t cellWidth,
@@ -734,15 +847,39 @@ void TBoxes::ArrangeEdge(TBox& tray) {
     SortPieces(list, ArrangeOrder());
     const TRect area = tray.InnerRect();
     const TRect before = PiecesBox(list);
-    const TEdgeLayout layout = EdgeLayout(static_cast<int>(list.size()), area.Right - area.Left + 1,
-                                          area.Bottom - area.Top + 1, Header().CellWidth,
-                                          Header().BoardWidth, Header().BoardHeight);
-    for (size_t k = 0; k < list.size(); ++k) {
+    const std::vector<TRect> covered = CoveredAreas(tray);
+    const TPiecePoint size = LargestPiece(list);
+    const size_t n = list.size();
+    // Cells under an open tray are passed over: the rings are laid for more
+    // pieces until the free cells hold them all.
+    std::vector<TPiecePoint> places;
+    for (size_t asked = n, round = 0; round < 32; ++round) {
+        const TEdgeLayout layout = EdgeLayout(static_cast<int>(asked), area.Right - area.Left + 1,
+                                              area.Bottom - area.Top + 1, Header().CellWidth,
+                                              Header().BoardWidth, Header().BoardHeight);
+        places.clear();
+        std::vector<TPiecePoint> spare;
+        for (const TPiecePoint& cell : layout.Cells) {
+            const int32_t x = area.Left + 5 + layout.Sx * cell.X;
+            const int32_t y = area.Top + 5 + layout.Sy * cell.Y;
+            (Covered(Rect(x, y, x + size.X, y + size.Y), covered) ? spare : places)
+                .push_back({x, y});
+        }
+        if (places.size() >= n || round == 31) {
+            // Short of room the covered cells are used too; they give way below.
+            places.insert(places.end(), spare.begin(), spare.end());
+            break;
+        }
+        asked += n - places.size();
+    }
+    for (size_t k = 0; k < n; ++k) {
         TFormPiece& p = *list[k];
-        p.Left = area.Left + 5 + layout.Sx * layout.Cells[k].X;
-        p.Top = area.Top + 5 + layout.Sy * layout.Cells[k].Y;
+        p.Left = places[k].X;
+        p.Top = places[k].Y;
         StoreScaleFree(p, area);
     }
+    if (tray.IsBoard())
+        ClearOpenTrays(list);
     SortTray(tray);
     if (tray.Open)
         RedrawRect(UnionRect(UnionRect(before, PiecesBox(list)), tray.BoundsRect()));

@@ -107,6 +107,9 @@ class TBoxes : public TPieces {
     void SetTrayColour(TBox& tray, int choice);
     void ArrangeGrid(TBox& tray);
     void ArrangeEdge(TBox& tray);
+    // Moves each loose board piece of list that an open tray covers to the
+    // nearest place on the board that none covers.
+    void ClearOpenTrays(const TPieceList& list);
     void MoveTray(TBox& tray, int32_t dx, int32_t dy);
     void KeepTrayOnBoard(TBox& tray);
 
@@ -195,6 +198,12 @@ class TBoxes : public TPieces {
     void StoreTrayPositions(TBox& tray);
     void ArrangeGridOf(TBox& tray, bool record);
     TPieceList LoosePieces(const TBox& tray) const;
+    // The open trays lying over the board; none for a tray's own area.
+    std::vector<TRect> CoveredAreas(const TBox& tray) const;
+    // The places of "Arrange in Grid" for pieces of up to pieceW x pieceH,
+    // leaving out those that covered areas overlap.
+    std::vector<TPiecePoint> GridPlaces(size_t n, const TRect& area, int32_t pieceW, int32_t pieceH,
+                                        const std::vector<TRect>& covered) const;
     int ArrangeOrder() const;
     // The ghost picture's top-left, where pieces at home lie relative to.
     TPiecePoint GhostOrigin() const;

@@ -281,6 +281,8 @@ void TJigsaw::StartNewGame() {
     Mural().ResizeBoard(area.Width(), area.Height());
     CollectTrayPieces();
     CreateInitialTrays();
+    // The scatter knew nothing of the trays that now lie over the board.
+    ClearOpenTrays(Board().Pieces);
     LayoutPlayArea(ViewWidth(), ViewHeight());
 }
 

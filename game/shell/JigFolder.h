@@ -30,6 +30,8 @@ class TJigFolder : public TJigItem {
     TJigFolderIcon* Icon = nullptr;
     uint32_t Colour = 0;
     int32_t ScrollPosition = 0;
+    // The size the box was given; a small area may show it smaller.
+    int16_t ChosenWidth = 0, ChosenHeight = 0;
 
     bool IsRoot() const { return Parent == nullptr; }
     // The folder on disk, with a separator.

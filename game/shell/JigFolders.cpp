@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -86,6 +87,8 @@ void TJigFolders::Create() {
     RefreshRequested = true;
     FCascadeX = 20;
     FCascadeY = 0;
+    FScrollTop = 0;
+    FCanvasHeight = AreaHeight;
 
     std::vector<std::string> names;
     std::error_code error;
@@ -106,7 +109,7 @@ TJigFolder* TJigFolders::AddSubfolder(const std::string& directoryName) {
     folder->Icon = icon.get();
     folder->Width = TJigFolder::NewWidth;
     folder->Height = TJigFolder::NewHeight;
-    folder->SetPosition(FCascadeX, FCascadeY, AreaWidth, AreaHeight);
+    Place(*folder, FCascadeX, FCascadeY);
     NextCascade(FCascadeX, FCascadeY);
     folder->SetZoom(NodeSizerPosition);
     icon->Width = static_cast<int16_t>(std::max<int32_t>(FIconPictureWidth, 80));
@@ -136,6 +139,7 @@ void TJigFolders::Rebuild(bool saveState, bool loadState) {
     TidyIcons();
     if (loadState)
         LoadState();
+    Settle();
     if (!current.empty())
         CurrentNode = FindNodeOfPath(current);
     FHost.InvalidateBoard(Rect(0, 0, AreaWidth, AreaHeight));
@@ -147,8 +151,9 @@ void TJigFolders::FirstLayout() {
     TidyNodes();
     TidyIcons();
     if (panelLeft > 0 && panelTop > 0)
-        Panel.SetPosition(panelLeft, panelTop, AreaWidth, AreaHeight);
+        Place(Panel, panelLeft, panelTop);
     LoadState();
+    Settle();
 }
 
 void TJigFolders::SizeIcons(int32_t pictureWidth, int32_t pictureHeight) {
@@ -164,25 +169,28 @@ void TJigFolders::SizeIcons(int32_t pictureWidth, int32_t pictureHeight) {
 }
 
 void TJigFolders::TidyNodes() {
-    Panel.SetPosition(20, 20, AreaWidth, AreaHeight);
+    ScrollRootTo(0);
+    Place(Panel, 20, 20);
+    // Rows go on below the area rather than over the first ones; the root
+    // scrolls then, and its scroll bar takes room from the right.
+    if (TidyRows(AreaWidth) > AreaHeight)
+        TidyRows(AreaWidth - ScrollWidth);
+}
+
+int32_t TJigFolders::TidyRows(int32_t width) {
     const int32_t cw = FRoot->CellWidth(), ch = FRoot->CellHeight(), sp = FRoot->Spacing();
-    int32_t x0 = Panel.Width + 40, y0 = 20;
-    int32_t x = x0, y = y0;
+    const int32_t x0 = Panel.Width + 40;
+    int32_t x = x0, y = 20, bottom = 0;
     for (TJigNode* node : FRoot->SortedNodes()) {
-        node->SetPosition(x, y, AreaWidth, AreaHeight);
-        x += cw + sp;
-        if (x > AreaWidth - cw - sp) {
+        if (x > x0 && x + cw > width) {
             y += ch + sp;
             x = x0;
         }
-        if (y > AreaHeight - ch - sp) {
-            // A full screen starts a new layer a little further in.
-            y0 += 46;
-            x0 += 46;
-            y = y0;
-            x = x0;
-        }
+        Place(*node, x, y);
+        bottom = y + ch;
+        x += cw + sp;
     }
+    return bottom;
 }
 
 void TJigFolders::TidyIcons() {
@@ -195,7 +203,7 @@ void TJigFolders::TidyIcons() {
                      });
     int32_t y = AreaHeight - FIconPictureHeight - 33, x = 0;
     for (TJigFolderIcon* icon : icons) {
-        icon->SetPosition(x, y, AreaWidth, AreaHeight);
+        Place(*icon, x, y);
         x += icon->Width;
         if (x > AreaWidth - icon->Width) {
             y -= icon->Height;
@@ -204,21 +212,210 @@ void TJigFolders::TidyIcons() {
     }
 }
 
-void TJigFolders::KeepInside() {
+void TJigFolders::Place(TJigItem& item, int32_t left, int32_t top) {
+    item.SetPosition(left, top + FScrollTop, AreaWidth, AreaHeight);
+    // The panel keeps its place in pixels; it is not drawn to scale.
+    if (&item == &Panel) {
+        FPanelX = left;
+        FPanelY = top + FScrollTop;
+    }
+    if (item.Kind == TJigItem::KindFolder) {
+        auto& folder = static_cast<TJigFolder&>(item);
+        folder.ChosenWidth = folder.Width;
+        folder.ChosenHeight = folder.Height;
+    }
+    item.Top -= FScrollTop;
+}
+
+void TJigFolders::FromFractions(TJigItem& item) const {
+    const double x = std::nearbyint(item.XFraction * AreaWidth);
+    const double y = std::nearbyint(item.YFraction * AreaHeight);
+    // A hand-edited fraction must not overflow the position.
+    item.Left = std::isfinite(x) ? static_cast<int32_t>(std::clamp(x, -1e6, 1e6)) : 0;
+    item.Top = std::isfinite(y) ? static_cast<int32_t>(std::clamp(y, -1e6, 1e6)) : 0;
+}
+
+namespace {
+
+constexpr int32_t Margin = 20;
+
+bool Overlaps(const TRect& r, const std::vector<TRect>& taken) {
+    for (const TRect& t : taken)
+        if (!IntersectRect(r, t).IsEmpty())
+            return true;
+    return false;
+}
+
+// Moves the item fully inside width x height where it can.
+void ClampInto(TJigItem& item, int32_t width, int32_t height) {
+    item.Left = std::clamp(item.Left, 0, std::max(0, width - item.Width));
+    item.Top = std::clamp(item.Top, 0, std::max(0, height - item.Height));
+}
+
+// The free place for the item nearest to where it lies, on a lattice
+// inside width x height; false when there is none.
+bool NearestRoom(TJigItem& item, int32_t width, int32_t height, const std::vector<TRect>& taken) {
+    constexpr int32_t Step = 10;
+    int64_t best = -1;
+    int32_t bx = 0, by = 0;
+    for (int32_t y = 0; y + item.Height <= height; y += Step)
+        for (int32_t x = 0; x + item.Width <= width; x += Step) {
+            if (Overlaps(Rect(x, y, x + item.Width, y + item.Height), taken))
+                continue;
+            const int64_t d = std::abs(int64_t(x) - item.Left) + std::abs(int64_t(y) - item.Top);
+            if (best < 0 || d < best) {
+                best = d;
+                bx = x;
+                by = y;
+            }
+        }
+    if (best < 0)
+        return false;
+    item.Left = bx;
+    item.Top = by;
+    return true;
+}
+
+} // namespace
+
+void TJigFolders::Settle() {
     FRoot->SetBounds(Rect(0, 0, AreaWidth, AreaHeight));
-    const auto keep = [this](TJigItem& item, int32_t maxTop) {
-        const int32_t left = std::clamp(item.Left, 0, std::max(0, AreaWidth - 50));
-        const int32_t top = std::clamp(item.Top, 0, std::max(0, maxTop));
-        if (left != item.Left || top != item.Top)
-            item.SetPosition(left, top, AreaWidth, AreaHeight);
-    };
-    keep(Panel, AreaHeight - 50);
+    int32_t bottom = SettleWithin(AreaWidth);
+    if (bottom > AreaHeight)
+        bottom = SettleWithin(AreaWidth - ScrollWidth);
+    FCanvasHeight = std::max(AreaHeight, bottom + Margin);
+    // Everything was laid out unscrolled; the view keeps its place where it
+    // still can.
+    const int32_t top = std::clamp(FScrollTop, 0, FCanvasHeight - AreaHeight);
+    FScrollTop = 0;
+    ScrollRootTo(top);
+}
+
+int32_t TJigFolders::SettleWithin(int32_t width) {
+    FScrollTop = 0;
+    std::vector<TRect> taken;
+    Panel.Left = FPanelX;
+    Panel.Top = FPanelY;
+    ClampInto(Panel, width, AreaHeight);
+    taken.push_back(Panel.BoundsRect());
+
+    for (auto& icon : FIcons) {
+        FromFractions(*icon);
+        ClampInto(*icon, width, AreaHeight);
+        if (Overlaps(icon->BoundsRect(), taken))
+            NearestRoom(*icon, width, AreaHeight, taken);
+        taken.push_back(icon->BoundsRect());
+    }
+    SettleBoxes(taken, width);
+
+    // Jigsaws placed from the state file or by the player keep their place
+    // first, the front ones before those below; new ones find room after.
+    std::vector<TJigNode*> nodes;
     for (auto& node : FRoot->Nodes)
-        keep(*node, AreaHeight - 50);
-    for (auto& icon : FIcons)
-        keep(*icon, AreaHeight - FIconPictureHeight - 33);
+        nodes.push_back(node.get());
+    std::stable_sort(nodes.begin(), nodes.end(), [](const TJigNode* a, const TJigNode* b) {
+        if (a->Positioned != b->Positioned)
+            return a->Positioned;
+        return a->Stacking > b->Stacking;
+    });
+    const int32_t cw = FRoot->CellWidth(), ch = FRoot->CellHeight(), sp = FRoot->Spacing();
+    int32_t bottom = 0;
+    for (TJigNode* node : nodes) {
+        FromFractions(*node);
+        node->Left = std::clamp(node->Left, 0, std::max(0, width - node->Width));
+        node->Top = std::max(node->Top, 0);
+        if (Overlaps(node->BoundsRect(), taken)) {
+            // The first free cell of the grid, row by row downwards.
+            bool found = false;
+            for (int32_t y = Margin; !found; y += ch + sp)
+                for (int32_t x = Margin; !found && (x == Margin || x + cw <= width); x += cw + sp)
+                    if (!Overlaps(Rect(x, y, x + node->Width, y + node->Height), taken)) {
+                        node->Left = x;
+                        node->Top = y;
+                        found = true;
+                    }
+            // A jigsaw nobody placed has no place to come back to.
+            if (!node->Positioned)
+                node->SetPosition(node->Left, node->Top, AreaWidth, AreaHeight);
+        }
+        taken.push_back(node->BoundsRect());
+        bottom = std::max(bottom, node->Top + node->Height);
+    }
+    return bottom;
+}
+
+// Open boxes stay inside the area and off the control panel; they keep off
+// the icons and each other where there is room for that.
+void TJigFolders::SettleBoxes(std::vector<TRect>& taken, int32_t width) {
+    std::vector<TJigFolder*> boxes;
     for (auto& folder : FFolders)
-        keep(*folder, AreaHeight - 50);
+        boxes.push_back(folder.get());
+    std::stable_sort(boxes.begin(), boxes.end(), [](const TJigFolder* a, const TJigFolder* b) {
+        return a->Stacking < b->Stacking;
+    });
+    const std::vector<TRect> panel{Panel.BoundsRect()};
+    std::vector<TRect> boxRects;
+    for (TJigFolder* folder : boxes) {
+        FromFractions(*folder);
+        if (folder->ChosenWidth > 0 && folder->ChosenHeight > 0) {
+            folder->Width = folder->ChosenWidth;
+            folder->Height = folder->ChosenHeight;
+        }
+        if (!folder->Open)
+            continue;
+        ClampInto(*folder, width, AreaHeight);
+        std::vector<TRect> all = taken;
+        all.insert(all.end(), boxRects.begin(), boxRects.end());
+        bool placed = false;
+        const std::vector<TRect>* const avoids[] = {&all, &taken, &panel};
+        for (const std::vector<TRect>* avoid : avoids)
+            if (!Overlaps(folder->BoundsRect(), *avoid) ||
+                NearestRoom(*folder, width, AreaHeight, *avoid)) {
+                placed = true;
+                break;
+            }
+        if (!placed)
+            FitBesidePanel(*folder, width);
+        boxRects.push_back(folder->BoundsRect());
+    }
+    taken.insert(taken.end(), boxRects.begin(), boxRects.end());
+}
+
+// A box too large for the room the panel leaves is made smaller, to fit
+// the largest free side of the panel.
+void TJigFolders::FitBesidePanel(TJigFolder& folder, int32_t width) {
+    constexpr int32_t Gap = 10;
+    const TRect p = Panel.BoundsRect();
+    const TRect sides[] = {Rect(p.Right + Gap, 0, width, AreaHeight),
+                           Rect(0, p.Bottom + Gap, width, AreaHeight),
+                           Rect(0, 0, p.Left - Gap, AreaHeight), Rect(0, 0, width, p.Top - Gap)};
+    const TRect* best = nullptr;
+    for (const TRect& side : sides)
+        if (side.Width() >= 100 && side.Height() >= 75 &&
+            (!best ||
+             int64_t(side.Width()) * side.Height() > int64_t(best->Width()) * best->Height()))
+            best = &side;
+    if (!best)
+        return;
+    folder.Width = static_cast<int16_t>(std::min<int32_t>(folder.Width, best->Width()));
+    folder.Height = static_cast<int16_t>(std::min<int32_t>(folder.Height, best->Height()));
+    folder.Left = std::clamp(folder.Left, best->Left, best->Right - folder.Width);
+    folder.Top = std::clamp(folder.Top, best->Top, best->Bottom - folder.Height);
+}
+
+void TJigFolders::ScrollRootTo(int32_t top) {
+    top = std::clamp(top, 0, std::max(0, FCanvasHeight - AreaHeight));
+    const int32_t delta = top - FScrollTop;
+    if (delta == 0)
+        return;
+    FScrollTop = top;
+    Panel.Top -= delta;
+    for (auto& node : FRoot->Nodes)
+        node->Top -= delta;
+    for (auto& icon : FIcons)
+        icon->Top -= delta;
+    for (auto& folder : FFolders)
+        folder->Top -= delta;
 }
 
 void TJigFolders::BringToFront(TJigItem& item) {
@@ -236,6 +433,8 @@ void TJigFolders::LoadState() {
         folder->PlaceFromFractions(line.FolderX, line.FolderY, AreaWidth, AreaHeight);
         folder->Width = static_cast<int16_t>(std::clamp(line.Width, 100, 32767));
         folder->Height = static_cast<int16_t>(std::clamp(line.Height, 75, 32767));
+        folder->ChosenWidth = folder->Width;
+        folder->ChosenHeight = folder->Height;
         folder->Stacking = line.Stacking;
         folder->Icon->Stacking = line.Stacking;
         FStackCounter = std::max(FStackCounter, line.Stacking);
@@ -271,8 +470,11 @@ void TJigFolders::LoadState() {
         if (node->Positioned)
             continue;
         // Untidy on purpose: a heap of jigsaws looks laid down by hand.
-        const int32_t dx = Random(20) - 10, dy = Random(20) - 10;
-        node->SetPosition(node->Left + dx, node->Top + dy, AreaWidth, AreaHeight);
+        // Half a spacing at most, so that neighbours never meet.
+        const int32_t most = std::max(0, (FRoot->Spacing() - 1) / 2);
+        const int32_t dx = std::clamp(Random(20) - 10, -most, most);
+        const int32_t dy = std::clamp(Random(20) - 10, -most, most);
+        Place(*node, node->Left + dx, node->Top + dy);
     }
 }
 
@@ -284,7 +486,7 @@ void TJigFolders::PlaceUnpositionedIcons(const std::vector<TJigFolderIcon*>& ico
             x = 0;
             y -= icon->Height;
         }
-        icon->SetPosition(x, y, AreaWidth, AreaHeight);
+        Place(*icon, x, y);
         x += icon->Width;
     }
 }
@@ -302,8 +504,8 @@ void TJigFolders::SaveState() {
         line.IconY = folder->Icon->YFraction;
         line.FolderX = folder->XFraction;
         line.FolderY = folder->YFraction;
-        line.Width = folder->Width;
-        line.Height = folder->Height;
+        line.Width = folder->ChosenWidth > 0 ? folder->ChosenWidth : folder->Width;
+        line.Height = folder->ChosenHeight > 0 ? folder->ChosenHeight : folder->Height;
         line.Stacking = folder->Stacking;
         line.Zoom = folder->Zoom();
         line.SortByFileName = folder->SortByFileName;
@@ -408,8 +610,9 @@ TJigFolder* TJigFolders::NewFolder(const std::string& name, int32_t iconX, int32
     }
     TJigFolder* folder = AddSubfolder(name);
     folder->Positioned = folder->Icon->Positioned = true;
-    folder->Icon->SetPosition(iconX, iconY, AreaWidth, AreaHeight);
+    Place(*folder->Icon, iconX, iconY);
     SizeIcons();
+    Settle();
     FHost.PlaySound("Show/Hide a tray");
     return folder;
 }
@@ -423,6 +626,8 @@ bool TJigFolders::RenameFolder(TJigFolder& folder, const std::string& name) {
         return false;
     }
     folder.Name = name + "\\";
+    // The state files know folders by name.
+    SaveState();
     FHost.InvalidateBoard(folder.BoundsRect());
     FHost.InvalidateBoard(folder.Icon->BoundsRect());
     return true;
@@ -484,9 +689,12 @@ void TJigFolders::OpenFolder(TJigFolder& folder, bool open, bool animate) {
     } else if (CurrentFolder == &folder) {
         CurrentFolder = FRoot.get();
     }
+    // Restoring the saved state settles once it is all read.
+    if (changes && animate)
+        Settle();
     if (changes && animate && AnimateFolder)
         AnimateFolder(folder, open);
-    FHost.InvalidateBoard(folder.BoundsRect());
+    FHost.InvalidateBoard(changes ? Rect(0, 0, AreaWidth, AreaHeight) : folder.BoundsRect());
 }
 
 void TJigFolders::ForgetNode(TJigNode& node) {
@@ -609,7 +817,8 @@ void TJigFolders::MoveJigsaws(const std::vector<TJigNode*>& nodes, TJigFolder& t
     TJigFolder* source = nodes.front()->Parent;
     if (source == &target) {
         for (TJigNode* node : nodes)
-            node->SetPosition(x, y, AreaWidth, AreaHeight);
+            Place(*node, x, y);
+        Settle();
         return;
     }
     std::string clash;
@@ -638,7 +847,7 @@ void TJigFolders::MoveJigsaws(const std::vector<TJigNode*>& nodes, TJigFolder& t
         moved->Title = node->Title;
         moved->Width = static_cast<int16_t>(target.CellWidth());
         moved->Height = static_cast<int16_t>(target.CellHeight());
-        moved->SetPosition(x, y, AreaWidth, AreaHeight);
+        Place(*moved, x, y);
         moved->Stacking = ++FStackCounter;
         if (CurrentNode == node)
             CurrentNode = moved.get();
@@ -648,6 +857,7 @@ void TJigFolders::MoveJigsaws(const std::vector<TJigNode*>& nodes, TJigFolder& t
         if (started && CopyWhole(progress, SavedGamePath(to)))
             RemoveFile(progress);
     }
+    Settle();
     RefreshRequested = true;
     FHost.InvalidateBoard(Rect(0, 0, AreaWidth, AreaHeight));
 }

@@ -58,8 +58,28 @@ class TJigFolders {
 
     void TidyNodes();
     void TidyIcons();
-    void KeepInside();
+    // Lays the screen out again for the area's size (see Settle).
+    void KeepInside() { Settle(); }
     void BringToFront(TJigItem& item);
+
+    // Moves an item to a place the player or a tidy chose (view
+    // coordinates); its fractions follow, counted on the whole root with
+    // its scrolled-away part.
+    void Place(TJigItem& item, int32_t left, int32_t top);
+    // Lays the root out for the area's size: every item goes where its
+    // fractions put it, then whatever would hide a jigsaw or be hidden gives
+    // way: the control panel, the icons and the open boxes stay inside the
+    // area, the panel is never covered, and a jigsaw that would lie under
+    // something or outside moves to the first free cell of the root's grid,
+    // below the area when it is full (the root then scrolls). Fractions keep
+    // what the player chose, so a larger area brings every jigsaw back.
+    void Settle();
+    // The root's scrolled-away height (0 when everything fits) and scrolling.
+    static constexpr int32_t ScrollWidth = 24;
+    int32_t ScrollTop() const { return FScrollTop; }
+    int32_t CanvasHeight() const { return FCanvasHeight; }
+    bool RootScrolls() const { return FCanvasHeight > AreaHeight; }
+    void ScrollRootTo(int32_t top);
 
     void LoadState();
     void SaveState();
@@ -106,6 +126,14 @@ class TJigFolders {
     void RemoveSubfolder(TJigFolder& folder);
     void NextCascade(int32_t& x, int32_t& y) const;
     void PlaceUnpositionedIcons(const std::vector<TJigFolderIcon*>& icons);
+    // Tidy's rows of root jigsaws within the given width; the bottom of
+    // the last row.
+    int32_t TidyRows(int32_t width);
+    // Settle within the given width; the bottom of the lowest jigsaw.
+    int32_t SettleWithin(int32_t width);
+    void SettleBoxes(std::vector<TRect>& taken, int32_t width);
+    void FitBesidePanel(TJigFolder& folder, int32_t width);
+    void FromFractions(TJigItem& item) const;
     bool RemoveFile(const std::string& path);
     // What became of a file or folder a command deleted.
     enum class TGone { Done, Kept, Failed };
@@ -126,4 +154,6 @@ class TJigFolders {
     int32_t FCascadeX = 20, FCascadeY = 0;
     int32_t FIconPictureWidth = 0, FIconPictureHeight = 0;
     int32_t FFolderPictureWidth = 0, FFolderPictureHeight = 0;
+    int32_t FScrollTop = 0, FCanvasHeight = 0;
+    int32_t FPanelX = 0, FPanelY = 0; // where the panel was put, on the whole root
 };

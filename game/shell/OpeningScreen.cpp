@@ -219,6 +219,79 @@ void TOpeningScreen::ScrollFolder(TJigFolder& folder, int32_t amount) {
         RedrawItem(folder);
 }
 
+TRect TOpeningScreen::RootBarRect() const {
+    return Rect(FFolders.AreaWidth - ScrollWidth, 0, FFolders.AreaWidth, FFolders.AreaHeight);
+}
+
+TGuiScrollBar* TOpeningScreen::RootBar() {
+    if (!Gui || !FFolders.RootScrolls())
+        return nullptr;
+    if (!FRootBar)
+        FRootBar = std::make_unique<TGuiScrollBar>(
+            *Gui, [this](const TRect& changed) { RootBarChanged(changed); });
+    // Setting the bar up is not a change to redraw.
+    FSyncingBar = true;
+    const TRect bounds = RootBarRect();
+    const TJigFolder& root = FFolders.Root();
+    const int32_t pitch = root.CellHeight() + root.Spacing();
+    FRootBar->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    FRootBar->Extent = FFolders.CanvasHeight();
+    FRootBar->PageExtent = FFolders.AreaHeight;
+    FRootBar->PageStep = pitch;
+    FRootBar->ArrowStep = std::max(1, pitch / 3);
+    FRootBar->SetPosition(FFolders.ScrollTop());
+    FSyncingBar = false;
+    return FRootBar.get();
+}
+
+void TOpeningScreen::RootBarChanged(const TRect& changed) {
+    if (FSyncingBar || !FRootBar)
+        return;
+    if (FRootBar->Position() != FFolders.ScrollTop()) {
+        FFolders.ScrollRootTo(FRootBar->Position());
+        RedrawAll();
+    } else if (Redraw) {
+        Redraw(changed);
+    }
+}
+
+void TOpeningScreen::ScrollRoot(int32_t amount) {
+    if (!FFolders.RootScrolls())
+        return;
+    if (TGuiScrollBar* bar = RootBar()) {
+        bar->ScrollBy(amount, false);
+        return;
+    }
+    const int32_t before = FFolders.ScrollTop();
+    FFolders.ScrollRootTo(before + amount);
+    if (FFolders.ScrollTop() != before)
+        RedrawAll();
+}
+
+void TOpeningScreen::DrawRootBar(TMyBitmap& image, const TRect& r) {
+    const TRect bounds = RootBarRect();
+    const TRect area = IntersectRect(IntersectRect(bounds, r), image.BoundsRect());
+    if (area.IsEmpty())
+        return;
+    if (TGuiScrollBar* bar = RootBar()) {
+        TMyBitmap strip;
+        strip.SetPixelFormat(TPixelFormat::pf32bit);
+        strip.SetSize(bounds.Width(), bounds.Height());
+        bar->Paint(strip, bounds.Left, bounds.Top);
+        image.Blit(area, strip, OffsetRect(area, -bounds.Left, -bounds.Top), 0);
+        return;
+    }
+    // Without the widget look: a plain track and thumb.
+    const int32_t canvas = std::max(1, FFolders.CanvasHeight());
+    const int32_t view = FFolders.AreaHeight;
+    const int32_t thumb = std::max<int32_t>(20, int64_t(bounds.Height()) * view / canvas);
+    const int32_t top = bounds.Top + int32_t(int64_t(bounds.Height() - thumb) *
+                                             FFolders.ScrollTop() / std::max(1, canvas - view));
+    Fill(image, area, Pixel(RGB(200, 200, 200)));
+    Fill(image, IntersectRect(Rect(bounds.Left + 4, top, bounds.Right - 4, top + thumb), area),
+         Pixel(RGB(120, 120, 120)));
+}
+
 // The bar is painted into a scratch strip so that a redraw never paints
 // outside its rectangle.
 void TOpeningScreen::DrawScrollBar(TJigFolder& folder, TMyBitmap& image, const TRect& r) {
@@ -386,6 +459,8 @@ void TOpeningScreen::Draw(TMyBitmap& image, const TRect& r) {
         for (TJigNode* node : source->SelectedNodes())
             DrawNode(*node, image, r, FDragDX, FDragDY);
     }
+    if (FFolders.RootScrolls())
+        DrawRootBar(image, r);
 }
 
 void TOpeningScreen::DrawBox(TMyBitmap& image, const TRect& box, const TRect& clip, TColor colour,
@@ -571,6 +646,14 @@ void TOpeningScreen::MouseDown(TMouseButton button, const TShiftState& shift, in
                                int32_t y) {
     if (shift.Left && shift.Right)
         return;
+    if (button == TMouseButton::Left) {
+        TGuiScrollBar* bar = RootBar();
+        if (bar && bar->PartAt(x, y) != TGuiScrollBar::sbNone) {
+            FPress = TPress::RootBar;
+            bar->MouseDown(x, y);
+            return;
+        }
+    }
     TJigItem* item = FFolders.HitTest(x, y);
     TJigNode* node = nullptr;
     TJigFolder* folder = nullptr;
@@ -741,9 +824,12 @@ void TOpeningScreen::MouseMove(const TShiftState&, int32_t x, int32_t y) {
     case TPress::Icon:
     case TPress::FolderMove: {
         const TRect before = FPressed->BoundsRect();
-        static_cast<TJigItem*>(FPressed)->SetPosition(x - FPressed->GrabX, y - FPressed->GrabY,
-                                                      FFolders.AreaWidth, FFolders.AreaHeight);
-        FFolders.KeepInside();
+        auto* item = static_cast<TJigItem*>(FPressed);
+        // Kept inside while it moves; the rest gives way on release.
+        const int32_t right = FFolders.AreaWidth - (FFolders.RootScrolls() ? ScrollWidth : 0);
+        FFolders.Place(
+            *item, std::clamp(x - item->GrabX, 0, std::max(0, right - item->Width)),
+            std::clamp(y - item->GrabY, 0, std::max(0, FFolders.AreaHeight - item->Height)));
         if (Redraw)
             Redraw(UnionRect(before, FPressed->BoundsRect()));
         return;
@@ -752,7 +838,7 @@ void TOpeningScreen::MouseMove(const TShiftState&, int32_t x, int32_t y) {
         const TRect before = FPressed->BoundsRect();
         FPressed->ResizeTo(x, y);
         auto* item = static_cast<TJigItem*>(FPressed);
-        item->SetPosition(item->Left, item->Top, FFolders.AreaWidth, FFolders.AreaHeight);
+        FFolders.Place(*item, item->Left, item->Top);
         if (Redraw)
             Redraw(UnionRect(before, FPressed->BoundsRect()));
         return;
@@ -763,6 +849,10 @@ void TOpeningScreen::MouseMove(const TShiftState&, int32_t x, int32_t y) {
         return;
     case TPress::ScrollBar:
         if (TGuiScrollBar* bar = ScrollBar(*static_cast<TJigFolder*>(FPressed)))
+            bar->MouseMove(x, y);
+        return;
+    case TPress::RootBar:
+        if (TGuiScrollBar* bar = RootBar())
             bar->MouseMove(x, y);
         return;
     case TPress::CloseButton:
@@ -825,6 +915,10 @@ void TOpeningScreen::MouseUp(TMouseButton button, const TShiftState&, int32_t x,
         if (TGuiScrollBar* bar = ScrollBar(*static_cast<TJigFolder*>(FPressed)))
             bar->MouseUp(x, y);
         return;
+    case TPress::RootBar:
+        if (TGuiScrollBar* bar = RootBar())
+            bar->MouseUp(x, y);
+        return;
     case TPress::Band:
         if (FBand.Target) {
             FBand.Erase();
@@ -835,6 +929,9 @@ void TOpeningScreen::MouseUp(TMouseButton button, const TShiftState&, int32_t x,
     case TPress::Icon:
     case TPress::FolderMove:
     case TPress::FolderResize:
+        // What it now covers gives way.
+        FFolders.Settle();
+        RedrawAll();
         break;
     case TPress::None:
         return;
@@ -867,9 +964,8 @@ void TOpeningScreen::FinishNodeDrag(int32_t x, int32_t y) {
     if (target == source) {
         if (source->IsRoot())
             for (TJigNode* node : nodes)
-                node->SetPosition(node->Left + dx, node->Top + dy, FFolders.AreaWidth,
-                                  FFolders.AreaHeight);
-        FFolders.KeepInside();
+                FFolders.Place(*node, node->Left + dx, node->Top + dy);
+        FFolders.Settle();
     } else {
         FFolders.MoveJigsaws(nodes, *target, x - FPressed->Width / 2, y - FPressed->Height / 2);
     }
@@ -900,14 +996,21 @@ void TOpeningScreen::BandSelect(const TRect& band) {
 // One notch of the wheel (120) scrolls the grid by a row.
 void TOpeningScreen::MouseWheel(const TShiftState&, int32_t x, int32_t y, int delta) {
     TJigItem* under = FFolders.HitTest(x, y);
-    if (under->Kind != TJigItem::KindFolder || delta == 0)
+    if (delta == 0)
         return;
-    auto* folder = static_cast<TJigFolder*>(under);
+    // Over the root or anything lying on it, the root scrolls.
+    TJigFolder* folder =
+        under->Kind == TJigItem::KindFolder ? static_cast<TJigFolder*>(under) : &FFolders.Root();
+    if (under->Kind == TJigItem::KindNode && !static_cast<TJigNode*>(under)->Parent->IsRoot())
+        return;
     const int32_t pitch = folder->CellHeight() + folder->Spacing();
     int32_t amount = static_cast<int32_t>(-int64_t(delta) * pitch / 120);
     if (amount == 0)
         amount = delta > 0 ? -1 : 1;
-    ScrollFolder(*folder, amount);
+    if (folder->IsRoot())
+        ScrollRoot(amount);
+    else
+        ScrollFolder(*folder, amount);
 }
 
 void TOpeningScreen::KeyChanged(const TShiftState&, int, bool) {}

@@ -53,6 +53,11 @@ class TOpeningScreen : public TBoardInput {
     TGuiScrollBar* ScrollBar(TJigFolder& folder);
     // Scrolls the grid by amount pixels (within its range) and redraws it.
     void ScrollFolder(TJigFolder& folder, int32_t amount);
+    // The root's scroll bar at the right edge while the root is taller than
+    // the area, with the widget look; none otherwise.
+    TGuiScrollBar* RootBar();
+    // Scrolls the root by amount pixels (within its range) and redraws.
+    void ScrollRoot(int32_t amount);
     // Builds the thumbnail of a node when it has none. A jigsaw that cannot
     // be read shows as broken and, the first time it is met (ever, see
     // TToldFiles), waits to be told about: BrokenFound is called.
@@ -101,6 +106,9 @@ class TOpeningScreen : public TBoardInput {
     void SyncBar(TJigFolder& folder, const TGrid& grid);
     void BarChanged(TJigFolder& folder, const TRect& changed);
     void DrawScrollBar(TJigFolder& folder, TMyBitmap& image, const TRect& r);
+    void DrawRootBar(TMyBitmap& image, const TRect& r);
+    void RootBarChanged(const TRect& changed);
+    TRect RootBarRect() const;
     void HoverBar(TJigItem* under, int32_t x, int32_t y);
     void AnimateFolder(TJigFolder& folder, bool opening);
 
@@ -129,7 +137,17 @@ class TOpeningScreen : public TBoardInput {
     std::vector<std::pair<const TJigNode*, TThumbInfo>> FInfo;
 
     // Mouse state.
-    enum class TPress { None, Node, Icon, FolderMove, FolderResize, CloseButton, Band, ScrollBar };
+    enum class TPress {
+        None,
+        Node,
+        Icon,
+        FolderMove,
+        FolderResize,
+        CloseButton,
+        Band,
+        ScrollBar,
+        RootBar
+    };
     TPress FPress = TPress::None;
     TJigItem* FPressed = nullptr;
     int32_t FPressX = 0, FPressY = 0;
@@ -145,5 +163,6 @@ class TOpeningScreen : public TBoardInput {
     // are gone are dropped when the next bar is made.
     std::vector<std::pair<const TJigFolder*, std::unique_ptr<TGuiScrollBar>>> FBars;
     bool FSyncingBar = false;
+    std::unique_ptr<TGuiScrollBar> FRootBar;
     const TJigFolder* FHotBar = nullptr;
 };

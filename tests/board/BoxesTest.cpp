@@ -652,6 +652,7 @@ TEST_F(Trays, ArrangeEdgeOnTheBoardRecordsArrangeAndSkipsEmptyTrays) {
     Boxes().ArrangeEdge(empty);
     Boxes().ArrangeGrid(empty);
     EXPECT_TRUE(B.Log.Kinds.empty()) << "nothing to arrange";
+    Boxes().ToggleTray(empty); // hidden, it leaves the whole board to the rings
     Boxes().ArrangeEdge(Boxes().Board());
     EXPECT_EQ(B.Log.Kinds, Strings{"arrange"});
     // Every piece on a cell of the edge layout, none in the middle.
@@ -879,3 +880,40 @@ TEST_F(Trays, CropFrameMovesAndResizesInsideThePicture) {
 }
 
 } // namespace
+
+// Arranging the board passes over the open trays; a closed one is no
+// obstacle.
+TEST_F(Trays, ArrangingTheBoardLeavesOpenTraysUncovered) {
+    TBox& corner = NewTray(); // at the board's top-left
+    TBox& middle = NewTray();
+    Boxes().MoveTray(middle, 280, 200);
+    TBox& closed = NewTray();
+    Boxes().MoveTray(closed, 500, 0);
+    Boxes().ToggleTray(closed);
+    const auto check = [&](const char* how) {
+        std::vector<TPiecePoint> places;
+        for (const TFormPiece* p : Boxes().Board().Pieces) {
+            const TRect r = Rect(p->Left, p->Top, p->Left + p->Width, p->Top + p->Height);
+            for (const TBox* t : {&corner, &middle})
+                EXPECT_TRUE(IntersectRect(r, t->BoundsRect()).IsEmpty())
+                    << how << ": piece " << p->Index << " under tray " << t->Number;
+            places.push_back({p->Left, p->Top});
+        }
+        std::sort(places.begin(), places.end(), [](const TPiecePoint& a, const TPiecePoint& b) {
+            return a.X != b.X ? a.X < b.X : a.Y < b.Y;
+        });
+        EXPECT_EQ(std::adjacent_find(places.begin(), places.end()), places.end())
+            << how << ": two pieces share a place";
+    };
+    Boxes().ArrangeGrid(Boxes().Board());
+    check("grid");
+    // Pieces of the grid lie where the closed tray is.
+    bool underClosed = false;
+    for (const TFormPiece* p : Boxes().Board().Pieces)
+        underClosed |= !IntersectRect(Rect(p->Left, p->Top, p->Left + p->Width, p->Top + p->Height),
+                                      closed.BoundsRect())
+                            .IsEmpty();
+    EXPECT_TRUE(underClosed);
+    Boxes().ArrangeEdge(Boxes().Board());
+    check("edge");
+}

@@ -569,3 +569,22 @@ TEST_F(JigsawGame, InputGoesToTheModesHandler) {
 }
 
 } // namespace
+
+// A new game's scatter never leaves a piece under one of the first trays.
+TEST_F(JigsawGame, NewGameScatterLeavesTheInitialTraysClear) {
+    Settings.BoxCreate = 3;
+    Settings.BoxExplode = false;
+    const std::string path = MakeJigsaw(120);
+    ASSERT_TRUE(Jigsaw.PlaySelected(path));
+    std::vector<TRect> trays;
+    for (int i = 1; i < Jigsaw.TrayListCount(); ++i)
+        trays.push_back(Jigsaw.TrayAtIndex(i).BoundsRect());
+    ASSERT_EQ(trays.size(), 3u);
+    const TRect board = Jigsaw.Board().BoundsRect();
+    for (const TFormPiece* p : Jigsaw.Board().Pieces) {
+        const TRect r = Rect(p->Left, p->Top, p->Left + p->Width, p->Top + p->Height);
+        for (const TRect& t : trays)
+            EXPECT_TRUE(IntersectRect(r, t).IsEmpty()) << "piece " << p->Index;
+        EXPECT_FALSE(IntersectRect(r, board).IsEmpty()) << "piece " << p->Index;
+    }
+}

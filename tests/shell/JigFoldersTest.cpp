@@ -105,7 +105,7 @@ TEST_F(JigFoldersTest, WithoutStateFilesFiveFoldersOpenAndIconsLineUpFromTheMidd
     for (const char* name : {"A", "B", "C", "D", "E", "F", "G"})
         fs::create_directories(Root + name);
     auto f = Make();
-    f->FirstLayout();
+    f->LoadState(); // before the layout settles what meets the panel
     int open = 0;
     for (TJigFolder* folder : f->Subfolders())
         open += folder->Open;
@@ -144,11 +144,22 @@ TEST_F(JigFoldersTest, StateRestoresProportionallyOnAnotherAreaSize) {
     EXPECT_EQ(f->Root().Nodes[0]->Top, 140);
     EXPECT_EQ(f->Root().Nodes[0]->Stacking, 9);
 
+    // A small area keeps the box whole inside; the large one again brings
+    // everything back where it was.
+    f->KeepInside();
+    const TRect box = f->Subfolders()[0]->BoundsRect();
+    const TRect node = f->Root().Nodes[0]->BoundsRect();
     f->AreaWidth = 400;
     f->AreaHeight = 300;
     f->KeepInside();
-    EXPECT_EQ(f->Subfolders()[0]->Left, 350);
-    EXPECT_EQ(f->Subfolders()[0]->Top, 250);
+    const TRect small = f->Subfolders()[0]->BoundsRect();
+    EXPECT_TRUE(small.Left >= 0 && small.Top >= 0 && small.Right <= 400 && small.Bottom <= 300)
+        << small.Left << "," << small.Top << " " << small.Right << "," << small.Bottom;
+    f->AreaWidth = 2000;
+    f->AreaHeight = 1400;
+    f->KeepInside();
+    EXPECT_EQ(f->Subfolders()[0]->BoundsRect(), box);
+    EXPECT_EQ(f->Root().Nodes[0]->BoundsRect(), node);
 }
 
 TEST_F(JigFoldersTest, StartOverDeletesOnlyTheSavedGame) {
@@ -366,4 +377,199 @@ TEST_F(JigFoldersTest, HitTestFindsWhatIsDrawnInFront) {
     f->OpenFolder(animals, false);
     f->BringToFront(animals);
     EXPECT_EQ(f->HitTest(600, 200), &f->Root()); // a closed box is not there
+}
+
+namespace {
+
+// The rectangles of the opening screen on the whole root, scrolled-away part
+// included.
+struct TLayoutShot {
+    TRect Panel;
+    std::vector<std::pair<std::string, TRect>> Nodes, Icons, Boxes;
+};
+
+TLayoutShot Shoot(TJigFolders& f) {
+    const auto whole = [&](const TJigItem& item) {
+        return OffsetRect(item.BoundsRect(), 0, f.ScrollTop());
+    };
+    TLayoutShot shot;
+    shot.Panel = whole(f.Panel);
+    for (auto& node : f.Root().Nodes)
+        shot.Nodes.emplace_back(node->Name, whole(*node));
+    for (TJigFolder* folder : f.Subfolders()) {
+        shot.Icons.emplace_back(folder->Name, whole(*folder->Icon));
+        if (folder->Open)
+            shot.Boxes.emplace_back(folder->Name, whole(*folder));
+    }
+    return shot;
+}
+
+bool Meet(const TRect& a, const TRect& b) {
+    return !IntersectRect(a, b).IsEmpty();
+}
+
+bool Within(const TRect& r, const TRect& area) {
+    return r.Left >= area.Left && r.Top >= area.Top && r.Right <= area.Right &&
+           r.Bottom <= area.Bottom;
+}
+
+// The panel, the icons and the open boxes lie whole in the area; every root
+// jigsaw lies whole on the root (below the area only when the root
+// scrolls); no jigsaw meets another or anything else, no box the panel.
+void ExpectNothingHidden(TJigFolders& f, const std::string& step) {
+    SCOPED_TRACE(step + " at " + std::to_string(f.AreaWidth) + "x" + std::to_string(f.AreaHeight));
+    const TLayoutShot shot = Shoot(f);
+    const int32_t right = f.RootScrolls() ? f.AreaWidth - TJigFolders::ScrollWidth : f.AreaWidth;
+    const TRect area = Rect(0, 0, right, f.AreaHeight);
+    const TRect root = Rect(0, 0, right, f.CanvasHeight());
+    EXPECT_TRUE(Within(shot.Panel, area)) << "panel";
+    for (const auto& [name, r] : shot.Icons)
+        EXPECT_TRUE(Within(r, area)) << name;
+    for (const auto& [name, r] : shot.Boxes) {
+        EXPECT_TRUE(Within(r, area)) << name;
+        EXPECT_FALSE(Meet(r, shot.Panel)) << name << " under the panel";
+    }
+    std::vector<std::pair<std::string, TRect>> others = shot.Icons;
+    others.insert(others.end(), shot.Boxes.begin(), shot.Boxes.end());
+    others.emplace_back("panel", shot.Panel);
+    for (size_t i = 0; i < shot.Nodes.size(); ++i) {
+        const auto& [name, r] = shot.Nodes[i];
+        EXPECT_TRUE(Within(r, root)) << name;
+        for (const auto& [what, o] : others)
+            EXPECT_FALSE(Meet(r, o)) << name << " meets " << what;
+        for (size_t j = i + 1; j < shot.Nodes.size(); ++j)
+            EXPECT_FALSE(Meet(r, shot.Nodes[j].second)) << name << " meets " << shot.Nodes[j].first;
+    }
+    EXPECT_EQ(f.RootScrolls(), f.CanvasHeight() > f.AreaHeight);
+}
+
+std::vector<TRect> NodeRects(TJigFolders& f) {
+    std::vector<TRect> rects;
+    for (const auto& [name, r] : Shoot(f).Nodes)
+        rects.push_back(r);
+    return rects;
+}
+
+} // namespace
+
+// A fresh data folder played through: first run, restart (laid out first at
+// a smaller window, as before maximising), shrinking and growing, a tidy of
+// 40 jigsaws, a new jigsaw, a reinstall and opening folders.
+TEST_F(JigFoldersTest, NoStepEverHidesAJigsawOrThePanel) {
+    MakeJigsaw(Root + "j00.jsm", "Jigsaw");
+    const auto add = [this](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "j%02d.jsm", i);
+            if (!fs::exists(Root + name))
+                fs::copy_file(Root + "j00.jsm", Root + name);
+        }
+    };
+    struct TSize {
+        int32_t Width, Height;
+    };
+    for (const TSize size : {TSize{1366, 700}, TSize{1024, 600}, TSize{800, 560}}) {
+        fs::remove_all(Root);
+        fs::remove(Data + "Nodes.ini");
+        fs::remove(Data + "Folders.ini");
+        fs::create_directories(Root + "Animals");
+        MakeJigsaw(Root + "j00.jsm", "Jigsaw");
+        add(1, 12);
+        const auto resize = [](TJigFolders& f, int32_t w, int32_t h) {
+            f.AreaWidth = w;
+            f.AreaHeight = h;
+            f.Settle();
+        };
+        const auto make = [&](int32_t w, int32_t h) {
+            auto f = Make(w, h);
+            f->Panel.Width = 346;
+            f->FirstLayout();
+            return f;
+        };
+
+        auto f = make(size.Width, size.Height);
+        ExpectNothingHidden(*f, "first run");
+        ASSERT_TRUE(f->Subfolders()[0]->Open);
+
+        f->SaveState(); // at close
+        const std::vector<TRect> before = NodeRects(*f);
+        f = make(700, 450);
+        resize(*f, size.Width, size.Height);
+        ExpectNothingHidden(*f, "restart");
+        const std::vector<TRect> after = NodeRects(*f);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_NEAR(after[i].Left, before[i].Left, 1) << "restart moved a jigsaw";
+            EXPECT_NEAR(after[i].Top, before[i].Top, 1) << "restart moved a jigsaw";
+        }
+
+        resize(*f, 640, 480);
+        ExpectNothingHidden(*f, "shrunk");
+        EXPECT_TRUE(f->RootScrolls());
+        resize(*f, size.Width, size.Height);
+        ExpectNothingHidden(*f, "grown again");
+        EXPECT_EQ(NodeRects(*f), after) << "growing brings every jigsaw back";
+
+        f->OpenFolder(*f->Subfolders()[0], false);
+        add(12, 40);
+        f->Rebuild(true, true);
+        f->TidyNodes();
+        f->TidyIcons();
+        f->Settle();
+        ExpectNothingHidden(*f, "tidy of 40");
+        // The first row holds as many as fit right of the panel.
+        const TJigFolder& root = f->Root();
+        const int32_t pitch = root.CellWidth() + root.Spacing();
+        const int32_t room = f->AreaWidth - TJigFolders::ScrollWidth - (346 + 40);
+        int firstRow = 0;
+        for (const TRect& r : NodeRects(*f))
+            firstRow += r.Top == 20;
+        EXPECT_EQ(firstRow, (room - root.CellWidth()) / pitch + 1);
+        f->ScrollRootTo(f->CanvasHeight());
+        EXPECT_EQ(f->ScrollTop(), f->CanvasHeight() - f->AreaHeight);
+        ExpectNothingHidden(*f, "tidy of 40, scrolled to the end");
+
+        add(40, 41); // a jigsaw made in the game
+        f->Rebuild(true, true);
+        ExpectNothingHidden(*f, "created");
+
+        // Reinstalling brings deleted jigsaws back as new files.
+        for (const char* name : {"j03.jsm", "j17.jsm", "j29.jsm"})
+            fs::remove(Root + name);
+        f->Rebuild(true, true);
+        add(0, 41);
+        f->Rebuild(true, true);
+        ExpectNothingHidden(*f, "reinstalled");
+
+        TJigFolder* birds = f->NewFolder("Birds", size.Width / 2, size.Height / 2);
+        ASSERT_NE(birds, nullptr);
+        ExpectNothingHidden(*f, "folder made");
+        f->OpenFolder(*birds, true);
+        f->OpenFolder(*f->Subfolders()[0], true);
+        ExpectNothingHidden(*f, "folders opened");
+        resize(*f, 640, 480);
+        ExpectNothingHidden(*f, "folders open, shrunk");
+    }
+}
+
+TEST_F(JigFoldersTest, RenamedFolderKeepsItsPlaceAtTheNextStart) {
+    fs::create_directories(Root + "Animals");
+    {
+        auto f = Make();
+        f->FirstLayout();
+        TJigFolder& folder = *f->Subfolders()[0];
+        f->Place(folder, 300, 200);
+        f->Place(*folder.Icon, 100, 600);
+        f->SaveState();
+        ASSERT_TRUE(f->RenameFolder(folder, "Beasts"));
+    }
+    auto f = Make();
+    f->FirstLayout();
+    const TJigFolder& folder = *f->Subfolders()[0];
+    EXPECT_EQ(folder.Name, "Beasts\\");
+    EXPECT_EQ(folder.Icon->Left, 100);
+    EXPECT_EQ(folder.Icon->Top, 600);
+    EXPECT_TRUE(folder.Open);
+    EXPECT_EQ(folder.Left, 300);
+    EXPECT_EQ(folder.Top, 200);
 }

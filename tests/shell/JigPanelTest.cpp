@@ -254,12 +254,13 @@ TEST_F(JigPanelTest, DraggingThePanelMovesItsBoxWithinTheBoard) {
     send(QEvent::MouseButtonPress, QPointF(250, 115), Qt::LeftButton);
     send(QEvent::MouseMove, QPointF(350, 215), Qt::LeftButton);
     EXPECT_EQ(Panel->pos(), QPoint(120, 120));
-    // Never dragged out of reach: 50 pixels stay inside the board.
+    // Never dragged out of sight: the whole panel stays on the board.
     send(QEvent::MouseMove, QPointF(5000, 5000), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, QPointF(5000, 5000), Qt::NoButton);
-    EXPECT_EQ(Panel->pos(), QPoint(950, 650));
-    EXPECT_EQ(Folders->Panel.Left, 950);
-    EXPECT_EQ(Folders->Panel.Top, 650);
+    const QPoint corner(Folders->AreaWidth - 346, Folders->AreaHeight - 365);
+    EXPECT_EQ(Panel->pos(), corner);
+    EXPECT_EQ(Folders->Panel.Left, corner.x());
+    EXPECT_EQ(Folders->Panel.Top, corner.y());
     EXPECT_EQ(moved, 1);
 }
 

@@ -219,6 +219,11 @@ class FolderScrollTest : public OpeningScreenTest {
         Open();
         Many = Folders->Subfolders()[0];
         ASSERT_TRUE(Many->Open);
+        // Opened off the control panel; with the panel out of the way the
+        // box lies at its cascade place.
+        ASSERT_TRUE(IntersectRect(Many->BoundsRect(), Folders->Panel.BoundsRect()).IsEmpty());
+        Folders->Place(Folders->Panel, 690, 420);
+        Folders->Settle();
         ASSERT_EQ(Many->BoundsRect(), Rect(20, 0, 670, 450));
         ASSERT_EQ(Many->Zoom(), 5);
         First = Many->FindNode("j00.jsm");

@@ -459,10 +459,11 @@ void TJigPanel::mouseMoveEvent(QMouseEvent* event) {
         return;
     const QPoint to = mapToParent(p) - FGrab;
     const QWidget* area = parentWidget();
-    const int32_t x = std::clamp(to.x(), 0, std::max(0, area->width() - 50));
-    const int32_t y = std::clamp(to.y(), 0, std::max(0, area->height() - 50));
+    // The panel stays whole on the screen.
+    const int32_t x = std::clamp(to.x(), 0, std::max(0, area->width() - width()));
+    const int32_t y = std::clamp(to.y(), 0, std::max(0, area->height() - height()));
     move(x, y);
-    FFolders.Panel.SetPosition(x, y, FFolders.AreaWidth, FFolders.AreaHeight);
+    FFolders.Place(FFolders.Panel, x, y);
 }
 
 void TJigPanel::mouseReleaseEvent(QMouseEvent* event) {

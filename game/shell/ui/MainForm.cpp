@@ -559,7 +559,7 @@ void TMainForm::WriteConfig() {
             folders_->CurrentFolder ? folders_->CurrentFolder->Zoom() : folders_->NodeSizerPosition;
         configValues_.FolderSizerPos = folders_->FolderSizerPosition;
         configValues_.ControlPanelX = folders_->Panel.Left;
-        configValues_.ControlPanelY = folders_->Panel.Top;
+        configValues_.ControlPanelY = folders_->Panel.Top + folders_->ScrollTop();
     }
     configValues_.ToolBarAlign = toolBarSide_;
     configValues_.BoxBarAlign = boxBarSide_;
@@ -590,6 +590,9 @@ void TMainForm::CreateOpeningScreen() {
     opening_->BoardImage = &jigsaw_->Drawing().BoardImage();
     opening_->Redraw = [this](const TRect& r) {
         jigsaw_->Drawing().RedrawRect(r);
+        // The panel lies on the root and scrolls with it.
+        if (CtrlPanel && jigsaw_->Mode() == TJigsaw::ModeOpening)
+            CtrlPanel->move(folders_->Panel.Left, folders_->Panel.Top);
         if (jigPanel_)
             jigPanel_->Refresh();
     };
@@ -630,7 +633,7 @@ void TMainForm::ShowOpeningScreen() {
     mural.GhostPicture = false;
     folders_->AreaWidth = PaintBox1->width();
     folders_->AreaHeight = PaintBox1->height();
-    folders_->KeepInside();
+    folders_->Settle();
     PaintBox1->SetBoardImage(&jigsaw_->Drawing().BoardImage());
     jigsaw_->LayoutPlayArea(PaintBox1->width(), PaintBox1->height());
     CtrlPanel->move(folders_->Panel.Left, folders_->Panel.Top);
@@ -660,16 +663,24 @@ void TMainForm::CreateJigPanel() {
     jigPanel_->OnChoose = [this](const QPoint& global) { chooseMenu_->Popup(global); };
     jigPanel_->OnTidyNodes = [this] {
         folders_->TidyNodes();
+        folders_->Settle();
         folders_->SaveState();
         RedrawOpeningScreen();
     };
     jigPanel_->OnTidyFolders = [this] {
         folders_->TidyIcons();
+        folders_->Settle();
         folders_->SaveState();
         RedrawOpeningScreen();
     };
     jigPanel_->OnNodeZoomChanged = [this](int) { RedrawOpeningScreen(); };
     jigPanel_->OnFolderZoomChanged = [this](int) { RedrawOpeningScreen(); };
+    // Jigsaws the panel was dropped on make way for it.
+    jigPanel_->OnMoved = [this] {
+        folders_->Settle();
+        folders_->SaveState();
+        RedrawOpeningScreen();
+    };
     jigPanel_->OnExpandedChanged = [this](bool expanded) {
         configValues_.JigPanelDescriptionVisible = expanded;
     };
@@ -701,6 +712,8 @@ void TMainForm::RedrawOpeningScreen() {
     if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModeOpening)
         return;
     jigsaw_->Drawing().RedrawRect(jigsaw_->Drawing().BoardImage().BoundsRect());
+    if (CtrlPanel && folders_)
+        CtrlPanel->move(folders_->Panel.Left, folders_->Panel.Top);
     if (jigPanel_)
         jigPanel_->Refresh();
 }
@@ -1123,6 +1136,9 @@ void TMainForm::FormClose() {
     ready_ = false;
     try {
         WriteConfig();
+        // The opening screen's layout is kept for the next start too.
+        if (folders_)
+            folders_->SaveState();
         // The tune list and the sound assignments are saved here once the
         // sound player exists.
     } catch (const std::exception& error) {

@@ -62,6 +62,7 @@ TOpeningMenus::TOpeningMenus(QWidget* owner, TJigFolders& folders, TOpeningScree
     Item(PopupChooserMenu, "TidyPrimaryItem", "Tidy screen", [this] {
         folders_.TidyNodes();
         folders_.TidyIcons();
+        folders_.Settle();
         folders_.SaveState();
         if (Changed)
             Changed();
