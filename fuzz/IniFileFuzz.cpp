@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!WriteInput(data, size))
         return 0;
     ReadAsConfig(InputPath());
-    (void)ReadFolders(InputPath(), 5);
-    (void)ReadNodes(InputPath());
+    (void)FolderState::ReadFolders(InputPath(), 5);
+    (void)FolderState::ReadNodes(InputPath());
     return 0;
 }

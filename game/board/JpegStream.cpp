@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/mman.h>
-// jpeglib.h needs size_t and FILE declared first.
-#include <jerror.h>
+// jpeglib.h needs size_t and FILE declared first, and jerror.h the library
+// version from jpeglib.h for its full list of messages.
 #include <jpeglib.h>
+
+#include <jerror.h>
 
 namespace {
 
