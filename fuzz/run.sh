@@ -1,18 +1,40 @@
 #!/bin/sh
-# Fuzzes the jigsaw file readers for a while (default 180 seconds).
-# Usage: fuzz/run.sh [SECONDS]   (from the repository root)
-# Seeds are the jigsaw files the tests write; the corpus grows in
-# build-fuzz/corpus/JigsawFileFuzz and crashes land in build-fuzz/.
+# Fuzzes the file readers for a while: each target for SECONDS (default 180).
+# Usage: fuzz/run.sh [SECONDS] [TARGET...]   (from the repository root)
+# Targets: JigsawFileFuzz (jigsaw files, BMP and JPEG streams), SavedGameFuzz
+# (open for play: checks, pieces and trays, cut), IniFileFuzz (Config.ini,
+# Folders.ini, Nodes.ini), PackListFuzz (jiglist.txt); all when none given.
+# Seeds are the jigsaw files the tests write and the files in fuzz/seeds;
+# each corpus grows in build-fuzz/corpus/TARGET and crashes land in
+# build-fuzz/. No single allocation may pass 100 MB: a small file that asks
+# for more is a bug.
 set -e
 seconds=${1:-180}
+[ $# -gt 0 ] && shift
+targets=${*:-JigsawFileFuzz SavedGameFuzz IniFileFuzz PackListFuzz}
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DTESSERAMA_FUZZ=ON -DTESSERAMA_BENCH=OFF
-cmake --build build-fuzz --target fuzz_JigsawFileFuzz
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target tesserama_tests
-corpus=build-fuzz/corpus/JigsawFileFuzz
-mkdir -p "$corpus"
-TESSERAMA_FUZZ_SEEDS="$PWD/$corpus" QT_QPA_PLATFORM=offscreen \
-    build/tesserama_tests --gtest_filter='JigsawFile.*' >/dev/null
-cd build-fuzz
-./fuzz_JigsawFileFuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=400000 "corpus/JigsawFileFuzz"
+for target in $targets; do
+    cmake --build build-fuzz --target "fuzz_$target"
+done
+
+# Jigsaw files written by the tests seed the jigsaw targets.
+jigsawSeeds=build-fuzz/corpus/JigsawSeeds
+if [ ! -d "$jigsawSeeds" ]; then
+    cmake -S . -B build -G Ninja >/dev/null
+    cmake --build build --target tesserama_tests
+    mkdir -p "$jigsawSeeds"
+    TESSERAMA_FUZZ_SEEDS="$PWD/$jigsawSeeds" QT_QPA_PLATFORM=offscreen \
+        build/tesserama_tests --gtest_filter='JigsawFile.*' >/dev/null
+fi
+
+for target in $targets; do
+    corpus=build-fuzz/corpus/$target
+    mkdir -p "$corpus"
+    case $target in
+    JigsawFileFuzz | SavedGameFuzz) seeds=$jigsawSeeds ;;
+    *) seeds=fuzz/seeds/$target ;;
+    esac
+    (cd build-fuzz && "./fuzz_$target" -max_total_time="$seconds" -timeout=10 \
+        -malloc_limit_mb=100 -rss_limit_mb=1024 -max_len=400000 \
+        "corpus/$target" "../$seeds")
+done

@@ -6,6 +6,7 @@
 #include "game/board/MakeJigsaw.h"
 #include "game/board/Pieces.h"
 #include "game/pieces/MyBitmap.h"
+#include "game/pieces/PictureLimit.h"
 #include "game/pieces/Random.h"
 
 #include <QImage>
@@ -95,6 +96,7 @@ int32_t ClockSeed() {
 }
 
 bool LoadPicture(const std::string& path, TMyBitmap& picture, std::string& error) {
+    AllowGamePictureSizes();
     QImageReader reader(QString::fromStdString(path));
     QImage image = reader.read();
     if (image.isNull()) {

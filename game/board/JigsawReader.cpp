@@ -4,6 +4,7 @@
 #include "game/board/ByteReader.h"
 #include "game/board/FileSource.h"
 #include "game/board/JpegStream.h"
+#include "game/pieces/Cutter.h"
 #include "game/pieces/MyBitmap.h"
 #include "game/pieces/Random.h"
 
@@ -165,6 +166,8 @@ void ApplyChoices(const TPlayChoices& choices, TJigsawHeader& h) {
     }
 }
 
+} // namespace
+
 TFileResult CheckPlayable(const std::string& name, const TJigsawHeader& h,
                           const TPlayChoices& choices) {
     if (!IsPlayable(h, choices.DeveloperMode))
@@ -174,10 +177,13 @@ TFileResult CheckPlayable(const std::string& name, const TJigsawHeader& h,
         return TFileResult::LoadFailure(name, "Its piece grid does not match its piece count.");
     if (h.PictureWidth == 0 || h.PictureHeight == 0)
         return TFileResult::LoadFailure(name, "Its picture has no size.");
+    // A grid no writer makes would size the cut's work areas, not the file.
+    const std::string grid = TCutter::CheckGrid(h.Columns, h.Rows, h.PictureWidth, h.PictureHeight,
+                                                TCutter::MaxGridCell);
+    if (!grid.empty())
+        return TFileResult::LoadFailure(name, grid);
     return TFileResult::Success();
 }
-
-} // namespace
 
 TFileResult ReadJigsawHeader(const std::string& path, TJigsawHeader& header) {
     TFileSource file(path);

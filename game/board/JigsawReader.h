@@ -64,6 +64,12 @@ struct TPlayChoices {
     bool DeveloperMode = false;
 };
 
+// Whether the records describe a jigsaw this game plays: a playable format
+// version, a grid that makes the piece count, a picture with a size, and a
+// grid that the grid rule could have made for that picture.
+TFileResult CheckPlayable(const std::string& name, const TJigsawHeader& header,
+                          const TPlayChoices& choices);
+
 // Opens a jigsaw or saved game for play: records with fix-ups and the
 // choices applied, and for a saved game the play-state blocks with the
 // pieces' boxes turned back. Cutting and drawing are the board's part.

@@ -2,14 +2,17 @@
 
 #include "game/pieces/MyBitmap.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/mman.h>
-// jpeglib.h needs size_t and FILE declared first.
-#include <jerror.h>
+// jpeglib.h needs size_t and FILE declared first, and jerror.h the library
+// version from jpeglib.h for its full list of messages.
 #include <jpeglib.h>
+
+#include <jerror.h>
 
 namespace {
 
@@ -37,10 +40,27 @@ struct TJpegError {
     Abort(info);
 }
 
-// Warnings are ignored except the early end of the data: libjpeg would fill
-// the rest with grey and report success.
+// libjpeg warns about data that ends early or does not decode, fills the
+// rest with grey and reports success; for us such a stream is broken. Other
+// warnings (an unknown JFIF revision, a bad colour profile) are harmless.
+bool IsDataWarning(int code) {
+    switch (code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void OnMessage(j_common_ptr info, int level) {
-    if (level == -1 && info->err->msg_code == JWRN_JPEG_EOF)
+    if (level == -1 && IsDataWarning(info->err->msg_code))
         OnError(info);
 }
 
@@ -64,11 +84,30 @@ void SetUpErrors(TJpegError& error, jpeg_common_struct& info) {
     error.Manager.output_message = Quiet;
 }
 
+// Huffman coding spends at least one bit on every block of a component
+// whose first scan it codes (its DC difference), and a stream that decodes
+// without complaint codes at least one component. Fewer bytes than that
+// after the header mean a stream that claims a size its data cannot fill,
+// found before the picture's memory is taken. Arithmetic coding has no such
+// floor.
+bool HoldsItsBlocks(const jpeg_decompress_struct& info) {
+    if (info.arith_code)
+        return true;
+    uint64_t fewest = UINT64_MAX;
+    for (int i = 0; i < info.num_components; ++i) {
+        const jpeg_component_info& component = info.comp_info[i];
+        fewest = std::min(fewest, uint64_t(component.width_in_blocks) * component.height_in_blocks);
+    }
+    return uint64_t(info.src->bytes_in_buffer) * 8 >= fewest;
+}
+
 // Checks made once the header is known and before any pixel memory is taken.
 bool AcceptHeader(const jpeg_decompress_struct& info, int64_t maxPixels, TJpegError& error) {
     const char* text = nullptr;
     if (int64_t(info.image_width) * info.image_height > maxPixels)
         text = "The JPEG picture is too large.";
+    else if (!HoldsItsBlocks(info))
+        text = "The JPEG stream is too short for the picture size it claims.";
     else if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
         text = "The JPEG picture uses CMYK colours, which are not supported.";
     if (text)

@@ -154,10 +154,31 @@ std::string TCutter::CheckCutSettings(const TJigsawHeader& h, int style, bool ve
     if (h.BoardWidth < columns || h.BoardHeight < rows)
         return Format("A picture of %dx%d pixels cannot be cut into %dx%d pieces.", h.BoardWidth,
                       h.BoardHeight, columns, rows);
+    if (h.BoardWidth > MaxMaskSide || h.BoardHeight > MaxMaskSide)
+        return Format("A picture of %dx%d pixels is too large to cut; at most %dx%d can be cut.",
+                      h.BoardWidth, h.BoardHeight, MaxMaskSide, MaxMaskSide);
+    // Every work area of a cut is sized from these: a grid no writer makes
+    // could ask for gigabytes.
+    std::string grid = CheckGrid(columns, rows, h.BoardWidth, h.BoardHeight, MaxBoardCell);
+    if (!grid.empty())
+        return grid;
     if (h.Oddness > 10)
         return Format("The jigsaw's oddness %d is not in 0..10.", h.Oddness, 0);
     if (!versionOneWalk && (style < StyleClassic || style > StyleMixture))
         return Format("The piece style %d is not in 1..6.", style, 0);
+    return {};
+}
+
+std::string TCutter::CheckGrid(int columns, int rows, int width, int height, int maxCell) {
+    assert(columns >= 1 && rows >= 1);
+    const int64_t w = width, h = height, c = columns, r = rows;
+    const bool tooLarge = w > maxCell * c || h > maxCell * r;
+    // Cell height over cell width is h/r over w/c.
+    const bool tooTall = columns >= 2 && h * c > MaxCellAspect * w * r;
+    const bool tooWide = rows >= 2 && w * r > MaxCellAspect * h * c;
+    if (tooLarge || tooTall || tooWide)
+        return Format("A picture of %dx%d pixels is not cut into %dx%d pieces by this game.", width,
+                      height, columns, rows);
     return {};
 }
 
@@ -583,9 +604,6 @@ bool TCutter::BuildPreview(int style, bool versionOne) {
 bool TCutter::BuildMasks(const std::vector<int>& pieces, bool full, int outlinesIndex, int style,
                          const TPieceOutlineFn& onPiece, const TPackMasksFn& onPack) {
     FError = CheckCutSettings(FHeader, style, false);
-    if (FError.empty() && (FHeader.BoardWidth > MaxMaskSide || FHeader.BoardHeight > MaxMaskSide))
-        FError = Format("A picture of %dx%d pixels is too large to cut; at most %dx%d can be cut.",
-                        FHeader.BoardWidth, FHeader.BoardHeight, MaxMaskSide, MaxMaskSide);
     if (!FError.empty())
         return false;
     const int columns = FHeader.Columns, rows = FHeader.Rows;

@@ -5,6 +5,7 @@
 #include "game/board/MakeJigsaw.h"
 #include "game/pieces/Cutter.h"
 #include "game/pieces/Gui.h"
+#include "game/pieces/PictureLimit.h"
 #include "game/pieces/Random.h"
 
 #include <QImage>
@@ -60,6 +61,7 @@ TJigsawMaker::~TJigsawMaker() {
 // ---- The picture ------------------------------------------------------------
 
 bool TJigsawMaker::LoadPicture(const std::string& path, std::string& error) {
+    AllowGamePictureSizes();
     QImageReader reader(QString::fromStdString(path));
     reader.setAutoTransform(true);
     const QImage image = reader.read();

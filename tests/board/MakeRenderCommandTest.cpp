@@ -140,6 +140,55 @@ TEST_F(MakeRenderCommand, BadArgumentsAreRefusedWithoutAFile) {
     }
 }
 
+// The head of a PNG stream: signature, IHDR of an 8-bit RGB picture of that
+// size and an IDAT of no pixels, where a reader takes the picture's memory.
+QByteArray PngHead(uint32_t width, uint32_t height) {
+    const auto crc = [](const QByteArray& bytes) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (const char byte : bytes) {
+            c ^= uint8_t(byte);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    const auto u32 = [](uint32_t v) {
+        const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    const auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray body = QByteArray(type) + data;
+        return u32(uint32_t(data.size())) + body + u32(crc(body));
+    };
+    const QByteArray ihdr = u32(width) + u32(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", ihdr) +
+           chunk("IDAT", QByteArray("\x78\x9C\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", {});
+}
+
+// Pictures are read up to the game's picture limit (8192 x 8192 and more,
+// above the toolkit's own default of 128 MB) and no further.
+TEST_F(MakeRenderCommand, MakeReadsPicturesUpToTheGamesLimit) {
+    // 137 MB of pixels: read, then found too wide to cut.
+    QImage wide(TCutter::MaxMaskSide + 1, 4200, QImage::Format_RGB32);
+    wide.fill(Qt::darkGreen);
+    ASSERT_TRUE(wide.save(Path("wide.png")));
+    wide = QImage();
+    TRun run = RunJigtool({"make", Path("wide.png"), "-o", Path("made.jsm"), "--pieces", "9"});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_NE(run.Errors.find("too large to cut"), std::string::npos) << run.Errors;
+
+    // Just above 512 MB of pixels: the reader refuses it before taking them.
+    QFile huge(Path("huge.png"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(PngHead(11586, 11586));
+    huge.close();
+    run = RunJigtool({"make", Path("huge.png"), "-o", Path("made.jsm"), "--pieces", "9"});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_NE(run.Errors.find("cannot read the picture"), std::string::npos) << run.Errors;
+    EXPECT_NE(run.Errors.find("allocation limit"), std::string::npos) << run.Errors;
+    EXPECT_FALSE(QFile::exists(Path("made.jsm")));
+}
+
 // At home every piece lies in its place: the render is the picture again,
 // with outlines only along the cuts.
 TEST_F(MakeRenderCommand, RenderAtHomeShowsThePicture) {

@@ -195,6 +195,60 @@ TEST(JpegStream, ReportsBrokenStreamsAndKeepsTheBitmap) {
     }
 }
 
+// libjpeg reads past such damage with a warning, fills grey and reports
+// success; a stream that claims a size its data cannot fill would take the
+// whole picture's memory first.
+TEST(JpegStream, RefusesStreamsThatEndEarlyOrClaimMoreThanTheyHold) {
+    TMyBitmap picture, untouched;
+    Samples::FillPicture(picture, 64, 64);
+    Samples::FillPicture(untouched, 5, 5);
+    std::vector<uint8_t> jpeg;
+    std::string error;
+    ASSERT_TRUE(EncodeJpegStream(picture, JpegQuality, jpeg, error));
+    // The frame header's height (then width) at offsets 5 and 7 of the SOF0
+    // segment, both big-endian.
+    const auto claim = [&](int width, int height) {
+        std::vector<uint8_t> out = jpeg;
+        for (size_t i = 0; i + 8 < out.size(); ++i)
+            if (out[i] == 0xFF && out[i + 1] == 0xC0) {
+                out[i + 5] = uint8_t(height >> 8);
+                out[i + 6] = uint8_t(height);
+                out[i + 7] = uint8_t(width >> 8);
+                out[i + 8] = uint8_t(width);
+                break;
+            }
+        return out;
+    };
+    const std::vector<uint8_t> taller = claim(64, 128);
+    // 11000 x 11000 is within the picture limit; a couple of kilobytes
+    // cannot code its blocks.
+    const std::vector<uint8_t> huge = claim(11000, 11000);
+    struct {
+        const char* Name;
+        const std::vector<uint8_t>& Stream;
+        const char* Says;
+    } const cases[] = {
+        {"claims twice its height", taller, "premature end of data segment"},
+        {"claims 11000 x 11000", huge, "too short for the picture size"},
+    };
+    for (const auto& c : cases) {
+        TMyBitmap bitmap;
+        bitmap.Assign(untouched, true);
+        error.clear();
+        EXPECT_FALSE(DecodeJpegStream(c.Stream.data(), c.Stream.size(), bitmap, error)) << c.Name;
+        EXPECT_NE(error.find(c.Says), std::string::npos) << c.Name << ": " << error;
+        EXPECT_TRUE(SamePixels(bitmap, untouched)) << c.Name;
+    }
+
+    // The plainest real picture codes far more than the least a stream must.
+    TMyBitmap flat, back;
+    flat.SetPixelFormat(TPixelFormat::pf32bit);
+    flat.SetSize(2048, 2048);
+    ASSERT_TRUE(EncodeJpegStream(flat, JpegQuality, jpeg, error)) << error;
+    EXPECT_TRUE(DecodeJpegStream(jpeg.data(), jpeg.size(), back, error)) << error;
+    EXPECT_EQ(back.Width(), 2048);
+}
+
 TEST(Thumbnail, FitsInto240By185) {
     struct TCase {
         int32_t W, H;

@@ -243,6 +243,20 @@ TEST(JigtoolPreview, ReportsJigsawFilesItCannotCut) {
     TJigsawHeader header; // no grid
     const QString empty = dir.filePath("empty.jsm");
     WriteHeaderFile(empty, header);
+    // A preview map of this board would take 4 GiB.
+    header.PictureWidth = header.BoardWidth = 65535;
+    header.PictureHeight = header.BoardHeight = 65535;
+    header.Columns = header.Rows = 255;
+    header.PieceCount = 255 * 255;
+    header.Style = 1;
+    const QString huge = dir.filePath("huge.jsm");
+    WriteHeaderFile(huge, header);
+    // One cell of 8192 pixels, which no grid rule makes.
+    header.PictureWidth = header.BoardWidth = 8192;
+    header.PictureHeight = header.BoardHeight = 8192;
+    header.Columns = header.Rows = header.PieceCount = 1;
+    const QString single = dir.filePath("single.jsm");
+    WriteHeaderFile(single, header);
     struct {
         QStringList args;
         int status;
@@ -253,6 +267,8 @@ TEST(JigtoolPreview, ReportsJigsawFilesItCannotCut) {
          "could not be read"},
         {{"preview", shortFile, "-o", dir.filePath("a.pgm")}, 1, "could not be read"},
         {{"preview", empty, "-o", dir.filePath("a.pgm")}, 1, "grid"},
+        {{"preview", huge, "-o", dir.filePath("a.pgm")}, 1, "too large to cut"},
+        {{"preview", single, "-o", dir.filePath("a.pgm")}, 1, "is not cut into 1x1 pieces"},
         {{"preview", empty, "--seed", "3", "-o", dir.filePath("a.pgm")}, 2, "not both"},
     };
     for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include "game/pieces/Random.h"
 #include "game/platform/Progress.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -117,6 +118,45 @@ TEST(ChooseGrid, NeverGoesBelowOneColumnOrRow) {
     EXPECT_EQ(grid.Rows, 1);
     EXPECT_GE(grid.Columns, 1);
     EXPECT_EQ(TCutter::GridFor(0, 1, 1).Count(), 1);
+}
+
+// Every grid the rule makes, for any side it may choose, passes the check at
+// the picture's size and at the largest play scale; grids it cannot make are
+// refused.
+TEST(CheckGrid, TakesEveryGridTheRuleMakesAndRefusesOthers) {
+    const int sizes[] = {1,   3,   7,   8,   12,   100,  255,  256,  257,  512,
+                         513, 640, 769, 770, 1000, 1920, 4000, 8192, 65535};
+    for (const int width : sizes)
+        for (const int height : sizes)
+            for (int side = 8; side <= TCutter::LargestGridSide; ++side) {
+                const int columns = std::max(1, (width + side / 2) / side);
+                const int rows = std::max(1, (height + side / 2) / side);
+                ASSERT_EQ(TCutter::CheckGrid(columns, rows, width, height, TCutter::MaxGridCell),
+                          "")
+                    << width << "x" << height << " side " << side;
+                const int scale = TCutter::MaxPlayScale;
+                ASSERT_EQ(TCutter::CheckGrid(columns, rows, width * scale / 100,
+                                             height * scale / 100, TCutter::MaxBoardCell),
+                          "")
+                    << width << "x" << height << " side " << side;
+            }
+
+    struct {
+        int columns, rows, width, height;
+        bool taken;
+    } const cases[] = {
+        {1, 1, 1026, 1026, true}, // twice the largest side: the margin's end
+        {1, 1, 1027, 10, false},       {1, 1, 10, 1027, false},       {1, 1, 8192, 8192, false},
+        {8, 8, 8192, 8192, true},      {60, 1000, 8192, 8192, false}, // cells 136 x 8
+        {1000, 60, 8192, 8192, false}, {2, 200, 400, 400, false},     // 200 x 2
+        {50, 1, 2000, 3, true}, // a strip: one row may be any shorter
+        {1, 50, 3, 2000, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            TCutter::CheckGrid(c.columns, c.rows, c.width, c.height, TCutter::MaxGridCell).empty(),
+            c.taken)
+            << c.columns << "x" << c.rows << " on " << c.width << "x" << c.height;
 }
 
 TEST(AchievableCounts, ListsTheDistinctCountsFromFourUp) {
@@ -463,6 +503,9 @@ TEST(BuildPreviewMap, RefusesSettingsThatCannotBeCut) {
         {100, 100, 5, 5, 25, 1, 11}, // oddness beyond 10
         {100, 100, 5, 5, 25, 0, 5},  // no such style
         {100, 100, 5, 5, 25, 7, 5},
+        {8192, 8192, 1, 1, 1, 1, 5},           // one cell: its 4x work area would be 9 GiB
+        {8192, 8192, 60, 1000, 60000, 1, 5},   // cells 136 x 8: no grid rule makes them
+        {65535, 65535, 255, 255, 65025, 1, 5}, // beyond what can be cut
     };
     const TPieceTemplates none;
     for (const auto& c : cases) {
@@ -545,7 +588,9 @@ TEST(BuildMasks, LimitsTheBevelByTheOutlinesChoice) {
     };
     const TPieceTemplates none;
     for (const auto& c : cases) {
-        TJigsawHeader header = MakeHeader(c.width, 200, c.columns, 2, StyleSquares, 0);
+        // Square cells: the bevel follows the cell width alone.
+        TJigsawHeader header =
+            MakeHeader(c.width, 2 * c.width / c.columns, c.columns, 2, StyleSquares, 0);
         TCutter cutter(header, none);
         int bevel = -1;
         ASSERT_TRUE(cutter.BuildMasks(

@@ -575,18 +575,20 @@ TEST(PieceMasks, RebuildGivesTurnedPiecesTheirMapsAndKeepsTheRest) {
 }
 
 TEST(PieceMasks, AtlasTooLargeForTheFileFormatIsRefused) {
-    // 16 strips of 10 rows across 4096 pixels: square cells of 4096 make an
-    // atlas 65536 rows high, more than the 16-bit header fields hold.
+    // 16 strips of 10 rows across 4096 pixels: square cells of 4096 would
+    // make an atlas 65536 rows high, more than the 16-bit header fields
+    // hold. No grid rule makes such strips: they are refused before any
+    // atlas is sized.
     TJigsawHeader header = MakeHeader(4096, 160, 1, 16, StyleSquares, 0);
     const TBuilt b = Build(header);
     EXPECT_FALSE(b.Ok);
-    EXPECT_NE(b.Error.find("too large"), std::string::npos) << b.Error;
+    EXPECT_NE(b.Error.find("is not cut into 1x16 pieces"), std::string::npos) << b.Error;
     EXPECT_EQ(b.Header.MaskWidth, 0);
     bool ok = true;
     std::string error;
     FileAtlas(header, ok, &error);
     EXPECT_FALSE(ok);
-    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    EXPECT_NE(error.find("is not cut into 1x16 pieces"), std::string::npos) << error;
 }
 
 TEST(PieceMasks, UncuttableJigsawIsReported) {
