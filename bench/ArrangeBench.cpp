@@ -3,8 +3,8 @@
 // sorting the tray list back by chunk. Target: under 50 ms each. The board
 // image is not drawn here (the board drawing benchmark measures redraws).
 #include "bench/QuietHost.h"
+#include "game/base/Random.h"
 #include "game/board/Boxes.h"
-#include "game/pieces/Random.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // Inputs shared by the benchmark programs.
-#include "game/board/JigsawHeader.h"
+#include "game/base/MyBitmap.h"
+#include "game/format/JigsawHeader.h"
 #include "game/pieces/Cutter.h"
-#include "game/pieces/MyBitmap.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Full-board blits against a plain memcpy of the same bytes in the same run:
 // mode 0 should stay within 1.5 x the memcpy, mode 3 within 4 x.
-#include "game/pieces/MyBitmap.h"
+#include "game/base/MyBitmap.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Board drawing on a 1920 x 1080 board with 1000 pieces. Targets: one drag
 // frame (erase, shadow, group, rim, flush) of a single piece, median under
 // 2 ms; of a 200-piece chunk, under 8 ms; a full RedrawRect under 30 ms.
+#include "game/base/Random.h"
 #include "game/board/BoardDrawing.h"
 #include "game/board/JigsawOpen.h"
-#include "game/board/MakeJigsaw.h"
-#include "game/pieces/Random.h"
+#include "game/making/MakeJigsaw.h"
 
 #include "bench/BenchSamples.h"
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // Cutting 1000 pieces out of a 2000 x 1500 picture: the preview map and the
 // 4x measure walk with every piece's outline. Each runs once per open or per
 // slider movement, so each should stay well under 50 ms.
+#include "game/base/Random.h"
 #include "game/pieces/Cutter.h"
 #include "game/pieces/EdgeShapes.h"
-#include "game/pieces/Random.h"
 
 #include "bench/BenchSamples.h"
 

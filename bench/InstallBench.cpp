@@ -3,8 +3,8 @@
 // colour, thumbnail, file written with the source JPEG kept) takes at most
 // 1.5 times one decode of its JPEG. Pictures: three 12-megapixel JPEGs made
 // at run time, and the supplied pack beside the program when it is there.
-#include "game/board/JpegStream.h"
-#include "game/board/Thumbnail.h"
+#include "game/format/JpegStream.h"
+#include "game/format/Thumbnail.h"
 #include "game/install/InstallView.h"
 #include "game/install/PackInstaller.h"
 #include "game/install/PackJigsaw.h"

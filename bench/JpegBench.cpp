@@ -2,10 +2,10 @@
 // TMyBitmap, against libjpeg-turbo decoding the same stream on its own. The
 // target: the load takes at most 1.3 times the plain decode. Run with
 // --benchmark_min_time=3 or more: single iterations are long.
-#include "game/board/JigsawReader.h"
-#include "game/board/JigsawWriter.h"
-#include "game/board/JpegStream.h"
-#include "game/pieces/MyBitmap.h"
+#include "game/base/MyBitmap.h"
+#include "game/format/JigsawReader.h"
+#include "game/format/JigsawWriter.h"
+#include "game/format/JpegStream.h"
 
 #include <QTemporaryDir>
 #include <algorithm>

@@ -1,9 +1,9 @@
 // Opening a jigsaw for play: decode the picture, cut, rasterise every piece,
 // draw the piece images and sort the colours. Targets: 1000 pieces on
 // 2000 x 1500 under 1 s, 5000 pieces on 3000 x 2000 under 5 s.
+#include "game/base/Random.h"
 #include "game/board/JigsawOpen.h"
-#include "game/board/MakeJigsaw.h"
-#include "game/pieces/Random.h"
+#include "game/making/MakeJigsaw.h"
 
 #include "bench/BenchSamples.h"
 #include <QGuiApplication>

@@ -4,10 +4,10 @@
 #include "bench/BenchSamples.h"
 #include "bench/QuietHost.h"
 #include "game/board/BoardHost.h"
-#include "game/board/MakeJigsaw.h"
-#include "game/pieces/Gui.h"
+#include "game/making/MakeJigsaw.h"
 #include "game/shell/JigFolders.h"
 #include "game/shell/OpeningScreen.h"
+#include "game/widgets/Gui.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

@@ -2,11 +2,11 @@
 // the BMP and JPEG stream readers directly. Any crash, hang, sanitizer
 // report or out-of-bounds read is a bug; failures reported as results are
 // the expected outcome for almost every input.
-#include "game/board/BmpStream.h"
-#include "game/board/ByteSource.h"
-#include "game/board/JigsawReader.h"
-#include "game/board/JpegStream.h"
-#include "game/pieces/MyBitmap.h"
+#include "game/base/MyBitmap.h"
+#include "game/format/BmpStream.h"
+#include "game/format/ByteSource.h"
+#include "game/format/JigsawReader.h"
+#include "game/format/JpegStream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // both installers walk it: setting lines, then records of a name line, a
 // parameter line and a description, with each name made into the paths it
 // would install to. Any crash, hang or sanitizer report is a bug.
-#include "game/install/CodePage.h"
 #include "game/install/PackList.h"
 #include "game/install/PackPaths.h"
+#include "game/platform/CodePage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,11 +4,11 @@
 // as a new game. Inputs whose board or picture are large are left after the
 // checks, so that a run stays inside the fuzzer's memory limit; the checks
 // themselves see every input. Any crash, hang or sanitizer report is a bug.
-#include "game/board/ByteSource.h"
+#include "game/base/MyBitmap.h"
 #include "game/board/JigsawOpen.h"
-#include "game/board/JigsawReader.h"
 #include "game/board/Pieces.h"
-#include "game/pieces/MyBitmap.h"
+#include "game/format/ByteSource.h"
+#include "game/format/JigsawReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "game/Product.h"
+#include "game/platform/Product.h"
 #include "game/shell/SignalWatcher.h"
 #include "game/shell/Startup.h"
 #include "game/shell/ui/Application.h"

@@ -1,11 +1,11 @@
 // jigtool grid, counts and preview: the cut as the game makes it.
 #include "tools/Commands.h"
 
-#include "game/board/AtomicFile.h"
-#include "game/board/JigsawHeader.h"
-#include "game/board/JigsawReader.h"
+#include "game/base/Random.h"
+#include "game/format/JigsawHeader.h"
+#include "game/format/JigsawReader.h"
 #include "game/pieces/Cutter.h"
-#include "game/pieces/Random.h"
+#include "game/platform/AtomicFile.h"
 
 #include <QImage>
 #include <charconv>

@@ -2,8 +2,8 @@
 // JSON object, fields in file order, as the game reads them.
 #include "tools/Commands.h"
 
-#include "game/board/FileSource.h"
-#include "game/board/JigsawReader.h"
+#include "game/format/FileSource.h"
+#include "game/format/JigsawReader.h"
 
 #include <QString>
 #include <charconv>

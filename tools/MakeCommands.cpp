@@ -2,12 +2,12 @@
 // into a picture of its pieces.
 #include "tools/Commands.h"
 
+#include "game/base/MyBitmap.h"
+#include "game/base/Random.h"
 #include "game/board/JigsawOpen.h"
-#include "game/board/MakeJigsaw.h"
 #include "game/board/Pieces.h"
-#include "game/pieces/MyBitmap.h"
+#include "game/making/MakeJigsaw.h"
 #include "game/pieces/PictureLimit.h"
-#include "game/pieces/Random.h"
 
 #include <QImage>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 // Helpers that every jigtool command shares.
 #include "tools/Commands.h"
 
-#include "game/board/AtomicFile.h"
+#include "game/platform/AtomicFile.h"
 
 #include <QBuffer>
 #include <QImage>

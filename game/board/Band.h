@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/pieces/MyBitmap.h"
+#include "game/base/MyBitmap.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "game/base/MyBitmap.h"
 #include "game/board/Dirty.h"
 #include "game/board/Mural.h"
 #include "game/board/Pieces.h"
-#include "game/pieces/MyBitmap.h"
 #include "game/pieces/PieceImages.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/board/CropBox.h"
+#include "game/base/CropBox.h"
+#include "game/base/MyBitmap.h"
 #include "game/board/Pieces.h"
-#include "game/pieces/MyBitmap.h"
 
 #include <cstdint>
 #include <string>

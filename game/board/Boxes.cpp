@@ -1,7 +1,7 @@
 #include "game/board/Boxes.h"
 #include "game/board/Band.h"
-#include "game/pieces/Gui.h"
 #include "game/pieces/PieceImages.h"
+#include "game/widgets/Gui.h"
 
 #include <algorithm>
 #include <array>

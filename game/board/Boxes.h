@@ -1,17 +1,17 @@
 #pragma once
 
+#include "game/base/CropBox.h"
+#include "game/base/HRTimer.h"
 #include "game/board/BoardDrawing.h"
 #include "game/board/BoardHost.h"
 #include "game/board/Box.h"
-#include "game/board/CropBox.h"
 #include "game/board/ExplodeAnimation.h"
-#include "game/board/HRTimer.h"
-#include "game/board/JigsawBlocks.h"
-#include "game/board/JigsawHeader.h"
 #include "game/board/Mural.h"
 #include "game/board/Pieces.h"
 #include "game/board/PlaySettings.h"
 #include "game/board/UndoSink.h"
+#include "game/format/JigsawBlocks.h"
+#include "game/format/JigsawHeader.h"
 
 #include <functional>
 #include <map>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game/base/HRTimer.h"
+#include "game/base/MyBitmap.h"
 #include "game/board/BoardHost.h"
-#include "game/board/HRTimer.h"
-#include "game/pieces/MyBitmap.h"
 
 #include <functional>
 

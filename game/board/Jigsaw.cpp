@@ -1,11 +1,11 @@
 #include "game/board/Jigsaw.h"
 
-#include "game/board/JigsawReader.h"
-#include "game/board/JigsawWriter.h"
-#include "game/board/MakeJigsaw.h"
+#include "game/base/Random.h"
+#include "game/format/Days.h"
+#include "game/format/JigsawReader.h"
+#include "game/format/JigsawWriter.h"
 #include "game/pieces/Cutter.h"
 #include "game/pieces/PieceMasks.h"
-#include "game/pieces/Random.h"
 #include "game/platform/Messages.h"
 
 #include <QLocale>

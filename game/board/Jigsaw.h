@@ -1,10 +1,10 @@
 #pragma once
 
+#include "game/base/HRTimer.h"
 #include "game/board/BoardInput.h"
-#include "game/board/FileResult.h"
-#include "game/board/HRTimer.h"
 #include "game/board/JigsawOpen.h"
 #include "game/board/Move.h"
+#include "game/format/FileResult.h"
 #include "game/pieces/PieceTemplate.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "game/board/JigsawOpen.h"
 
-#include "game/pieces/Random.h"
+#include "game/base/Random.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,9 +1,9 @@
 #include "game/board/Pieces.h"
 
-#include "game/board/ByteReader.h"
-#include "game/board/ByteWriter.h"
+#include "game/base/Random.h"
+#include "game/format/ByteReader.h"
+#include "game/format/ByteWriter.h"
 #include "game/pieces/EdgeShapes.h"
-#include "game/pieces/Random.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/board/FormPiece.h"
-#include "game/board/JigsawBlocks.h"
-#include "game/board/JigsawHeader.h"
-#include "game/pieces/MyBitmap.h"
+#include "game/base/MyBitmap.h"
+#include "game/format/JigsawBlocks.h"
+#include "game/format/JigsawHeader.h"
+#include "game/pieces/FormPiece.h"
 
 #include <cstdint>
 #include <vector>

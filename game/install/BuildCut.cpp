@@ -1,9 +1,9 @@
 #include "game/install/BuildCut.h"
 
-#include "game/board/FormPiece.h"
+#include "game/base/MyBitmap.h"
 #include "game/install/MersenneDraws.h"
 #include "game/pieces/Cutter.h"
-#include "game/pieces/MyBitmap.h"
+#include "game/pieces/FormPiece.h"
 #include "game/pieces/PieceImages.h"
 
 #include <cassert>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/board/JigsawHeader.h"
+#include "game/format/JigsawHeader.h"
 #include "game/pieces/PieceMasks.h"
 
 #include <string>

@@ -1,10 +1,10 @@
 #include "game/install/JigInstaller.h"
 
-#include "game/board/MakeJigsaw.h"
-#include "game/install/CodePage.h"
 #include "game/install/InstallView.h"
 #include "game/install/PackInstaller.h"
 #include "game/install/PackPaths.h"
+#include "game/making/MakeJigsaw.h"
+#include "game/platform/CodePage.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,18 +1,18 @@
 #include "game/install/PackJigsaw.h"
 
-#include "game/Product.h"
-#include "game/board/AtomicFile.h"
-#include "game/board/BmpStream.h"
-#include "game/board/ByteWriter.h"
-#include "game/board/FileSource.h"
-#include "game/board/JigsawBlocks.h"
-#include "game/board/JpegStream.h"
-#include "game/board/MakeJigsaw.h"
-#include "game/board/Thumbnail.h"
+#include "game/format/BmpStream.h"
+#include "game/format/ByteWriter.h"
+#include "game/format/FileSource.h"
+#include "game/format/JigsawBlocks.h"
+#include "game/format/JpegStream.h"
+#include "game/format/Thumbnail.h"
 #include "game/install/BuildCut.h"
-#include "game/install/CodePage.h"
 #include "game/install/PackList.h"
+#include "game/making/MakeJigsaw.h"
 #include "game/pieces/Cutter.h"
+#include "game/platform/AtomicFile.h"
+#include "game/platform/CodePage.h"
+#include "game/platform/Product.h"
 
 #include <algorithm>
 #include <cassert>

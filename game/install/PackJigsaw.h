@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/board/FileResult.h"
-#include "game/board/JigsawHeader.h"
-#include "game/pieces/MyBitmap.h"
+#include "game/base/MyBitmap.h"
+#include "game/format/FileResult.h"
+#include "game/format/JigsawHeader.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "game/install/PackList.h"
 
-#include "game/board/FileSource.h"
+#include "game/format/FileSource.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/pieces/MyBitmap.h"
+#include "game/base/MyBitmap.h"
 
 // Where the installer windows draw the picture being installed inside a
 // box: fitted with its aspect ratio and centred, except that a margin under

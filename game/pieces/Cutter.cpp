@@ -1,8 +1,8 @@
 #include "game/pieces/Cutter.h"
 
+#include "game/base/Random.h"
 #include "game/pieces/Bezier.h"
 #include "game/pieces/EdgeShapes.h"
-#include "game/pieces/Random.h"
 #include "game/platform/Progress.h"
 
 #include <algorithm>
@@ -166,19 +166,6 @@ std::string TCutter::CheckCutSettings(const TJigsawHeader& h, int style, bool ve
         return Format("The jigsaw's oddness %d is not in 0..10.", h.Oddness, 0);
     if (!versionOneWalk && (style < StyleClassic || style > StyleMixture))
         return Format("The piece style %d is not in 1..6.", style, 0);
-    return {};
-}
-
-std::string TCutter::CheckGrid(int columns, int rows, int width, int height, int maxCell) {
-    assert(columns >= 1 && rows >= 1);
-    const int64_t w = width, h = height, c = columns, r = rows;
-    const bool tooLarge = w > maxCell * c || h > maxCell * r;
-    // Cell height over cell width is h/r over w/c.
-    const bool tooTall = columns >= 2 && h * c > MaxCellAspect * w * r;
-    const bool tooWide = rows >= 2 && w * r > MaxCellAspect * h * c;
-    if (tooLarge || tooTall || tooWide)
-        return Format("A picture of %dx%d pixels is not cut into %dx%d pieces by this game.", width,
-                      height, columns, rows);
     return {};
 }
 

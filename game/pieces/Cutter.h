@@ -1,6 +1,7 @@
 #pragma once
 
-#include "game/board/JigsawHeader.h"
+#include "game/format/GridLimits.h"
+#include "game/format/JigsawHeader.h"
 #include "game/pieces/Bezier.h"
 #include "game/pieces/Corner.h"
 #include "game/pieces/PieceTemplate.h"
@@ -70,20 +71,11 @@ class TCutter {
     // Pictures wider or higher than this cannot be cut at 4x: lattice and
     // outline coordinates are 16-bit.
     static constexpr int MaxMaskSide = 8192;
-    // The grid rule tries square cells of 8 up to this many pixels.
-    static constexpr int LargestGridSide = 513;
-    // The rule rounds the cells along a side to nearest, so no cell exceeds
-    // 1.5 sides (769 pixels); grids of other writers get room up to two.
-    static constexpr int MaxGridCell = 2 * LargestGridSide;
-    // Along a side of two or more cells a cell is at least 0.75 sides, so no
-    // cell is above twice as long one way as the other (unless that other
-    // side holds a single cell, which may be any shorter); room up to three.
-    static constexpr int MaxCellAspect = 3;
-    // The largest play scale the game offers, percent.
-    static constexpr int MaxPlayScale = 300;
-    // The largest cell on a board: the 4x work area of one piece is 144
-    // times its area.
-    static constexpr int MaxBoardCell = MaxGridCell * MaxPlayScale / 100;
+    static constexpr int LargestGridSide = GridLimits::LargestGridSide;
+    static constexpr int MaxGridCell = GridLimits::MaxGridCell;
+    static constexpr int MaxCellAspect = GridLimits::MaxCellAspect;
+    static constexpr int MaxPlayScale = GridLimits::MaxPlayScale;
+    static constexpr int MaxBoardCell = GridLimits::MaxBoardCell;
 
     TCutter(TJigsawHeader& header, const TPieceTemplates& templates);
     ~TCutter();
@@ -105,11 +97,9 @@ class TCutter {
     // the user.
     static std::string CheckCutSettings(const TJigsawHeader& header, int style,
                                         bool versionOneWalk);
-    // Empty when the grid rule, with margin, could have cut a picture of
-    // width x height into columns x rows cells no longer than maxCell; else
-    // the message for the user. Files are checked at the picture's own size
-    // (MaxGridCell), cuts at the board's (MaxBoardCell).
-    static std::string CheckGrid(int columns, int rows, int width, int height, int maxCell);
+    static std::string CheckGrid(int columns, int rows, int width, int height, int maxCell) {
+        return GridLimits::CheckGrid(columns, rows, width, height, maxCell);
+    }
 
     void PlaceFunPieces();
     // The version 5 walk. Measure: fill the corner lattice (at the header's

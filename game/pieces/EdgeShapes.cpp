@@ -1,9 +1,9 @@
 #include "game/pieces/EdgeShapes.h"
 
+#include "game/base/Random.h"
 #include "game/pieces/Bezier.h"
 #include "game/pieces/ImagePen.h"
 #include "game/pieces/PointList.h"
-#include "game/pieces/Random.h"
 
 #include <cassert>
 #include <cmath>

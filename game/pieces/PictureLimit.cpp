@@ -1,6 +1,6 @@
 #include "game/pieces/PictureLimit.h"
 
-#include "game/board/BmpStream.h"
+#include "game/format/BmpStream.h"
 
 #include <QImageReader>
 

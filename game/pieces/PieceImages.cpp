@@ -1,8 +1,8 @@
 #include "game/pieces/PieceImages.h"
 
-#include "game/board/AtomicFile.h"
 #include "game/pieces/Cutter.h"
 #include "game/pieces/EdgeShapes.h"
+#include "game/platform/AtomicFile.h"
 #include "game/platform/Desktop.h"
 #include "game/platform/Folders.h"
 #include "game/platform/Messages.h"

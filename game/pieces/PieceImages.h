@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/board/FormPiece.h"
-#include "game/board/JigsawHeader.h"
-#include "game/pieces/MyBitmap.h"
+#include "game/base/MyBitmap.h"
+#include "game/format/JigsawHeader.h"
+#include "game/pieces/FormPiece.h"
 #include "game/pieces/Sprites.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "game/pieces/PieceMasks.h"
 
+#include "game/base/Random.h"
 #include "game/pieces/EdgeShapes.h"
-#include "game/pieces/Random.h"
 #include "game/pieces/Sprites.h"
 #include "game/platform/Progress.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "game/board/FormPiece.h"
-#include "game/board/JigsawBlocks.h"
-#include "game/board/JigsawHeader.h"
+#include "game/format/JigsawBlocks.h"
+#include "game/format/JigsawHeader.h"
 #include "game/pieces/Bezier.h"
 #include "game/pieces/Cutter.h"
+#include "game/pieces/FormPiece.h"
 #include "game/pieces/PieceTemplate.h"
 #include "game/pieces/PointList.h"
 #include "game/pieces/Polyfill.h"

@@ -1,6 +1,6 @@
 #include "game/platform/Folders.h"
 
-#include "game/Product.h"
+#include "game/platform/Product.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>

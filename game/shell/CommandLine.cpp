@@ -1,6 +1,6 @@
 #include "game/shell/CommandLine.h"
 
-#include "game/Product.h"
+#include "game/platform/Product.h"
 
 std::string CommandLineMessage(const QStringList& arguments) {
     if (arguments.size() != 3 || arguments[1].isEmpty() || arguments[1] == "-d")

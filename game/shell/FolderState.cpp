@@ -1,6 +1,6 @@
 #include "game/shell/FolderState.h"
 
-#include "game/board/AtomicFile.h"
+#include "game/platform/AtomicFile.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "game/shell/JigFolders.h"
 
-#include "game/board/JigsawReader.h"
-#include "game/pieces/Random.h"
+#include "game/base/Random.h"
+#include "game/format/JigsawReader.h"
 #include "game/platform/AtomicFile.h"
 #include "game/platform/Messages.h"
 #include "game/platform/Trash.h"

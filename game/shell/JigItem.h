@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/board/CropBox.h"
+#include "game/base/CropBox.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "game/shell/JigNode.h"
 
-#include "game/board/JigsawHeader.h"
-#include "game/board/JigsawReader.h"
+#include "game/format/JigsawHeader.h"
+#include "game/format/JigsawReader.h"
 #include "game/shell/JigFolder.h"
 
 #include <sys/stat.h>

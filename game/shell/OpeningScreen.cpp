@@ -1,11 +1,11 @@
 #include "game/shell/OpeningScreen.h"
 
 #include "game/board/ExplodeAnimation.h"
-#include "game/board/JigsawHeader.h"
-#include "game/board/JigsawReader.h"
-#include "game/pieces/Gui.h"
+#include "game/format/JigsawHeader.h"
+#include "game/format/JigsawReader.h"
 #include "game/platform/Messages.h"
 #include "game/shell/ShownText.h"
+#include "game/widgets/Gui.h"
 
 #include <Qt>
 #include <algorithm>

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "game/base/HRTimer.h"
+#include "game/base/MyBitmap.h"
 #include "game/board/Band.h"
 #include "game/board/BoardHost.h"
 #include "game/board/BoardInput.h"
-#include "game/board/HRTimer.h"
 #include "game/board/PlaySettings.h"
-#include "game/pieces/GuiScrollBar.h"
-#include "game/pieces/MyBitmap.h"
 #include "game/shell/JigFolders.h"
 #include "game/shell/ToldFiles.h"
+#include "game/widgets/GuiScrollBar.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "game/shell/PanelText.h"
 
-#include "game/board/JigsawReader.h"
+#include "game/format/JigsawReader.h"
 #include "game/shell/JigNode.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/board/JigsawHeader.h"
 #include "game/board/PlaySettings.h"
+#include "game/format/JigsawHeader.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "game/shell/ShownText.h"
 
-#include "game/install/CodePage.h"
+#include "game/platform/CodePage.h"
 
 // Checked by hand: names are compared while sorting, so this must cost
 // next to nothing for the usual plain names.

@@ -3,11 +3,11 @@
 #include "game/board/BoardDrawing.h"
 #include "game/board/Dirty.h"
 #include "game/board/JigsawOpen.h"
-#include "game/board/MakeJigsaw.h"
 #include "game/board/Mural.h"
+#include "game/making/MakeJigsaw.h"
 #include "game/platform/Messages.h"
 #include "game/shell/ui/PaintBox.h"
-#include "tests/board/JigsawSamples.h"
+#include "tests/support/JigsawSamples.h"
 
 #include <QImage>
 #include <QPixmap>

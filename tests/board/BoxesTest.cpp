@@ -2,12 +2,12 @@
 // mouse on tray titles, edges and close buttons, arranging, saving trays
 // with a game and the tray bar.
 #include "game/board/Boxes.h"
+#include "game/base/Random.h"
 #include "game/board/JigsawOpen.h"
-#include "game/board/MakeJigsaw.h"
-#include "game/pieces/Gui.h"
-#include "game/pieces/Random.h"
-#include "tests/board/JigsawSamples.h"
-#include "tests/board/RecordingHost.h"
+#include "game/making/MakeJigsaw.h"
+#include "game/widgets/Gui.h"
+#include "tests/support/JigsawSamples.h"
+#include "tests/support/RecordingHost.h"
 
 #include <QTemporaryDir>
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The play clock: timer panel with count-down and alarm, solved panel, play
 // time only while really playing, auto-save and completion.
-#include "game/board/JigsawReader.h"
+#include "game/format/JigsawReader.h"
 #include "tests/board/JigsawFixture.h"
 
 #include <QLocale>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "game/board/Jigsaw.h"
-#include "game/board/MakeJigsaw.h"
+#include "game/making/MakeJigsaw.h"
 #include "game/platform/Messages.h"
-#include "tests/board/JigsawSamples.h"
-#include "tests/board/RecordingHost.h"
+#include "tests/support/JigsawSamples.h"
+#include "tests/support/RecordingHost.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The board object as a game: start-up choices, new game and resume, saving,
 // layout, timer and piece-size commands and the texts.
-#include "game/board/JigsawReader.h"
-#include "game/board/JigsawWriter.h"
+#include "game/format/JigsawReader.h"
+#include "game/format/JigsawWriter.h"
 #include "game/pieces/Cutter.h"
 #include "tests/board/JigsawFixture.h"
 

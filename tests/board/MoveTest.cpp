@@ -3,9 +3,9 @@
 // board image and what the host was asked to show.
 #include "game/board/Move.h"
 #include "game/board/JigsawOpen.h"
-#include "game/board/MakeJigsaw.h"
-#include "tests/board/JigsawSamples.h"
-#include "tests/board/RecordingHost.h"
+#include "game/making/MakeJigsaw.h"
+#include "tests/support/JigsawSamples.h"
+#include "tests/support/RecordingHost.h"
 
 #include <QTemporaryDir>
 #include <algorithm>

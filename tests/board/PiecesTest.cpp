@@ -1,13 +1,13 @@
 #include "game/board/Pieces.h"
 
-#include "game/board/ByteReader.h"
-#include "game/board/ByteWriter.h"
-#include "game/board/JigsawReader.h"
-#include "game/board/JigsawWriter.h"
-#include "game/board/Real48.h"
+#include "game/base/Random.h"
+#include "game/format/ByteReader.h"
+#include "game/format/ByteWriter.h"
+#include "game/format/JigsawReader.h"
+#include "game/format/JigsawWriter.h"
+#include "game/format/Real48.h"
 #include "game/pieces/EdgeShapes.h"
-#include "game/pieces/Random.h"
-#include "tests/board/JigsawSamples.h"
+#include "tests/support/JigsawSamples.h"
 
 #include <QDir>
 #include <QTemporaryDir>

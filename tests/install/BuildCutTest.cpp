@@ -4,8 +4,8 @@
 #include "game/install/MersenneDraws.h"
 #include "game/pieces/Cutter.h"
 #include "game/pieces/EdgeShapes.h"
-#include "tests/board/JigsawSamples.h"
 #include "tests/install/AtlasCoverage.h"
+#include "tests/support/JigsawSamples.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "game/install/InstallMarker.h"
 #include "game/install/PreviewFit.h"
 #include "tests/install/PackFixture.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The stand-alone installer's run, in process with a recording view and as
 // the real jiginstall program in a pack folder.
 #include "game/install/JigInstaller.h"
-#include "game/board/FileSource.h"
-#include "game/board/JigsawReader.h"
+#include "game/format/FileSource.h"
+#include "game/format/JigsawReader.h"
 #include "game/install/BuildCut.h"
 #include "tests/install/AtlasCoverage.h"
 #include "tests/install/PackFixture.h"

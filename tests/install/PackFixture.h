@@ -4,10 +4,10 @@
 // ".jsm" names a list gives, hand-written lists, and a view that records
 // what the installers show.
 
-#include "game/board/JpegStream.h"
+#include "game/base/MyBitmap.h"
+#include "game/format/JpegStream.h"
 #include "game/install/InstallView.h"
-#include "game/pieces/MyBitmap.h"
-#include "tests/board/JigsawSamples.h"
+#include "tests/support/JigsawSamples.h"
 
 #include <QTemporaryDir>
 #include <algorithm>

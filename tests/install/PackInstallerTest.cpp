@@ -1,8 +1,8 @@
 // The game's installer over real pack folders in a temporary directory.
 #include "game/install/PackInstaller.h"
-#include "game/board/FileSource.h"
-#include "game/board/JigsawReader.h"
-#include "game/board/Thumbnail.h"
+#include "game/format/FileSource.h"
+#include "game/format/JigsawReader.h"
+#include "game/format/Thumbnail.h"
 #include "game/install/PackJigsaw.h"
 #include "tests/install/PackFixture.h"
 

@@ -1,8 +1,8 @@
 // Reading pack lists: the parameter line's numbers, titles, descriptions at
 // their limits, line ends, and names checked as outside input.
 #include "game/install/PackList.h"
-#include "game/install/CodePage.h"
 #include "game/install/PackPaths.h"
+#include "game/platform/CodePage.h"
 #include "tests/install/PackFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "game/pieces/Cutter.h"
 
+#include "game/base/Random.h"
 #include "game/pieces/EdgeShapes.h"
-#include "game/pieces/Random.h"
 #include "game/platform/Progress.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "game/pieces/EdgeShapes.h"
 
+#include "game/base/Random.h"
 #include "game/pieces/Bezier.h"
 #include "game/pieces/PointList.h"
-#include "game/pieces/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "game/platform/AtomicFile.h"
 
-#include "tests/board/JigsawSamples.h"
+#include "tests/support/JigsawSamples.h"
 
 #include <QImage>
 #include <QProcess>

@@ -3,14 +3,14 @@
 // invalidates.
 #include "game/board/BoardDrawing.h"
 #include "game/board/Jigsaw.h"
-#include "game/board/MakeJigsaw.h"
 #include "game/board/Mural.h"
-#include "game/pieces/Skin.h"
+#include "game/making/MakeJigsaw.h"
 #include "game/platform/Messages.h"
 #include "game/shell/ui/MainForm.h"
 #include "game/shell/ui/PaintBox.h"
-#include "tests/board/JigsawSamples.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "game/widgets/Skin.h"
+#include "tests/support/JigsawSamples.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <QApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "game/platform/Folders.h"
 #include "game/platform/IniFile.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

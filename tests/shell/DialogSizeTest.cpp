@@ -1,14 +1,14 @@
 // Every dialog of the game opened offscreen: it takes at least the size its
 // contents ask for with this machine's fonts, and its title bar has room for
 // the whole title.
+#include "game/base/MyBitmap.h"
 #include "game/board/ui/TimerDlg.h"
 #include "game/install/ui/InstallForm.h"
-#include "game/pieces/MyBitmap.h"
-#include "game/pieces/ui/DialogFit.h"
-#include "game/pieces/ui/PieceSizeDlg.h"
+#include "game/making/ui/PieceSizeDlg.h"
 #include "game/platform/Messages.h"
 #include "game/shell/ui/MainForm.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "game/widgets/ui/DialogFit.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "game/shell/FolderState.h"
 
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <QTemporaryDir>
 #include <clocale>

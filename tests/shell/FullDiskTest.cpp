@@ -1,14 +1,14 @@
 // Every writer of our files, made to fail half-way by a full file system or
 // by a file-size limit: the file it was replacing must come through whole and
 // nothing half-written may stay behind.
-#include "game/board/MakeJigsaw.h"
-#include "game/pieces/JigListTool.h"
+#include "game/making/JigListTool.h"
+#include "game/making/MakeJigsaw.h"
 #include "game/platform/IniFile.h"
 #include "game/platform/Messages.h"
 #include "game/shell/FolderState.h"
 #include "game/shell/JigFolders.h"
-#include "tests/board/JigsawSamples.h"
-#include "tests/board/RecordingHost.h"
+#include "tests/support/JigsawSamples.h"
+#include "tests/support/RecordingHost.h"
 
 #include <QTemporaryDir>
 #include <cerrno>

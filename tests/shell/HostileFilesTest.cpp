@@ -2,11 +2,10 @@
 // are not UTF-8, damaged jigsaws, files that vanish or cannot be read while
 // shown. Real files in a temporary folder; none of it may crash, and what
 // the player sees is readable.
+#include "game/base/Random.h"
 #include "game/board/Jigsaw.h"
-#include "game/board/JigsawReader.h"
-#include "game/board/MakeJigsaw.h"
-#include "game/pieces/Gui.h"
-#include "game/pieces/Random.h"
+#include "game/format/JigsawReader.h"
+#include "game/making/MakeJigsaw.h"
 #include "game/platform/Folders.h"
 #include "game/platform/Messages.h"
 #include "game/shell/JigFolders.h"
@@ -15,9 +14,10 @@
 #include "game/shell/ui/MainForm.h"
 #include "game/shell/ui/OpeningMenus.h"
 #include "game/shell/ui/PaintBox.h"
-#include "tests/board/JigsawSamples.h"
-#include "tests/board/RecordingHost.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "game/widgets/Gui.h"
+#include "tests/support/JigsawSamples.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "game/shell/JigFolders.h"
 
-#include "game/board/MakeJigsaw.h"
-#include "game/pieces/Random.h"
+#include "game/base/Random.h"
+#include "game/making/MakeJigsaw.h"
 #include "game/platform/Messages.h"
-#include "tests/board/JigsawSamples.h"
-#include "tests/board/RecordingHost.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/JigsawSamples.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <QTemporaryDir>
 #include <filesystem>

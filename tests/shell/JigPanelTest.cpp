@@ -1,13 +1,13 @@
 #include "game/shell/ui/JigPanel.h"
 
-#include "game/board/MakeJigsaw.h"
-#include "game/pieces/Gui.h"
-#include "game/pieces/Random.h"
-#include "game/pieces/ui/MyButton.h"
+#include "game/base/Random.h"
+#include "game/making/MakeJigsaw.h"
 #include "game/shell/JigFolders.h"
-#include "tests/board/JigsawSamples.h"
-#include "tests/board/RecordingHost.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "game/widgets/Gui.h"
+#include "game/widgets/ui/MyButton.h"
+#include "tests/support/JigsawSamples.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <QCoreApplication>
 #include <QImage>

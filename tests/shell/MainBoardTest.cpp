@@ -1,12 +1,11 @@
 // The main window driving the board: a real jigsaw played through real mouse,
 // wheel and key events on PaintBox1, the status panels after a clock tick,
 // the tray bar, the board's popup menus, going back and resuming.
+#include "game/base/Random.h"
 #include "game/board/Jigsaw.h"
-#include "game/board/JigsawReader.h"
-#include "game/board/MakeJigsaw.h"
 #include "game/board/Mural.h"
-#include "game/pieces/Random.h"
-#include "game/pieces/ui/MyButton.h"
+#include "game/format/JigsawReader.h"
+#include "game/making/MakeJigsaw.h"
 #include "game/platform/Messages.h"
 #include "game/shell/JigFolder.h"
 #include "game/shell/JigFolders.h"
@@ -16,9 +15,10 @@
 #include "game/shell/ui/MainForm.h"
 #include "game/shell/ui/PaintBox.h"
 #include "game/shell/ui/TrayBar.h"
-#include "tests/board/JigsawSamples.h"
-#include "tests/shell/ShellTestSupport.h"
-#include "tests/shell/WidgetTestSupport.h"
+#include "game/widgets/ui/MyButton.h"
+#include "tests/support/JigsawSamples.h"
+#include "tests/support/ShellTestSupport.h"
+#include "tests/support/WidgetTestSupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,7 @@
 #include "game/shell/ui/MainForm.h"
 
-#include "game/board/MakeJigsaw.h"
 #include "game/install/InstallMarker.h"
-#include "game/pieces/ui/MyButton.h"
+#include "game/making/MakeJigsaw.h"
 #include "game/platform/Desktop.h"
 #include "game/platform/Folders.h"
 #include "game/platform/IniFile.h"
@@ -13,10 +12,11 @@
 #include "game/shell/JigNode.h"
 #include "game/shell/ui/SplashForm.h"
 #include "game/shell/ui/TrayBar.h"
-#include "tests/board/JigsawSamples.h"
+#include "game/widgets/ui/MyButton.h"
 #include "tests/install/PackFixture.h"
-#include "tests/shell/ShellTestSupport.h"
-#include "tests/shell/WidgetTestSupport.h"
+#include "tests/support/JigsawSamples.h"
+#include "tests/support/ShellTestSupport.h"
+#include "tests/support/WidgetTestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>

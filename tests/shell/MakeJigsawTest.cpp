@@ -3,21 +3,21 @@
 // dialog saving into the jigsaw tree, then playing the new jigsaw; the piece
 // size dialog's Apply and Cancel on a game being played.
 #include "game/board/Jigsaw.h"
-#include "game/board/JigsawReader.h"
-#include "game/board/JigsawWriter.h"
-#include "game/pieces/Gui.h"
-#include "game/pieces/JigsawMaker.h"
-#include "game/pieces/ui/GenerateDlg.h"
-#include "game/pieces/ui/MyButton.h"
-#include "game/pieces/ui/NewDlg.h"
-#include "game/pieces/ui/PieceSizeDlg.h"
+#include "game/format/JigsawReader.h"
+#include "game/format/JigsawWriter.h"
+#include "game/making/JigsawMaker.h"
+#include "game/making/ui/GenerateDlg.h"
+#include "game/making/ui/NewDlg.h"
+#include "game/making/ui/PieceSizeDlg.h"
 #include "game/platform/Messages.h"
 #include "game/platform/Wallpaper.h"
 #include "game/shell/JigFolders.h"
 #include "game/shell/JigNode.h"
 #include "game/shell/ui/MainForm.h"
-#include "tests/shell/ShellTestSupport.h"
-#include "tests/shell/WidgetTestSupport.h"
+#include "game/widgets/Gui.h"
+#include "game/widgets/ui/MyButton.h"
+#include "tests/support/ShellTestSupport.h"
+#include "tests/support/WidgetTestSupport.h"
 
 #include <QAction>
 #include <QApplication>

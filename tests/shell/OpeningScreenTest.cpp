@@ -1,15 +1,15 @@
 #include "game/shell/OpeningScreen.h"
 
+#include "game/base/Random.h"
 #include "game/board/ExplodeAnimation.h"
-#include "game/board/JigsawReader.h"
-#include "game/board/JigsawWriter.h"
-#include "game/board/MakeJigsaw.h"
-#include "game/pieces/Gui.h"
-#include "game/pieces/Random.h"
+#include "game/format/JigsawReader.h"
+#include "game/format/JigsawWriter.h"
+#include "game/making/MakeJigsaw.h"
 #include "game/platform/Messages.h"
-#include "tests/board/JigsawSamples.h"
-#include "tests/board/RecordingHost.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "game/widgets/Gui.h"
+#include "tests/support/JigsawSamples.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <QTemporaryDir>
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "game/shell/PanelText.h"
 
-#include "game/board/JigsawReader.h"
-#include "game/board/JigsawWriter.h"
-#include "game/board/MakeJigsaw.h"
-#include "game/pieces/Random.h"
+#include "game/base/Random.h"
+#include "game/format/JigsawReader.h"
+#include "game/format/JigsawWriter.h"
+#include "game/making/MakeJigsaw.h"
 #include "game/shell/JigFolder.h"
-#include "tests/board/JigsawSamples.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/JigsawSamples.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <QTemporaryDir>
 #include <filesystem>

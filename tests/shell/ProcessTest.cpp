@@ -1,6 +1,6 @@
 // The real program, started as a separate process.
 #include "game/shell/Startup.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

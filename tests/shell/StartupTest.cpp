@@ -1,6 +1,6 @@
 #include "game/shell/Startup.h"
 
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "game/board/ui/TimerDlg.h"
 
 #include "game/board/Jigsaw.h"
-#include "game/pieces/ui/DialogFit.h"
+#include "game/widgets/ui/DialogFit.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -3,9 +3,9 @@
 #include "game/install/InstallMarker.h"
 #include "game/install/PackJigsaw.h"
 #include "game/install/PreviewFit.h"
-#include "game/pieces/ui/DialogFit.h"
 #include "game/platform/Folders.h"
 #include "game/platform/Messages.h"
+#include "game/widgets/ui/DialogFit.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "game/shell/ui/ChooseMenu.h"
 
 #include "game/board/PlaySettings.h"
-#include "game/pieces/ui/CustomDlg.h"
-#include "game/pieces/ui/CustomScaleDlg.h"
 #include "game/shell/PanelText.h"
+#include "game/shell/ui/CustomDlg.h"
+#include "game/shell/ui/CustomScaleDlg.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,6 +1,6 @@
 #include "game/shell/ui/ErrorHandler.h"
 
-#include "game/Product.h"
+#include "game/platform/Product.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 #include "game/shell/ui/JigPanel.h"
 
-#include "game/pieces/Gui.h"
-#include "game/pieces/ui/MyButton.h"
 #include "game/shell/JigFolders.h"
+#include "game/widgets/Gui.h"
+#include "game/widgets/ui/MyButton.h"
 
 #include <QFont>
 #include <QFontMetrics>

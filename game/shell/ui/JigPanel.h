@@ -1,9 +1,9 @@
 #pragma once
 
 #include "game/board/PlaySettings.h"
-#include "game/pieces/CtrlPanel.h"
-#include "game/pieces/ui/MyPanel.h"
 #include "game/shell/PanelText.h"
+#include "game/widgets/CtrlPanel.h"
+#include "game/widgets/ui/MyPanel.h"
 
 #include <QPoint>
 #include <functional>

@@ -2,10 +2,10 @@
 
 #include "game/board/BoardHost.h"
 #include "game/board/BoardInput.h"
-#include "game/board/FileResult.h"
-#include "game/board/JigsawHeader.h"
 #include "game/board/PlaySettings.h"
-#include "game/pieces/JigListTool.h"
+#include "game/format/FileResult.h"
+#include "game/format/JigsawHeader.h"
+#include "game/making/JigListTool.h"
 #include "game/pieces/PieceTemplate.h"
 #include "game/platform/Progress.h"
 #include "game/shell/Config.h"

@@ -1,8 +1,8 @@
 #include "game/shell/ui/TrayBar.h"
 
 #include "game/board/Boxes.h"
-#include "game/pieces/ui/MyButton.h"
 #include "game/shell/ui/StatusPictures.h"
+#include "game/widgets/ui/MyButton.h"
 
 #include <algorithm>
 

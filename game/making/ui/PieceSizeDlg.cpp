@@ -1,0 +1,229 @@
+#include "game/making/ui/PieceSizeDlg.h"
+
+#include "game/board/Jigsaw.h"
+#include "game/pieces/EdgeShapes.h"
+#include "game/platform/Hints.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr const char* PieceSizeError =
+    "Insufficient graphics resources to set such a large piece size - reducing the number of "
+    "Windows desktop colors may help. Setting scale factor back to 100%...";
+
+struct TStyleName {
+    const char* Name;
+    const char* Hint;
+};
+
+constexpr TStyleName Styles[TPieceSizeDlg::StyleCount] = {
+    {"Classic", "Classic|The traditional jigsaw piece style"},
+    {"Blip", "Blip|Straight edges and round tabs"},
+    {"Squares", "Squares|Straight edges and no tabs"},
+    {"Stars", "Stars|Straight edges and pointed tabs"},
+    {"Bubbles", "Bubbles|Curved edges and no tabs"},
+    {"Mix", "Mixture|A random mixture of all the different styles"}};
+
+void SetHint(QWidget* widget, const QString& hint) {
+    widget->setToolTip(ShortHint(hint));
+    widget->setStatusTip(LongHint(hint));
+}
+
+QSpinBox* UpDown(QWidget* parent, const char* name, int minimum, int maximum, int step) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(name);
+    box->setRange(minimum, maximum);
+    box->setSingleStep(step);
+    // The label beside it shows the value.
+    box->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    box->setMinimumWidth(60); // wider where the font needs it
+    return box;
+}
+
+} // namespace
+
+TPieceSizeDlg::TPieceSizeDlg(TJigsaw& board, TColor skinColour, QWidget* parent)
+    : TSkinDialog(parent, 3302), FBoard(board), FSkinColour(skinColour) {
+    setObjectName("PieceSizeDlg");
+    setWindowTitle("Set Piece Size and Shape");
+    UpDownScale = UpDown(this, "UpDownScale", 10, 300, 5);
+    LabelScale = new QLabel(this);
+    LabelScale->setObjectName("LabelScale");
+    UpDownOdd = UpDown(this, "UpDownOdd", 0, 10, 1);
+    LabelOdd = new QLabel(this);
+    LabelOdd->setObjectName("LabelOdd");
+    UpDownFun = UpDown(this, "UpDownFun", 0, 10, 1);
+    LabelCust = new QLabel(this);
+    LabelCust->setObjectName("LabelCust");
+    PaintBox1 = new QLabel(this);
+    PaintBox1->setObjectName("PaintBox1");
+    PaintBox1->setFixedSize(215, 196);
+    ApplyBtn = new QPushButton("Apply", this);
+    ApplyBtn->setObjectName("ApplyBtn");
+    SetHint(ApplyBtn, "Apply changes");
+    OKBtn = new QPushButton("&OK", this);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setDefault(true);
+    SetHint(OKBtn, "|Press OK to apply the new size");
+    CancelBtn = new QPushButton("Cancel", this);
+    CancelBtn->setObjectName("CancelBtn");
+
+    auto* values = new QGridLayout;
+    const auto row = [&](int r, const char* caption, QSpinBox* box, QLabel* label) {
+        values->addWidget(new QLabel(caption, this), r, 0);
+        values->addWidget(box, r, 1);
+        values->addWidget(label, r, 2);
+    };
+    row(0, "Size:", UpDownScale, LabelScale);
+    row(1, "Oddness:", UpDownOdd, LabelOdd);
+    row(2, "Fun pieces:", UpDownFun, LabelCust);
+    auto* top = new QHBoxLayout;
+    top->addLayout(values);
+    top->addWidget(PaintBox1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ApplyBtn);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(CreateStyleRow());
+    layout->addLayout(buttons);
+
+    for (QSpinBox* box : {UpDownScale, UpDownOdd, UpDownFun})
+        connect(box, &QSpinBox::valueChanged, this, [this] { UpDownChange(); });
+    connect(ApplyBtn, &QPushButton::clicked, this, [this] { ApplyBtnClick(); });
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
+}
+
+QWidget* TPieceSizeDlg::CreateStyleRow() {
+    auto* row = new QWidget(this);
+    auto* grid = new QGridLayout(row);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < StyleCount; ++i) {
+        auto* button = new QToolButton(row);
+        button->setObjectName(QString("Btn") + Styles[i].Name);
+        button->setText(ShortHint(Styles[i].Hint));
+        button->setAutoRaise(true);
+        SetHint(button, Styles[i].Hint);
+        auto* led = new QRadioButton(row);
+        led->setObjectName(QString("LED") + Styles[i].Name);
+        grid->addWidget(button, 0, i, Qt::AlignHCenter);
+        grid->addWidget(led, 1, i, Qt::AlignHCenter);
+        StyleButtons[i] = button;
+        LEDs[i] = led;
+        const int style = i + 1;
+        connect(button, &QToolButton::clicked, this, [this, style] { StyleClick(style); });
+        connect(led, &QRadioButton::clicked, this, [this, style] { StyleClick(style); });
+    }
+    return row;
+}
+
+bool TPieceSizeDlg::Execute() {
+    FormShow();
+    return exec() == QDialog::Accepted;
+}
+
+void TPieceSizeDlg::FormShow() {
+    const TJigsawHeader& h = FBoard.Header();
+    FUpdating = true;
+    FLastScale = std::clamp<int>(h.Scale, 10, 300);
+    UpDownScale->setValue(FLastScale);
+    UpDownOdd->setValue(std::clamp<int>(h.Oddness, 0, 10));
+    UpDownFun->setValue(std::clamp<int>(h.FunPieces, 0, 10));
+    FUpdating = false;
+    FStyle = std::clamp<int>(h.Style, 1, StyleCount);
+    FChanged = false;
+    FStyleClicked = false;
+    ShowStyle();
+    ShowLabels();
+    PaintSample();
+}
+
+// A scale whose sample piece would be under 8 or over 512 pixels is refused:
+// the control goes back to the last valid one.
+void TPieceSizeDlg::UpDownChange() {
+    if (FUpdating)
+        return;
+    const TJigsawHeader& h = FBoard.Header();
+    if (DrawSamplePiece(nullptr, UpDownScale->value(), FStyle, UpDownOdd->value(), h.PictureWidth,
+                        h.PictureHeight, h.Columns, h.Rows)) {
+        FLastScale = UpDownScale->value();
+    } else {
+        FUpdating = true;
+        UpDownScale->setValue(FLastScale);
+        FUpdating = false;
+    }
+    ShowLabels();
+    PaintSample();
+    FChanged = true;
+}
+
+void TPieceSizeDlg::StyleClick(int style) {
+    FStyle = std::clamp(style, 1, StyleCount);
+    FStyleClicked = true;
+    FChanged = true;
+    ShowStyle();
+    PaintSample();
+}
+
+void TPieceSizeDlg::ShowStyle() {
+    for (int i = 0; i < StyleCount; ++i) {
+        StyleButtons[i]->setDown(i + 1 == FStyle);
+        LEDs[i]->setChecked(i + 1 == FStyle);
+    }
+}
+
+void TPieceSizeDlg::ShowLabels() {
+    LabelScale->setText(QString::number(UpDownScale->value()) + "%");
+    LabelOdd->setText(QString::number(UpDownOdd->value()));
+    LabelCust->setText(QString::number(UpDownFun->value() * 10) + "%");
+}
+
+void TPieceSizeDlg::PaintSample() {
+    const TJigsawHeader& h = FBoard.Header();
+    FSample = QImage(PaintBox1->size(), QImage::Format_RGB32);
+    FSample.fill(QColor(FSkinColour & 0xFF, (FSkinColour >> 8) & 0xFF, (FSkinColour >> 16) & 0xFF));
+    DrawSamplePiece(&FSample, UpDownScale->value(), FStyle, UpDownOdd->value(), h.PictureWidth,
+                    h.PictureHeight, h.Columns, h.Rows);
+    PaintBox1->setPixmap(QPixmap::fromImage(FSample));
+}
+
+void TPieceSizeDlg::ApplyBtnClick() {
+    TJigsawHeader& h = FBoard.Header();
+    h.Oddness = static_cast<uint16_t>(UpDownOdd->value());
+    h.Style = FStyle;
+    h.FunPieces = static_cast<int16_t>(UpDownFun->value());
+    FChanged = false;
+    FStyleClicked = false;
+    if (FBoard.Rescale(UpDownScale->value()))
+        return;
+    if (ShowError)
+        ShowError(PieceSizeError);
+    FBoard.Rescale(100);
+    FUpdating = true;
+    UpDownScale->setValue(100);
+    FLastScale = 100;
+    FUpdating = false;
+    ShowLabels();
+    PaintSample();
+}
+
+void TPieceSizeDlg::OKBtnClick() {
+    if (FChanged)
+        ApplyBtnClick();
+    accept();
+}

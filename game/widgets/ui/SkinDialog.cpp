@@ -1,0 +1,37 @@
+#include "game/widgets/ui/SkinDialog.h"
+
+#include "game/platform/Help.h"
+#include "game/widgets/Skin.h"
+#include "game/widgets/ui/DialogFit.h"
+
+#include <QPainter>
+
+namespace {
+
+const TSkin* DialogSkin = nullptr;
+
+} // namespace
+
+TSkinDialog::TSkinDialog(QWidget* parent, int helpContext)
+    : QDialog(parent), FHelpContext(helpContext) {}
+
+void TSkinDialog::SetSkin(const TSkin* skin) {
+    DialogSkin = skin;
+}
+
+void TSkinDialog::HelpBtnClick() {
+    Help::ShowHelp(FHelpContext);
+}
+
+void TSkinDialog::showEvent(QShowEvent* event) {
+    DialogFit::Fit(*this);
+    QDialog::showEvent(event);
+}
+
+void TSkinDialog::paintEvent(QPaintEvent* event) {
+    if (DialogSkin) {
+        QPainter canvas(this);
+        DialogSkin->TileBackground(canvas, 0, 0);
+    }
+    QDialog::paintEvent(event);
+}

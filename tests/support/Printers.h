@@ -1,0 +1,46 @@
+#pragma once
+
+// How our own types show in a failed assertion: gtest finds these by argument
+// lookup, so a test needs only this header.
+
+#include "game/base/MyBitmap.h"
+#include "game/format/FileResult.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const TRect& r, std::ostream* os) {
+    *os << "TRect{" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << "}";
+}
+
+inline const char* FileStatusName(TFileStatus status) {
+    switch (status) {
+    case TFileStatus::Ok:
+        return "Ok";
+    case TFileStatus::Missing:
+        return "Missing";
+    case TFileStatus::ReadError:
+        return "ReadError";
+    case TFileStatus::LoadError:
+        return "LoadError";
+    case TFileStatus::WriteError:
+        return "WriteError";
+    }
+    return "?";
+}
+
+inline void PrintTo(const TFileResult& r, std::ostream* os) {
+    *os << FileStatusName(r.Status);
+    if (!r.Ok())
+        *os << " (" << r.Message << ")";
+}
+
+// A result that must be Ok; a failure prints its message.
+inline ::testing::AssertionResult IsOk(const TFileResult& r) {
+    if (r.Ok())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << FileStatusName(r.Status) << ": " << r.Message;
+}
+#define EXPECT_OK(result) EXPECT_TRUE(IsOk(result))
+#define ASSERT_OK(result) ASSERT_TRUE(IsOk(result))
