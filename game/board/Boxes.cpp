@@ -969,9 +969,9 @@ void TBoxes::HoverClose(TBox* tray, bool hot) {
     }
 }
 
-int TBoxes::TrayPress(TBox& tray, int32_t x, int32_t y) {
+TAction TBoxes::TrayPress(TBox& tray, int32_t x, int32_t y) {
     if (tray.IsBoard() || !tray.Open)
-        return 0;
+        return TAction::Idle;
     const int edges = tray.EdgesAt(x, y);
     if (edges) {
         RecordUndo(TrayOperation);
@@ -979,38 +979,38 @@ int TBoxes::TrayPress(TBox& tray, int32_t x, int32_t y) {
         tray.StartResize(x, y, edges);
         StoreTrayPositions(tray);
         SetCursor(EdgeCursor(edges));
-        return 12;
+        return TAction::TrayResize;
     }
     if (OnCloseButton(tray, x, y)) {
         FActiveTray = &tray;
         FHotClose = nullptr;
         tray.CloseState = 3;
         RedrawRect(tray.CloseButtonRect());
-        return 13;
+        return TAction::TrayTitle;
     }
     if (PointInRect(tray.TitleRect(), x, y)) {
         FActiveTray = &tray;
         tray.StartMove(x, y);
         SetCursor(TBoardCursor::Move);
-        return 6;
+        return TAction::DragTray;
     }
-    return 0;
+    return TAction::Idle;
 }
 
-int TBoxes::TrayMouseMove(int action, int32_t x, int32_t y) {
+TAction TBoxes::TrayMouseMove(TAction action, int32_t x, int32_t y) {
     TBox* active = FActiveTray;
     switch (action) {
-    case 6:
-    case 9: {
+    case TAction::DragTray:
+    case TAction::DragTrayMoved: {
         if (!active)
-            return 0;
+            return TAction::Idle;
         MoveTray(*active, x - active->GrabX - active->Left, y - active->GrabY - active->Top);
         KeepTrayOnBoard(*active);
-        return 9;
+        return TAction::DragTrayMoved;
     }
-    case 12: {
+    case TAction::TrayResize: {
         if (!active)
-            return 0;
+            return TAction::Idle;
         const TRect before = UnionRect(active->BoundsRect(), PiecesBox(active->Pieces));
         active->ResizeTo(x, y, Board().BoundsRect());
         if (FSettings.ScaleTray)
@@ -1019,29 +1019,29 @@ int TBoxes::TrayMouseMove(int action, int32_t x, int32_t y) {
         const TRect after = UnionRect(active->BoundsRect(), PiecesBox(active->Pieces));
         if (after != before)
             RedrawRect(UnionRect(before, after));
-        return 12;
+        return TAction::TrayResize;
     }
-    case 13: {
+    case TAction::TrayTitle: {
         if (!active)
-            return 0;
+            return TAction::Idle;
         const int state = OnCloseButton(*active, x, y) ? 3 : 0;
         if (state != active->CloseState) {
             active->CloseState = state;
             RedrawRect(active->CloseButtonRect());
         }
-        return 13;
+        return TAction::TrayTitle;
     }
-    case 0:
-    case 11: {
+    case TAction::Idle:
+    case TAction::TrayEdge: {
         TBox& tray = TrayAt(x, y);
         HoverClose(&tray, OnCloseButton(tray, x, y));
         const int edges = tray.IsBoard() ? 0 : tray.EdgesAt(x, y);
         tray.EdgeFlags = edges;
         if (edges)
             SetCursor(EdgeCursor(edges));
-        else if (action == 11)
+        else if (action == TAction::TrayEdge)
             SetCursor(TBoardCursor::Normal);
-        return edges ? 11 : 0;
+        return edges ? TAction::TrayEdge : TAction::Idle;
     }
     default:
         return action;
@@ -1057,20 +1057,20 @@ void TBoxes::EndTrayResize() {
     Changed();
 }
 
-int TBoxes::TrayRelease(int action, int32_t x, int32_t y) {
+TAction TBoxes::TrayRelease(TAction action, int32_t x, int32_t y) {
     TBox* tray = FActiveTray;
     switch (action) {
-    case 6:
-    case 9:
+    case TAction::DragTray:
+    case TAction::DragTrayMoved:
         if (tray)
             KeepTrayOnBoard(*tray);
         SetCursor(TBoardCursor::Normal);
         break;
-    case 12:
+    case TAction::TrayResize:
         EndTrayResize();
         SetCursor(TBoardCursor::Normal);
         break;
-    case 13:
+    case TAction::TrayTitle:
         if (tray) {
             const bool onButton = OnCloseButton(*tray, x, y);
             tray->CloseState = 0;
@@ -1083,7 +1083,7 @@ int TBoxes::TrayRelease(int action, int32_t x, int32_t y) {
         break;
     }
     FActiveTray = nullptr;
-    return 0;
+    return TAction::Idle;
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "game/board/Mural.h"
 #include "game/board/Pieces.h"
 #include "game/board/PlaySettings.h"
+#include "game/board/PointerAction.h"
 #include "game/board/UndoSink.h"
 #include "game/format/JigsawBlocks.h"
 #include "game/format/JigsawHeader.h"
@@ -117,11 +118,11 @@ class TBoxes : public TPieces {
     TBox& TrayAt(int32_t x, int32_t y);
     bool OnCloseButton(const TBox& tray, int32_t x, int32_t y) const;
 
-    // The moving layer's tray states (its Action 6/9 tray drag, 11 edge
-    // hover, 12 resize, 13 title click). Each returns the new Action.
-    int TrayPress(TBox& tray, int32_t x, int32_t y);
-    int TrayMouseMove(int action, int32_t x, int32_t y);
-    int TrayRelease(int action, int32_t x, int32_t y);
+    // The moving layer's tray states (tray drag, edge hover, resize, close
+    // button press). Each returns the pointer's new state.
+    TAction TrayPress(TBox& tray, int32_t x, int32_t y);
+    TAction TrayMouseMove(TAction action, int32_t x, int32_t y);
+    TAction TrayRelease(TAction action, int32_t x, int32_t y);
 
     // Tray bar: lays out for a bar of barLength pixels, of which the two
     // scroll buttons take scrollButtonsLength, and buttons of buttonLength;

@@ -489,11 +489,7 @@ void TJigsaw::CloseGame() {
 }
 
 void TJigsaw::FreeGame() {
-    CancelMove();
-    Action = ActIdle;
-    MovingList.clear();
-    HitPiece = NearPiece = AnchorPiece = nullptr;
-    HitTray = nullptr;
+    ResetPointer();
     Drawing().Images = nullptr;
     Mural().Ghost = nullptr;
     FreePieces();
@@ -504,7 +500,6 @@ void TJigsaw::FreeGame() {
     FUseRescaled = false;
     Mystery = false;
     Modified = false;
-    FBandTicks = 0;
 }
 
 // ---- Clock ----------------------------------------------------------------
@@ -513,7 +508,7 @@ void TJigsaw::ClockTick() {
     // The opening screen's marker check belongs to the opening screen.
     if (FMode != ModePlaying || Count() == 0)
         return;
-    CheckGhostPress();
+    BandTick();
     ShowSolved();
     ShowTimer();
     AutoSave();
@@ -521,25 +516,6 @@ void TJigsaw::ClockTick() {
     CheckCompletion();
     if (SoundStep)
         SoundStep();
-}
-
-void TJigsaw::CheckGhostPress() {
-    if (Action != ActBand) {
-        FBandTicks = 0;
-        return;
-    }
-    ++FBandTicks;
-    const TRect band = Band.Normalised();
-    const TRect ghost = Mural().GhostRect();
-    const bool onGhost = Band.X0 >= ghost.Left && Band.X0 < ghost.Right && Band.Y0 >= ghost.Top &&
-                         Band.Y0 < ghost.Bottom;
-    if (!Mural().GhostPicture || FBandTicks < 2 || band.Width() >= 5 || band.Height() >= 5 ||
-        !onGhost)
-        return;
-    Band.Erase();
-    Action = ActIdle;
-    FBandTicks = 0;
-    StartGhostMove(Band.X0, Band.Y0);
 }
 
 void TJigsaw::ShowSolved() {

@@ -130,7 +130,6 @@ class TJigsaw : public TMove {
     void AutoSave();
     void CountPlayTime();
     void CheckCompletion();
-    void CheckGhostPress();
     bool Playing();
 
     const TPieceTemplates& FTemplates;
@@ -139,7 +138,6 @@ class TJigsaw : public TMove {
     int FMode = ModeOpening;
     std::string FJigsawPath; // the ".jsm" of the open game
     std::string FOpenedPath; // the file whose picture the header describes
-    int FBandTicks = 0;
     int32_t FLastJoined = -1;
     int32_t FViewWidth = 0, FViewHeight = 0;
     TMyBitmap FRescaled; // the board picture after a rescale

@@ -36,7 +36,7 @@ bool Near(int32_t value, int32_t expected, int32_t t) {
 
 void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
     // A modal animation (or a tray being dragged) owns the mouse.
-    if (Action == ActDragTray)
+    if (FAction == TAction::DragTray)
         return;
     FShift = shift;
     if (button == TMouseButton::Middle && !Settings().WheelClickToHold) {
@@ -135,7 +135,7 @@ void TMove::TurnClick(TMouseButton button, int32_t x, int32_t y) {
 }
 
 void TMove::RightClick(int32_t x, int32_t y) {
-    if (Holding || Action != ActIdle || !HitPiece) {
+    if (Holding || FAction != TAction::Idle || !HitPiece) {
         OpenBoardMenu(x, y);
         return;
     }
@@ -144,7 +144,7 @@ void TMove::RightClick(int32_t x, int32_t y) {
     MovingList = {piece};
     Float();
     Host().PopupMenu(TBoardMenu::Piece, x, y);
-    if (Action == ActIdle && MovingList.size() == 1 && MovingList.front() == piece)
+    if (FAction == TAction::Idle && MovingList.size() == 1 && MovingList.front() == piece)
         CancelMove();
 }
 
@@ -156,10 +156,10 @@ void TMove::OpenBoardMenu(int32_t x, int32_t y) {
 void TMove::LeftPress(int32_t x, int32_t y) {
     if (SolvingAuto)
         return;
-    if (Action == ActSelected) {
+    if (FAction == TAction::Selected) {
         if (ExactHit(MovingList, x, y)) {
             RecordMoveUndo("move pieces");
-            Action = ActDragSelection;
+            FAction = TAction::DragSelection;
             GrabSet = false;
             SetCursor(TBoardCursor::Dragging);
         } else {
@@ -167,48 +167,48 @@ void TMove::LeftPress(int32_t x, int32_t y) {
         }
         return;
     }
-    if (Action == ActTrayEdge)
-        Action = ActIdle;
-    if (Action != ActIdle)
+    if (FAction == TAction::TrayEdge)
+        FAction = TAction::Idle;
+    if (FAction != TAction::Idle)
         return;
     TBox& tray = *HitTray;
     if (HitPiece) {
         RecordMoveUndo("move pieces");
         PickPiece(*HitPiece);
-        Action = ActDragPiece;
+        FAction = TAction::DragPiece;
         return;
     }
     if (PointInRect(tray.InnerRect(), x, y)) {
         StartBand(tray, x, y);
-        Action = ActBand;
+        FAction = TAction::Band;
         return;
     }
-    Action = TrayPress(tray, x, y);
+    FAction = TrayPress(tray, x, y);
 }
 
 void TMove::MouseMove(const TShiftState& shift, int32_t x, int32_t y) {
     FShift = shift;
     if (x != FDownX || y != FDownY)
         FMoved = true;
-    switch (Action) {
-    case ActBand:
+    switch (FAction) {
+    case TAction::Band:
         BandMoveTo(x, y);
         break;
-    case ActDragPiece:
-    case ActDragSelection:
+    case TAction::DragPiece:
+    case TAction::DragSelection:
         DragStep(x, y);
         break;
-    case ActGhost:
+    case TAction::Ghost:
         GhostMoveTo(x, y);
         break;
-    case ActIdle:
-    case ActTrayEdge:
-    case ActDragTray:
-    case ActDragTray2:
-    case ActTrayResize:
-    case ActTrayTitle:
-        Action = TrayMouseMove(Action, x, y);
-        if (Action == ActIdle) {
+    case TAction::Idle:
+    case TAction::TrayEdge:
+    case TAction::DragTray:
+    case TAction::DragTrayMoved:
+    case TAction::TrayResize:
+    case TAction::TrayTitle:
+        FAction = TrayMouseMove(FAction, x, y);
+        if (FAction == TAction::Idle) {
             TBox& tray = TrayAt(x, y);
             SetCursor(HitTest(tray, x, y, true) ? TBoardCursor::Grab : TBoardCursor::Normal);
         }
@@ -224,38 +224,39 @@ void TMove::MouseUp(TMouseButton button, const TShiftState& shift, int32_t x, in
     if (button == TMouseButton::Right)
         return;
     FShift = shift;
-    if (Action == ActDragPiece || Action == ActDragSelection || Action == ActGhost) {
+    if (FAction == TAction::DragPiece || FAction == TAction::DragSelection ||
+        FAction == TAction::Ghost) {
         Holding = !Holding;
         if (button == TMouseButton::Left && (FMoved || !Settings().LeftClickToHold))
             Holding = false;
         if (Holding)
             return;
     }
-    switch (Action) {
-    case ActBand:
+    switch (FAction) {
+    case TAction::Band:
         FinishBand();
         break;
-    case ActDragPiece:
-    case ActDragSelection: {
+    case TAction::DragPiece:
+    case TAction::DragSelection: {
         MouseX = x;
         MouseY = y;
-        const bool snap = Action == ActDragPiece;
+        const bool snap = FAction == TAction::DragPiece;
         DropPieces(nullptr, snap);
-        Action = ActIdle;
+        FAction = TAction::Idle;
         SetCursor(TBoardCursor::Normal);
         break;
     }
-    case ActGhost:
+    case TAction::Ghost:
         GhostRelease(x, y);
-        Action = ActIdle;
+        FAction = TAction::Idle;
         SetCursor(TBoardCursor::Normal);
         break;
-    case ActDragTray:
-    case ActDragTray2:
-    case ActTrayEdge:
-    case ActTrayResize:
-    case ActTrayTitle:
-        Action = TrayRelease(Action, x, y);
+    case TAction::DragTray:
+    case TAction::DragTrayMoved:
+    case TAction::TrayEdge:
+    case TAction::TrayResize:
+    case TAction::TrayTitle:
+        FAction = TrayRelease(FAction, x, y);
         break;
     default:
         break;
@@ -264,8 +265,8 @@ void TMove::MouseUp(TMouseButton button, const TShiftState& shift, int32_t x, in
 
 void TMove::MouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta) {
     FShift = shift;
-    if (Action != ActIdle && Action != ActSelected && Action != ActDragPiece &&
-        Action != ActDragSelection)
+    if (FAction != TAction::Idle && FAction != TAction::Selected && FAction != TAction::DragPiece &&
+        FAction != TAction::DragSelection)
         return;
     if (!Settings().WheelRotate) {
         Host().SetStatusText(WheelOffText);
@@ -294,7 +295,7 @@ void TMove::MouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta
 
 void TMove::KeyChanged(const TShiftState& shift) {
     FShift = shift;
-    if (Action == ActBand) {
+    if (FAction == TAction::Band) {
         Host().SetStatusText(BandHintText());
         RefreshHighlight();
         return;
@@ -334,8 +335,9 @@ TFormPiece* TMove::ExactHit(const TPieceList& list, int32_t x, int32_t y) {
 }
 
 bool TMove::GroupShown() const {
-    return !MovingList.empty() && (Holding || Action == ActSelected || Action == ActDragPiece ||
-                                   Action == ActDragSelection);
+    return !MovingList.empty() &&
+           (Holding || FAction == TAction::Selected || FAction == TAction::DragPiece ||
+            FAction == TAction::DragSelection);
 }
 
 TFormPiece* TMove::GroupPieceAt(int32_t x, int32_t y) {
@@ -434,7 +436,7 @@ void TMove::DragStep(int32_t x, int32_t y) {
         GrabSet = true;
     }
     TRect r = OffsetRect(MovingRect, x - GrabX - MovingRect.Left, y - GrabY - MovingRect.Top);
-    if (Action == ActDragPiece)
+    if (FAction == TAction::DragPiece)
         KeepGroupOnBoard(r);
     else
         KeepSelectionOnBoard(r);
@@ -543,7 +545,7 @@ void TMove::UpdateAtHomeOfChunks(const TPieceList& list) {
 }
 
 void TMove::CancelMove() {
-    if (Action == ActBand)
+    if (FAction == TAction::Band)
         EndBand();
     if (!MovingList.empty()) {
         // Back to where the pieces lay when they were lifted.
@@ -551,10 +553,37 @@ void TMove::CancelMove() {
         Unfloat();
         MovingList.clear();
     }
-    Action = ActIdle;
+    FAction = TAction::Idle;
     Holding = false;
     AnchorPiece = nullptr;
     SetCursor(TBoardCursor::Normal);
+}
+
+void TMove::ResetPointer() {
+    CancelMove();
+    MovingList.clear();
+    HitPiece = NearPiece = nullptr;
+    HitTray = nullptr;
+    FBandTicks = 0;
+}
+
+void TMove::BandTick() {
+    if (FAction != TAction::Band) {
+        FBandTicks = 0;
+        return;
+    }
+    ++FBandTicks;
+    const TRect band = Band.Normalised();
+    const TRect ghost = Mural().GhostRect();
+    const bool onGhost = Band.X0 >= ghost.Left && Band.X0 < ghost.Right && Band.Y0 >= ghost.Top &&
+                         Band.Y0 < ghost.Bottom;
+    if (!Mural().GhostPicture || FBandTicks < 2 || band.Width() >= 5 || band.Height() >= 5 ||
+        !onGhost)
+        return;
+    Band.Erase();
+    FAction = TAction::Idle;
+    FBandTicks = 0;
+    StartGhostMove(Band.X0, Band.Y0);
 }
 
 TFormPiece* TMove::MenuPiece() {
@@ -743,7 +772,7 @@ void TMove::FinishBand() {
     const TRect band = Band.Normalised();
     TBox* tray = FBandTray;
     EndBand();
-    Action = tray && SelectBanded(*tray, band) ? ActSelected : ActIdle;
+    FAction = tray && SelectBanded(*tray, band) ? TAction::Selected : TAction::Idle;
     ShowKeyHint(FShift);
 }
 
@@ -881,7 +910,7 @@ void TMove::SelectAllInTray(TBox& tray, int kind) {
     StartLeft = MovingRect.Left;
     StartTop = MovingRect.Top;
     GrabSet = false;
-    Action = ActSelected;
+    FAction = TAction::Selected;
 }
 
 // ---------------------------------------------------------------- hints

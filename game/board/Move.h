@@ -3,6 +3,7 @@
 #include "game/board/Band.h"
 #include "game/board/BoardInput.h"
 #include "game/board/Boxes.h"
+#include "game/board/PointerAction.h"
 
 #include <cstdint>
 #include <string>
@@ -14,23 +15,7 @@ class TMove : public TBoxes {
   public:
     using TBoxes::TBoxes;
 
-    // Action states.
-    enum : int {
-        ActIdle = 0,
-        ActSelected = 2,
-        ActBand = 3,
-        ActDragPiece = 4,
-        ActDragSelection = 5,
-        ActDragTray = 6,
-        ActGhost = 8,
-        ActDragTray2 = 9,
-        ActPreview = 10,
-        ActTrayEdge = 11,
-        ActTrayResize = 12,
-        ActTrayTitle = 13
-    };
-
-    int Action = ActIdle;
+    TAction Action() const { return FAction; }
     TPieceList MovingList;
     TRect MovingRect;
     int32_t StartLeft = 0, StartTop = 0;
@@ -67,6 +52,12 @@ class TMove : public TBoxes {
     bool SelectBanded(TBox& tray, const TRect& band);
     void SelectAllInTray(TBox& tray, int kind);
     void CancelMove();
+    // Drops whatever the pointer holds or points at, for a board that is
+    // being emptied.
+    void ResetPointer();
+    // A clock tick: a press on the ghost picture held still for two ticks
+    // picks the ghost up instead of drawing a band.
+    void BandTick();
     void ShowKeyHint(const TShiftState& shift);
 
     // The piece menu's piece (the piece shown floating while it is open).
@@ -86,7 +77,7 @@ class TMove : public TBoxes {
     virtual void SolveOntoGhost(TFormPiece* piece, int32_t x, int32_t y);
     virtual void FlashSolution(TFormPiece* piece);
     virtual void StartGhostMove(int32_t x, int32_t y);
-    // The ghost picture being dragged (Action 8) follows the mouse, and is
+    // The ghost picture being dragged (TAction::Ghost) follows the mouse, and is
     // put down on release; nothing by default.
     virtual void GhostMoveTo(int32_t x, int32_t y);
     virtual void GhostRelease(int32_t x, int32_t y);
@@ -138,6 +129,8 @@ class TMove : public TBoxes {
 
     void SetCursor(TBoardCursor cursor);
 
+    TAction FAction = TAction::Idle;
+    int FBandTicks = 0; // clock ticks the band has been held
     TShiftState FShift; // modifier keys of the last event
     int32_t FDownX = 0, FDownY = 0;
     bool FMoved = false;                     // the mouse moved since the last press

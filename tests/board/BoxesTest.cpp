@@ -437,11 +437,11 @@ TEST_F(Trays, TraysStayOnTheBoard) {
         TBox& tray = NewTray();
         PutInTray(tray, {6});
         const int32_t dx = Boxes().Piece(6).Left - tray.Left;
-        ASSERT_EQ(Boxes().TrayPress(tray, 100, 10), 6);
-        int action = Boxes().TrayMouseMove(6, 300, 200);
-        EXPECT_EQ(action, 9);
+        ASSERT_EQ(Boxes().TrayPress(tray, 100, 10), TAction::DragTray);
+        TAction action = Boxes().TrayMouseMove(TAction::DragTray, 300, 200);
+        EXPECT_EQ(action, TAction::DragTrayMoved);
         action = Boxes().TrayMouseMove(action, c.ToX, c.ToY);
-        EXPECT_EQ(Boxes().TrayRelease(action, c.ToX, c.ToY), 0);
+        EXPECT_EQ(Boxes().TrayRelease(action, c.ToX, c.ToY), TAction::Idle);
         EXPECT_EQ(tray.BoundsRect(), c.Expected);
         EXPECT_EQ(Boxes().Piece(6).Left - tray.Left, dx) << "the pieces move with the tray";
     }
@@ -457,18 +457,19 @@ TEST_F(Trays, ResizingByAnEdgeKeepsTheMinimumAndScalesPieces) {
     p.Left = 500; // the middle of the inner area 308..692
     Boxes().StoreScaleFree(p, tray.InnerRect());
 
-    ASSERT_EQ(Boxes().TrayMouseMove(0, 699, 499), 11) << "hovering the corner";
+    ASSERT_EQ(Boxes().TrayMouseMove(TAction::Idle, 699, 499), TAction::TrayEdge)
+        << "hovering the corner";
     EXPECT_EQ(B.Host.Cursor, TBoardCursor::SizeNWSE);
-    ASSERT_EQ(Boxes().TrayPress(tray, 699, 499), 12);
+    ASSERT_EQ(Boxes().TrayPress(tray, 699, 499), TAction::TrayResize);
     EXPECT_EQ(B.Log.Kinds, Strings{"tray operation"});
-    EXPECT_EQ(Boxes().TrayMouseMove(12, 499, 399), 12);
+    EXPECT_EQ(Boxes().TrayMouseMove(TAction::TrayResize, 499, 399), TAction::TrayResize);
     EXPECT_EQ(tray.BoundsRect(), Rect(300, 200, 500, 400));
     EXPECT_EQ(p.Left, 308 + (500 - 308) * (492 - 308) / (692 - 308)) << "ScaleTray";
-    Boxes().TrayMouseMove(12, 349, 249);
+    Boxes().TrayMouseMove(TAction::TrayResize, 349, 249);
     EXPECT_EQ(tray.BoundsRect(), Rect(300, 200, 400, 275)) << "50 x 50 gives 100 x 75";
-    Boxes().TrayMouseMove(12, 2000, 2000);
+    Boxes().TrayMouseMove(TAction::TrayResize, 2000, 2000);
     EXPECT_EQ(tray.BoundsRect(), Rect(300, 200, BoardW, BoardH)) << "stays on the board";
-    EXPECT_EQ(Boxes().TrayRelease(12, 2000, 2000), 0);
+    EXPECT_EQ(Boxes().TrayRelease(TAction::TrayResize, 2000, 2000), TAction::Idle);
     EXPECT_EQ(B.Host.Cursor, TBoardCursor::Normal);
 }
 
@@ -476,25 +477,25 @@ TEST_F(Trays, CloseButtonHoverPressAndRelease) {
     TBox& tray = NewTray();
     const TRect button = tray.CloseButtonRect();
     const int32_t x = button.Left + 3, y = button.Top + 3;
-    Boxes().TrayMouseMove(0, x, y);
+    Boxes().TrayMouseMove(TAction::Idle, x, y);
     EXPECT_EQ(tray.CloseState, 2);
-    Boxes().TrayMouseMove(0, x - 40, y);
+    Boxes().TrayMouseMove(TAction::Idle, x - 40, y);
     EXPECT_EQ(tray.CloseState, 0);
-    ASSERT_EQ(Boxes().TrayPress(tray, x, y), 13);
+    ASSERT_EQ(Boxes().TrayPress(tray, x, y), TAction::TrayTitle);
     EXPECT_EQ(tray.CloseState, 3);
-    EXPECT_EQ(Boxes().TrayMouseMove(13, x - 40, y), 13);
+    EXPECT_EQ(Boxes().TrayMouseMove(TAction::TrayTitle, x - 40, y), TAction::TrayTitle);
     EXPECT_EQ(tray.CloseState, 0) << "off the button";
-    Boxes().TrayMouseMove(13, x, y);
+    Boxes().TrayMouseMove(TAction::TrayTitle, x, y);
     EXPECT_EQ(tray.CloseState, 3);
     B.Host.Sounds.clear();
-    EXPECT_EQ(Boxes().TrayRelease(13, x, y), 0);
+    EXPECT_EQ(Boxes().TrayRelease(TAction::TrayTitle, x, y), TAction::Idle);
     EXPECT_FALSE(tray.Open);
     EXPECT_EQ(B.Host.Sounds, Strings{"Show/Hide a tray"});
     EXPECT_EQ(&Boxes().TrayAt(x, y), &Boxes().Board()) << "a hidden tray is not hit";
     // Released off the button: the tray stays.
     Boxes().ToggleTray(tray);
     Boxes().TrayPress(tray, x, y);
-    Boxes().TrayRelease(13, x - 40, y);
+    Boxes().TrayRelease(TAction::TrayTitle, x - 40, y);
     EXPECT_TRUE(tray.Open);
 }
 

@@ -178,13 +178,13 @@ TEST_F(Clock, LongPressOnTheGhostEndsTheBand) {
         Jigsaw.Mural().GhostPicture = c.Ghost;
         Jigsaw.BoardMouseDown(TMouseButton::Left, held, c.X, c.Y);
         Jigsaw.BoardMouseMove(held, c.X + c.Drag, c.Y + c.Drag);
-        ASSERT_EQ(Jigsaw.Action, TMove::ActBand) << c.X;
+        ASSERT_EQ(Jigsaw.Action(), TAction::Band) << c.X;
         Jigsaw.ClockTick();
-        EXPECT_EQ(Jigsaw.Action, TMove::ActBand);
+        EXPECT_EQ(Jigsaw.Action(), TAction::Band);
         Jigsaw.ClockTick();
-        EXPECT_EQ(Jigsaw.Action != TMove::ActBand, c.Lifted) << c.X << " " << c.Drag;
+        EXPECT_EQ(Jigsaw.Action() != TAction::Band, c.Lifted) << c.X << " " << c.Drag;
         Jigsaw.BoardMouseUp(TMouseButton::Left, {}, c.X + c.Drag, c.Y + c.Drag);
-        Jigsaw.Action = TMove::ActIdle;
+        Jigsaw.ResetPointer();
     }
 }
 

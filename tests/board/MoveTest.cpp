@@ -245,7 +245,7 @@ TEST_F(MoveTest, APieceDroppedNearItsNeighbourSnapsWithinTheTolerance) {
         const TPiecePoint fit = Fit(moved, fixed);
         // Drag from its spread place to the fitting place plus the miss.
         Drag(moved, fit.X + c.Dx - moved.Left, fit.Y + c.Dy - moved.Top);
-        EXPECT_EQ(Board->Action, TMove::ActIdle);
+        EXPECT_EQ(Board->Action(), TAction::Idle);
         EXPECT_EQ(Undo.Steps, std::vector<std::string>{"move pieces"});
         EXPECT_TRUE(moved.Touched);
         EXPECT_TRUE(Board->Modified);
@@ -384,12 +384,12 @@ TEST_F(MoveTest, ClickToHoldKeepsThePieceOnTheMouseUntilTheNextClick) {
         Board->MouseUp(c.Button, NoKeys, at.X + pressedMove, at.Y);
         EXPECT_EQ(Board->Holding, c.Holds);
         if (!c.Holds) {
-            EXPECT_EQ(Board->Action, TMove::ActIdle);
+            EXPECT_EQ(Board->Action(), TAction::Idle);
             EXPECT_EQ(p.Left, left + pressedMove);
             EXPECT_TRUE(p.Touched);
             continue;
         }
-        EXPECT_EQ(Board->Action, TMove::ActDragPiece);
+        EXPECT_EQ(Board->Action(), TAction::DragPiece);
         // The piece follows the mouse with the button up ...
         Board->MouseMove(NoKeys, at.X + 40, at.Y + 30);
         EXPECT_EQ(p.Left, left + 40);
@@ -398,7 +398,7 @@ TEST_F(MoveTest, ClickToHoldKeepsThePieceOnTheMouseUntilTheNextClick) {
         Board->MouseDown(c.Button, NoKeys, at.X + 40, at.Y + 30);
         Board->MouseUp(c.Button, NoKeys, at.X + 40, at.Y + 30);
         EXPECT_FALSE(Board->Holding);
-        EXPECT_EQ(Board->Action, TMove::ActIdle);
+        EXPECT_EQ(Board->Action(), TAction::Idle);
         EXPECT_EQ(p.Left, left + 40);
         EXPECT_EQ(p.Top, top + 30);
         EXPECT_FALSE(p.Hidden);
@@ -413,7 +413,7 @@ TEST_F(MoveTest, TheWheelButtonNeedsItsOption) {
     Board->MouseDown(TMouseButton::Middle, NoKeys, at.X, at.Y);
     EXPECT_EQ(Host.Status,
               "To use the scroll wheel, enable it in the Advanced Mouse options screen");
-    EXPECT_EQ(Board->Action, TMove::ActIdle);
+    EXPECT_EQ(Board->Action(), TAction::Idle);
     EXPECT_TRUE(Board->MovingList.empty());
 }
 
@@ -498,13 +498,13 @@ TEST_F(MoveTest, TheBandSelectsByTheEncloseAndChunkRules) {
 
         // The keys go down once the band is started.
         Board->MouseDown(TMouseButton::Left, NoKeys, 800, 100);
-        EXPECT_EQ(Board->Action, TMove::ActBand);
+        EXPECT_EQ(Board->Action(), TAction::Band);
         EXPECT_EQ(Host.Status,
                   c.Include ? "Press Ctrl to omit chunks" : "Press Ctrl to include chunks");
         Board->MouseMove(c.Keys, 900, 200);
         Board->MouseMove(c.Keys, 1000, 300);
         Board->MouseUp(TMouseButton::Left, c.Keys, 1000, 300);
-        EXPECT_EQ(Board->Action, TMove::ActSelected);
+        EXPECT_EQ(Board->Action(), TAction::Selected);
         EXPECT_EQ(Moving(), c.Selected);
         for (const TFormPiece& p : Board->Records())
             EXPECT_FALSE(p.Banded);
@@ -533,7 +533,7 @@ TEST_F(MoveTest, TheBandHighlightAndOutlineGoAwayWithoutATrace) {
     // A click elsewhere cancels the selection: all as before.
     Board->MouseDown(TMouseButton::Left, NoKeys, 1100, 700);
     Board->MouseUp(TMouseButton::Left, NoKeys, 1100, 700);
-    EXPECT_EQ(Board->Action, TMove::ActIdle);
+    EXPECT_EQ(Board->Action(), TAction::Idle);
     EXPECT_TRUE(Board->MovingList.empty());
     EXPECT_EQ(Bytes(Board->Drawing().BoardImage()), before);
 }
@@ -549,7 +549,7 @@ TEST_F(MoveTest, ABandSelectionIsDraggedAsOneAndNeverSnaps) {
     ASSERT_EQ(Moving(), (std::vector<int>{21, 22}));
     const TPiecePoint fit = Fit(moved, fixed);
     Drag(moved, fit.X - moved.Left, fit.Y - moved.Top);
-    EXPECT_EQ(Board->Action, TMove::ActIdle);
+    EXPECT_EQ(Board->Action(), TAction::Idle);
     EXPECT_EQ(Undo.Steps, std::vector<std::string>{"move pieces"});
     EXPECT_EQ(moved.Left, fit.X);
     EXPECT_EQ(moved.Top, fit.Y);
@@ -623,7 +623,7 @@ TEST_F(MoveTest, ClicksWithTheActionKeyTurnPiecesOrOpenMenus) {
             EXPECT_EQ(p.Top, top);
             EXPECT_FALSE(p.Hidden);
         }
-        EXPECT_EQ(Board->Action, TMove::ActIdle);
+        EXPECT_EQ(Board->Action(), TAction::Idle);
         EXPECT_TRUE(Board->MovingList.empty());
     }
 }
@@ -655,7 +655,7 @@ TEST_F(MoveTest, TurningASelectionOfTwoChunksKeepsBothWhole) {
     const TPoint at = Grip(P(27));
     const int32_t left = P(27).Left, top = P(27).Top;
     Board->MouseDown(TMouseButton::Right, CtrlKey, at.X, at.Y);
-    EXPECT_EQ(Board->Action, TMove::ActSelected);
+    EXPECT_EQ(Board->Action(), TAction::Selected);
     for (int i : {26, 27, 44, 45})
         EXPECT_EQ(P(i).Rotation, 1) << i;
     EXPECT_EQ(P(27).Left, left);
@@ -709,7 +709,7 @@ TEST_F(MoveTest, TheWheelTurnsAHeldGroupAndItStaysUnderTheMouse) {
     Board->MouseWheel(NoKeys, at.X, at.Y, -120);
     EXPECT_EQ(P(26).Rotation, 1);
     EXPECT_EQ(P(27).Rotation, 1);
-    EXPECT_EQ(Board->Action, TMove::ActDragPiece);
+    EXPECT_EQ(Board->Action(), TAction::DragPiece);
     // Held: no undo step of its own, the pick recorded one.
     EXPECT_EQ(Undo.Steps, std::vector<std::string>{"move pieces"});
     Board->MouseMove(NoKeys, at.X + 50, at.Y + 10);
@@ -841,7 +841,7 @@ TEST_F(MoveTrayTest, TheBandStaysInsideItsTrayAndSelectAllTakesEveryPiece) {
     Put(P(21), 1000, 300);
     Redraw();
     Board->MouseDown(TMouseButton::Left, NoKeys, 820, 130);
-    ASSERT_EQ(Board->Action, TMove::ActBand);
+    ASSERT_EQ(Board->Action(), TAction::Band);
     Board->MouseMove(NoKeys, 1300, 700);
     EXPECT_EQ(Board->Band.X1, 1091);
     EXPECT_EQ(Board->Band.Y1, 391);
@@ -850,7 +850,7 @@ TEST_F(MoveTrayTest, TheBandStaysInsideItsTrayAndSelectAllTakesEveryPiece) {
     Board->CancelMove();
 
     Board->SelectAllInTray(*Tray, TBoxes::KindAll);
-    EXPECT_EQ(Board->Action, TMove::ActSelected);
+    EXPECT_EQ(Board->Action(), TAction::Selected);
     EXPECT_EQ(Moving(), (std::vector<int>{20, 21}));
     Board->CancelMove();
     EXPECT_EQ(P(20).Left, 900);
@@ -859,10 +859,10 @@ TEST_F(MoveTrayTest, TheBandStaysInsideItsTrayAndSelectAllTakesEveryPiece) {
 
 TEST_F(MoveTrayTest, PressesOnTheTitleMoveTheTrayAndRightClicksOpenTheMenus) {
     Board->MouseDown(TMouseButton::Left, NoKeys, 900, 110);
-    EXPECT_NE(Board->Action, TMove::ActIdle);
+    EXPECT_NE(Board->Action(), TAction::Idle);
     Board->MouseMove(NoKeys, 880, 130);
     Board->MouseUp(TMouseButton::Left, NoKeys, 880, 130);
-    EXPECT_EQ(Board->Action, TMove::ActIdle);
+    EXPECT_EQ(Board->Action(), TAction::Idle);
     EXPECT_EQ(Tray->Left, 780);
     EXPECT_EQ(Tray->Top, 120);
 

@@ -235,7 +235,7 @@ TEST_F(MainBoardTest, DraggingAPieceWithTheMouseMovesItOnTheBoard) {
     EXPECT_EQ(piece->Left, 4);
     EXPECT_EQ(piece->Top, 4);
     EXPECT_EQ(piece->Tray, 0);
-    EXPECT_EQ(Board().Action, TMove::ActIdle);
+    EXPECT_EQ(Board().Action(), TAction::Idle);
     EXPECT_TRUE(Board().Modified);
 }
 
@@ -245,7 +245,7 @@ TEST_F(MainBoardTest, APressWithBothButtonsDownIsIgnored) {
     TFormPiece* piece = LoosePiece(at);
     ASSERT_NE(piece, nullptr);
     Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton | Qt::RightButton);
-    EXPECT_EQ(Board().Action, TMove::ActIdle);
+    EXPECT_EQ(Board().Action(), TAction::Idle);
     EXPECT_TRUE(Board().MovingList.empty());
     EXPECT_FALSE(Board().Holding);
 }
@@ -289,7 +289,7 @@ TEST_F(MainBoardTest, TheWheelAndThePieceMenuTurnAPiece) {
     EXPECT_EQ(piece->Rotation, before);
     // The piece floated only while its menu was open.
     EXPECT_TRUE(Board().MovingList.empty());
-    EXPECT_EQ(Board().Action, TMove::ActIdle);
+    EXPECT_EQ(Board().Action(), TAction::Idle);
 }
 
 TEST_F(MainBoardTest, ARightClickOnTheBackgroundOrATrayShowsItsMenu) {
@@ -637,7 +637,7 @@ TEST_P(MainBoardEndTest, SigtermEndsTheGameWithItsStateStored) {
         case TMoment::Drag:
             Mouse(QEvent::MouseButtonPress, held, Qt::LeftButton, Qt::LeftButton);
             Mouse(QEvent::MouseMove, held + QPoint(30, 30), Qt::NoButton, Qt::LeftButton);
-            EXPECT_EQ(Board().Action, TMove::ActDragPiece);
+            EXPECT_EQ(Board().Action(), TAction::DragPiece);
             ::raise(SIGTERM);
             break;
         case TMoment::Dialog:
@@ -656,7 +656,7 @@ TEST_P(MainBoardEndTest, SigtermEndsTheGameWithItsStateStored) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(std::filesystem::exists(SavedGamePath(path)));
     EXPECT_TRUE(std::filesystem::exists(config));
-    EXPECT_EQ(Board().Action, TMove::ActIdle);
+    EXPECT_EQ(Board().Action(), TAction::Idle);
     EXPECT_EQ(piece->Left, 4);
     EXPECT_EQ(piece->Top, 4);
 }

@@ -1166,7 +1166,7 @@ void TMainForm::CloseGame() {
     // Pieces still following the mouse go back to where they were lifted
     // (while the window can still paint them there).
     if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying &&
-        (jigsaw_->Action == TMove::ActDragPiece || jigsaw_->Action == TMove::ActDragSelection))
+        (jigsaw_->Action() == TAction::DragPiece || jigsaw_->Action() == TAction::DragSelection))
         jigsaw_->CancelMove();
     close();
     if (!closed_) {
