@@ -78,7 +78,9 @@ constexpr const char* TurnsQuestion =
 TJigsaw::TJigsaw(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
                  TBoardHost& host, const TPieceTemplates& templates)
     : TMove(header, info, settings, host), FTemplates(templates), FRecord(info),
-      FOpen(*this, info, templates) {}
+      FOpen(*this, info, templates) {
+    Undo = &FHistory;
+}
 
 TJigsaw::~TJigsaw() = default;
 
@@ -221,6 +223,7 @@ TFileResult TJigsaw::OpenForPlay(const std::string& path, const TStartChoices& c
     if (FMode == ModePlaying)
         CloseGame();
     FreeGame();
+    FHistory.Clear();
     const bool resume = LowerExtension(path) == ".jss";
     SetMode(ModePlaying);
     Mural().ForgetPicture();
@@ -618,16 +621,23 @@ void TJigsaw::EditTimer() {
 void TJigsaw::EditPieceSize() {
     if (FMode != ModePlaying || Count() == 0)
         return;
-    RecordUndo("size/shape");
+    // Recorded only when the dialog changed something, so a cancel keeps the
+    // redo list.
+    if (Undo)
+        Undo->PrepareUndo("size/shape");
     TJigsawHeader& h = Header();
     const int16_t scale = h.Scale;
     const uint16_t oddness = h.Oddness;
     const int32_t style = h.Style;
     const int16_t funPieces = h.FunPieces;
-    if (Host().EditPieceSize())
-        return;
+    const bool applied = Host().EditPieceSize();
     if (h.Scale == scale && h.Oddness == oddness && h.Style == style && h.FunPieces == funPieces)
         return;
+    if (applied) {
+        if (Undo)
+            Undo->CommitUndo();
+        return;
+    }
     h.Oddness = oddness;
     h.Style = style;
     h.FunPieces = funPieces;

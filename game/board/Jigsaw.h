@@ -4,6 +4,7 @@
 #include "game/board/BoardInput.h"
 #include "game/board/JigsawOpen.h"
 #include "game/board/Move.h"
+#include "game/board/Undo.h"
 #include "game/format/FileResult.h"
 #include "game/pieces/PieceTemplate.h"
 
@@ -19,6 +20,19 @@ struct TStartChoices {
     int FunPieces = -1; // -1 keeps
     int Difficulty = 0;
     int Scale = 0; // percent
+};
+
+class TJigsaw;
+
+// Undo's view of the board: the snapshots the board takes and restores.
+class TJigsawUndoState : public TUndoState {
+  public:
+    explicit TJigsawUndoState(TJigsaw& board) : FBoard(board) {}
+    void SaveUndoState(TUndoEvent& event) override;
+    void RestoreUndoState(const TUndoEvent& event) override;
+
+  private:
+    TJigsaw& FBoard;
 };
 
 // The board object of the one open jigsaw: its modes, new game and resume,
@@ -98,6 +112,15 @@ class TJigsaw : public TMove {
     // The board picture the pieces were cut from (the ghost picture).
     const TMyBitmap& BoardPicture() const;
 
+    // The last ten steps, for the Undo and Redo commands; emptied whenever a
+    // jigsaw is opened. It is the board's undo sink unless one is set.
+    TUndo& History() { return FHistory; }
+    // The whole game as a snapshot, and back. Restoring keeps the clock, the
+    // cheat count, auto-solved and a lapsed time limit as they are now: a
+    // step taken back does not take back time played or help used.
+    void SaveUndoState(TUndoEvent& event);
+    void RestoreUndoState(const TUndoEvent& event);
+
     // The "Rotating Pieces" command. Switching off while a game holds turned
     // pieces asks first: Yes turns them all upright, No keeps the option on.
     // Returns the option as it now stands.
@@ -142,4 +165,6 @@ class TJigsaw : public TMove {
     int32_t FViewWidth = 0, FViewHeight = 0;
     TMyBitmap FRescaled; // the board picture after a rescale
     bool FUseRescaled = false;
+    TJigsawUndoState FUndoState{*this};
+    TUndo FHistory{FUndoState};
 };

@@ -30,12 +30,17 @@ void TUndo::Snapshot(TUndoEvent& event, TUndoKind kind) {
 }
 
 void TUndo::Record(TUndoKind kind) {
+    Snapshot(FPending, kind);
+    Push();
+}
+
+void TUndo::Push() {
     if (FRedoCount > 0) {
         FWriteIndex = FCurrentIndex;
         FUndoCount -= FRedoCount;
         FRedoCount = 0;
     }
-    Snapshot(FEvents[FWriteIndex], kind);
+    std::swap(FEvents[FWriteIndex], FPending);
     FUndoCount = std::min(FUndoCount + 1, Slots);
     FWriteIndex = FCurrentIndex = Wrap(FWriteIndex + 1);
     Notify();
@@ -46,6 +51,16 @@ void TUndo::RecordUndo(const std::string& kind) {
     assert(known && "the board records undo steps by their kind names");
     if (known)
         Record(*known);
+}
+
+void TUndo::PrepareUndo(const std::string& kind) {
+    const std::optional<TUndoKind> known = UndoKindByName(kind);
+    assert(known && "the board records undo steps by their kind names");
+    Snapshot(FPending, known.value_or(TUndoKind::SizeShape));
+}
+
+void TUndo::CommitUndo() {
+    Push();
 }
 
 void TUndo::Undo() {

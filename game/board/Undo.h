@@ -59,6 +59,8 @@ class TUndo : public TUndoSink {
     // undone and not redone are dropped.
     void Record(TUndoKind kind);
     void RecordUndo(const std::string& kind) override;
+    void PrepareUndo(const std::string& kind) override;
+    void CommitUndo() override;
     void Undo();
     void Redo();
     // Forgets everything (a jigsaw was opened).
@@ -78,11 +80,14 @@ class TUndo : public TUndoSink {
   private:
     static int Wrap(int index) { return (index % Slots + Slots) % Slots; }
     void Snapshot(TUndoEvent& event, TUndoKind kind);
+    // Takes the snapshot in FPending as the next step.
+    void Push();
     void Notify();
 
     TUndoState& FState;
     std::array<TUndoEvent, Slots> FEvents;
-    TUndoEvent FExtra; // the state shown when undoing started
+    TUndoEvent FExtra;   // the state shown when undoing started
+    TUndoEvent FPending; // a prepared step
     int FWriteIndex = 0, FCurrentIndex = 0;
     int FUndoCount = 0, FRedoCount = 0;
 };

@@ -10,4 +10,12 @@ class TUndoSink {
   public:
     virtual ~TUndoSink() = default;
     virtual void RecordUndo(const std::string& kind) = 0;
+    // For a step that may turn out to change nothing (a dialog the player
+    // can cancel): the snapshot is taken by PrepareUndo and becomes a step
+    // only at CommitUndo, so a cancel keeps the redo list.
+    virtual void PrepareUndo(const std::string& kind) { FPrepared = kind; }
+    virtual void CommitUndo() { RecordUndo(FPrepared); }
+
+  private:
+    std::string FPrepared;
 };

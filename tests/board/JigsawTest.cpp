@@ -510,7 +510,7 @@ TEST_F(JigsawGame, PieceSizeCancelPutsTheOldSizeBack) {
 
     dialog.NewScale = 80;
     board.EditPieceSize();
-    EXPECT_EQ(undo.Kinds, std::vector<std::string>{"size/shape"});
+    EXPECT_TRUE(undo.Kinds.empty()); // a cancelled dialog leaves no step to undo
     EXPECT_EQ(header.Scale, scale);
     EXPECT_EQ(header.BoardWidth, width);
     EXPECT_EQ(header.Oddness, oddness);

@@ -1,0 +1,135 @@
+// Undo snapshots of the board: the header and board record, every piece's
+// state and the trays, in the order of a saved game's blocks.
+
+#include "game/board/Jigsaw.h"
+#include "game/format/ByteReader.h"
+#include "game/format/ByteWriter.h"
+#include "game/platform/Messages.h"
+
+#include <cassert>
+
+namespace {
+
+constexpr const char* GraphicsError =
+    "Insufficient graphics resources to set such a large piece size - reducing the number of "
+    "Windows desktop colors may help. Setting scale factor back to 100%...";
+
+// The parts of the header and board record that describe the file, not the
+// game: a snapshot never moves them.
+void KeepFileOffsets(const TJigsawHeader& now, TJigsawHeader& h, const TBoardInfo& nowInfo,
+                     TBoardInfo& info) {
+    h.PictureOffset = now.PictureOffset;
+    h.PiecesOffset = now.PiecesOffset;
+    h.ProgressOffset = now.ProgressOffset;
+    h.MaskOffset = now.MaskOffset;
+    h.MaskSize = now.MaskSize;
+    h.JpegOffset = now.JpegOffset;
+    info.TraysOffset = nowInfo.TraysOffset;
+    info.TrayOfPieceOffset = nowInfo.TrayOfPieceOffset;
+}
+
+// Time played and help used stay as they are: undoing a step does not take
+// them back, nor bring back a time limit that has run out.
+void KeepCounters(const TJigsawHeader& now, TJigsawHeader& h, const TBoardInfo& nowInfo,
+                  TBoardInfo& info) {
+    h.PlaySeconds = now.PlaySeconds;
+    h.CheatCount = now.CheatCount;
+    h.AutoSolved = now.AutoSolved;
+    info.TimeUp = nowInfo.TimeUp;
+}
+
+bool CutDiffers(const TUndoEvent& e, const TJigsawHeader& h) {
+    return e.Scale != h.Scale || e.Oddness != h.Oddness || e.Style != h.Style ||
+           e.FunPieces != h.FunPieces;
+}
+
+} // namespace
+
+void TJigsawUndoState::SaveUndoState(TUndoEvent& event) {
+    FBoard.SaveUndoState(event);
+}
+
+void TJigsawUndoState::RestoreUndoState(const TUndoEvent& event) {
+    FBoard.RestoreUndoState(event);
+}
+
+void TJigsaw::SaveUndoState(TUndoEvent& event) {
+    TJigsawHeader h = Header();
+    h.GhostCentreX = Mural().GhostCentreX();
+    h.GhostCentreY = Mural().GhostCentreY();
+    TBoardInfo info = Info();
+    info.TrayCount = static_cast<uint16_t>(TrayListCount());
+    info.BoardColour = Mural().BoardColour();
+    const std::vector<TTrayRecord> trays = StoreTrays();
+    for (int i = 1; i < TrayListCount(); ++i)
+        for (TFormPiece* piece : TrayAtIndex(i).Pieces)
+            StoreScaleFree(*piece, TrayAtIndex(i).InnerRect());
+
+    TByteWriter out(event.State);
+    EncodeJigsawHeader(h, out);
+    EncodeBoardInfo(info, out);
+    SavePieceStates(out);
+    for (const TTrayRecord& tray : trays)
+        EncodeTrayRecord(tray, out);
+    event.RotationOn = RotationOption;
+    event.Scale = h.Scale;
+    event.Oddness = h.Oddness;
+    event.Style = h.Style;
+    event.FunPieces = h.FunPieces;
+}
+
+void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
+    if (FMode != ModePlaying || Count() == 0)
+        return;
+    TByteReader in(event.State.data(), event.State.size());
+    TJigsawHeader h = DecodeJigsawHeader(in);
+    TBoardInfo info = DecodeBoardInfo(in);
+    const bool cutChanged = CutDiffers(event, Header());
+    KeepFileOffsets(Header(), h, Info(), info);
+    KeepCounters(Header(), h, Info(), info);
+
+    ResetPointer();
+    const bool piecesRead = LoadPieceStates(in);
+    assert(piecesRead && "a snapshot holds every piece of the game it was taken of");
+    if (!piecesRead)
+        return;
+    std::vector<TTrayRecord> trays;
+    for (int i = 1; i < info.TrayCount && in.Ok(); ++i)
+        trays.push_back(DecodeTrayRecord(in));
+    Header() = h;
+    Info() = info;
+    Mural().SetGhostCentre(h.GhostCentreX, h.GhostCentreY);
+    Mural().SetBoardColour(info.BoardColour);
+
+    ResetTrays(Board().BoundsRect());
+    RestoreTrays(trays);
+    for (TFormPiece& piece : Records()) {
+        TBox* tray = FindTray(piece.Tray);
+        PlaceFromScaleFree(piece, tray ? tray->InnerRect() : Board().InnerRect());
+    }
+    UpdateJoinedSides();
+
+    RotationOption = event.RotationOn;
+    if (SetRotationOption)
+        SetRotationOption(event.RotationOn);
+    LastTurned = -1;
+    TPieceList turning;
+    for (TFormPiece& piece : Records())
+        if (piece.PendingTurn != 0)
+            turning.push_back(&piece);
+    ApplyPendingTurns(turning, 0, true);
+
+    if (cutChanged && !Rescale(event.Scale)) {
+        Messages::Show(TMsgKind::Error, GraphicsError);
+        Rescale(100);
+    } else if (!cutChanged) {
+        LayoutPlayArea(ViewWidth(), ViewHeight());
+    }
+    for (int i = 0; i < TrayListCount(); ++i)
+        SortTray(TrayAtIndex(i));
+    UpdateAtHomeByChunk();
+    Modified = true;
+    Drawing().RenderBackground();
+    Host().TraysChanged();
+    Host().InvalidateBoard(Rect(0, 0, ViewWidth(), ViewHeight()));
+}
