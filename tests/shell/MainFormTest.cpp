@@ -92,7 +92,6 @@ TEST_F(MainFormTest, HasTheComponentsOfTheLayout) {
     form->show();
     EXPECT_EQ(form->windowTitle(), "Tesserama");
     EXPECT_EQ(form->minimumSize(), QSize(500, 350));
-    EXPECT_EQ(MainForm, form.get());
     const struct {
         const char* name;
         int width, height; // -1: follows the window
@@ -258,21 +257,21 @@ TEST_F(MainFormTest, StatusLineShowsTheLongHintAndProgress) {
     QWidget* solved = form->findChild<QWidget*>("SolvedStatus");
     QStatusTipEvent tip(solved->statusTip());
     QApplication::sendEvent(solved, &tip);
-    EXPECT_EQ(form->StatusText(), "Number of pieces solved out of total");
-    form->ShowHint("Back|Go back to the opening screen");
-    EXPECT_EQ(form->StatusText(), "Go back to the opening screen");
+    EXPECT_EQ(form->Host().StatusText(), "Number of pieces solved out of total");
+    form->Host().ShowHint("Back|Go back to the opening screen");
+    EXPECT_EQ(form->Host().StatusText(), "Go back to the opening screen");
 
     const QProgressBar* bar = form->findChild<QProgressBar*>("ProgBar");
     EndProgress();
     Progress(0, 4, "Drawing: ");
-    EXPECT_EQ(form->StatusText(), "Drawing: ");
+    EXPECT_EQ(form->Host().StatusText(), "Drawing: ");
     EXPECT_TRUE(bar->isVisible());
     Progress(2, 4, "Drawing: ");
     EXPECT_EQ(bar->value(), 50);
     Progress(4, 4, "Drawing: ");
     EXPECT_FALSE(bar->isVisible());
     EndProgress();
-    EXPECT_EQ(form->StatusText(), "");
+    EXPECT_EQ(form->Host().StatusText(), "");
     form->close();
 }
 
@@ -526,7 +525,7 @@ TEST_F(MainFormTest, QuestionsOfferTheButtonsTheirTextsName) {
             else
                 box.reject();
         });
-        EXPECT_EQ(form->Ask("Press Ok to delete this folder.", c.buttons), c.answer);
+        EXPECT_EQ(form->Host().Ask("Press Ok to delete this folder.", c.buttons), c.answer);
         EXPECT_EQ(shown, c.shown);
     }
     form->close();
