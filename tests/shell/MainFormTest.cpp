@@ -1,4 +1,5 @@
 #include "game/shell/ui/MainForm.h"
+#include "game/shell/ui/WindowLayout.h"
 
 #include "game/install/InstallMarker.h"
 #include "game/making/MakeJigsaw.h"
@@ -339,7 +340,7 @@ TEST_F(MainFormTest, BarsDockOnTheSidesTheConfigurationNamesAndAreWrittenBack) {
                 break;
             }
             EXPECT_EQ(side >= 3 ? r.width() : r.height(), thickness);
-            EXPECT_EQ(form->BarSide(bar), side);
+            EXPECT_EQ(form->Layout().BarSide(bar), side);
         };
         check(tool, c.tool, 41);
         check(&trays, c.trays, TTrayBar::Height);

@@ -28,7 +28,6 @@
 #include "game/platform/Product.h"
 #include "game/platform/Wallpaper.h"
 #include "game/shell/CommandLine.h"
-#include "game/shell/Reachable.h"
 #include "game/shell/ui/BoardMenus.h"
 #include "game/shell/ui/ChooseMenu.h"
 #include "game/shell/ui/JigsawMaking.h"
@@ -36,6 +35,7 @@
 #include "game/shell/ui/SplashForm.h"
 #include "game/shell/ui/StatusPictures.h"
 #include "game/shell/ui/TrayBar.h"
+#include "game/shell/ui/WindowLayout.h"
 #include "game/widgets/Gui.h"
 #include "game/widgets/Skin.h"
 #include "game/widgets/ui/MyButton.h"
@@ -48,7 +48,6 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -59,7 +58,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressBar>
-#include <QScreen>
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QStatusTipEvent>
@@ -76,13 +74,6 @@
 namespace {
 
 const char* const Options = "Options";
-const QSize DesignedSize(831, 591);
-const QSize MinimumSize(500, 350);
-constexpr int FarAway = 1 << 20;
-constexpr int SpeedBarThickness = 41;
-
-enum TStoredState { StateNormal = 0, StateMinimised = 1, StateMaximised = 2 };
-
 void SetHint(QWidget* widget, const QString& hint) {
     widget->setToolTip(ShortHint(hint));
     widget->setStatusTip(LongHint(hint));
@@ -100,22 +91,6 @@ QWidget* Bar(QWidget* parent, const char* name, int height) {
     bar->setFixedHeight(height);
     bar->setAutoFillBackground(true);
     return bar;
-}
-
-QList<QRect> ScreenRects() {
-    QList<QRect> rects;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary)
-        rects.append(primary->geometry());
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen != primary)
-            rects.append(screen->geometry());
-    return rects;
-}
-
-QRect PrimaryRect() {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    return primary ? primary->geometry() : QRect(QPoint(), DesignedSize);
 }
 
 } // namespace
@@ -179,15 +154,15 @@ void TMainForm::FormCreate() {
 
 void TMainForm::CreateComponents() {
     setObjectName("MainForm");
-    resize(DesignedSize);
-    setMinimumSize(MinimumSize);
+    resize(TWindowLayout::DesignedSize);
+    setMinimumSize(TWindowLayout::MinimumSize);
     auto* client = new QWidget(this);
     client->setObjectName("ClientArea");
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    SpeedBar = Bar(client, "SpeedBar", SpeedBarThickness);
+    SpeedBar = Bar(client, "SpeedBar", TWindowLayout::ToolBarThickness);
     SpeedBar->hide(); // shown only while a jigsaw is played
     CreateSpeedBar(SpeedBar);
     PaintBox1 = new TPaintBox(client);
@@ -201,17 +176,9 @@ void TMainForm::CreateComponents() {
         menus_->PopupIcon(tray, global);
     };
     CreateHost();
-    // The bars dock on any side of the board, which sits in the middle of
-    // a grid.
-    barGrid_ = new QGridLayout;
-    barGrid_->setContentsMargins(0, 0, 0, 0);
-    barGrid_->setSpacing(0);
-    barGrid_->addWidget(PaintBox1, 2, 2);
-    barGrid_->setRowStretch(2, 1);
-    barGrid_->setColumnStretch(2, 1);
-    DockBar(SpeedBar, SideTop);
-    DockBar(BoxBar, SideBottom);
-    layout->addLayout(barGrid_, 1);
+    // The bars dock on any side of the board.
+    layout_ = std::make_unique<TWindowLayout>(*this, *PaintBox1, *SpeedBar, *BoxBar);
+    layout->addLayout(layout_->Grid(), 1);
     layout->addWidget(host_->CreateStatusLine());
     setCentralWidget(client);
 
@@ -248,47 +215,6 @@ void TMainForm::CreateHost() {
             break;
         }
     };
-}
-
-void TMainForm::DockBar(QWidget* bar, int side) {
-    const bool vertical = side == SideLeft || side == SideRight;
-    barGrid_->removeWidget(bar);
-    if (bar == BoxBar) {
-        BoxBar->SetVertical(vertical);
-        boxBarSide_ = side;
-    } else {
-        // The toolbar's row of buttons becomes a column at the sides.
-        if (auto* row = qobject_cast<QBoxLayout*>(bar->layout()))
-            row->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-        bar->setMinimumSize(0, 0);
-        bar->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        if (vertical)
-            bar->setFixedWidth(SpeedBarThickness);
-        else
-            bar->setFixedHeight(SpeedBarThickness);
-        toolBarSide_ = side;
-    }
-    // Rows and columns 0 and 4 hold the toolbar, 1 and 3 the tray bar, so
-    // that the tray bar lies nearer the board when both share a side.
-    const int outer = bar == BoxBar ? 1 : 0;
-    switch (side) {
-    case SideLeft:
-        barGrid_->addWidget(bar, 2, outer);
-        break;
-    case SideRight:
-        barGrid_->addWidget(bar, 2, 4 - outer);
-        break;
-    case SideBottom:
-        barGrid_->addWidget(bar, 4 - outer, 0, 1, 5);
-        break;
-    default:
-        barGrid_->addWidget(bar, outer, 0, 1, 5);
-        break;
-    }
-}
-
-int TMainForm::BarSide(const QWidget* bar) const {
-    return bar == BoxBar ? boxBarSide_ : toolBarSide_;
 }
 
 void TMainForm::CreateHiddenImages() {
@@ -451,7 +377,7 @@ void TMainForm::FormShow() {
         return;
     LensPanel->hide();
     ReadConfig();
-    ReadWindowConfig();
+    layout_->ReadWindowConfig(*config_, centred_);
     CreateBoard();
     ShowPlayBars(false);
     ready_ = true;
@@ -476,8 +402,8 @@ void TMainForm::ReadConfig() {
     mysteryItem_->setChecked(settings_.MysteryMode);
     skin_->SkinsOn = configValues_.SkinsEnabled;
     skin_->Apply(configValues_.SkinFile, configValues_.TextureFile);
-    DockBar(SpeedBar, configValues_.ToolBarAlign);
-    DockBar(BoxBar, configValues_.BoxBarAlign);
+    layout_->DockBar(SpeedBar, configValues_.ToolBarAlign);
+    layout_->DockBar(BoxBar, configValues_.BoxBarAlign);
 }
 
 void TMainForm::WriteConfig() {
@@ -488,10 +414,10 @@ void TMainForm::WriteConfig() {
         configValues_.ControlPanelX = folders_->Panel.Left;
         configValues_.ControlPanelY = folders_->Panel.Top + folders_->ScrollTop();
     }
-    configValues_.ToolBarAlign = toolBarSide_;
-    configValues_.BoxBarAlign = boxBarSide_;
+    configValues_.ToolBarAlign = layout_->BarSide(SpeedBar);
+    configValues_.BoxBarAlign = layout_->BarSide(BoxBar);
     Config::Write(*config_, history_, configValues_, settings_);
-    WriteWindowConfig();
+    layout_->WriteWindowConfig(*config_);
 }
 
 void TMainForm::CreateOpeningScreen() {
@@ -712,58 +638,6 @@ void TMainForm::RebuildOpeningScreen() {
         return;
     folders_->Rebuild(true, true);
     RedrawOpeningScreen();
-}
-
-void TMainForm::ReadWindowConfig() {
-    const QRect screen = PrimaryRect();
-    QRect desktop;
-    for (const QRect& rect : ScreenRects())
-        desktop |= rect;
-    // A hand-edited size could ask for a window no screen can hold.
-    const int width =
-        std::clamp(config_->ReadInteger(Options, "Width", screen.width() * 90 / 100),
-                   MinimumSize.width(), std::max(MinimumSize.width(), desktop.width()));
-    const int height =
-        std::clamp(config_->ReadInteger(Options, "Height", screen.height() * 90 / 100),
-                   MinimumSize.height(), std::max(MinimumSize.height(), desktop.height()));
-    // Far-off positions are brought back below; huge ones would overflow first.
-    const auto place = [](int value) { return std::clamp(value, -FarAway, FarAway); };
-    QRect bounds(place(config_->ReadInteger(Options, "Left", screen.width() * 5 / 100)),
-                 place(config_->ReadInteger(Options, "Top", screen.height() * 5 / 100)), width,
-                 height);
-    if (centred_)
-        bounds.moveCenter(screen.center());
-    setGeometry(bounds);
-    KeepOnScreen(this);
-    const int state = config_->ReadInteger(Options, "WindowState", StateMaximised);
-    // A window stored minimised comes back normal.
-    setWindowState(state == StateMaximised ? Qt::WindowMaximized : Qt::WindowNoState);
-}
-
-void TMainForm::WriteWindowConfig() {
-    const Qt::WindowStates state = windowState();
-    const bool normal =
-        !(state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-    QRect bounds = normal ? geometry() : normalGeometry();
-    if (!bounds.isValid())
-        bounds = geometry();
-    config_->WriteInteger(Options, "Left", bounds.left());
-    config_->WriteInteger(Options, "Top", bounds.top());
-    config_->WriteInteger(Options, "Width", bounds.width());
-    config_->WriteInteger(Options, "Height", bounds.height());
-    config_->WriteInteger(Options, "WindowState",
-                          state & Qt::WindowMinimized   ? StateMinimised
-                          : state & Qt::WindowMaximized ? StateMaximised
-                                                        : StateNormal);
-    config_->UpdateFile();
-}
-
-void TMainForm::KeepOnScreen(QWidget* window) {
-    // What the player sees and grabs is the frame; move() places the frame.
-    const QRect bounds = window->frameGeometry();
-    const QRect reachable = KeepReachable(bounds, ScreenRects());
-    if (reachable != bounds)
-        window->move(reachable.topLeft());
 }
 
 void TMainForm::Timer1Timer() {

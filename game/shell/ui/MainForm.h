@@ -31,7 +31,6 @@ class TJigFolders;
 class TJigNode;
 class TOpeningMenus;
 class TChooseMenu;
-class QGridLayout;
 class TJigPanel;
 class TOpeningScreen;
 class TBoardMenus;
@@ -43,6 +42,7 @@ class TSkin;
 class TPaintBox;
 class TSplashForm;
 class TJigsawMaking;
+class TWindowLayout;
 
 // The game's one main window: the opening screen and the jigsaw board are
 // drawn into PaintBox1, with the toolbar above and the tray bar and status
@@ -65,18 +65,10 @@ class TMainForm : public QMainWindow {
     const THistory& History() const { return history_; }
     void AddToHistory(const std::string& file, const std::string& title);
     void RemoveFromHistory(const std::string& file);
-    // Sides of the board a bar docks on, as stored in the configuration.
-    enum TBarSide { SideTop = 1, SideBottom = 2, SideLeft = 3, SideRight = 4 };
-    // Docks the toolbar or the tray bar on a side; at the left or right its
-    // row of buttons becomes a column.
-    void DockBar(QWidget* bar, int side);
-    int BarSide(const QWidget* bar) const;
     // Plays history entry 1..8 from its folder on the opening screen.
     void MRU1Click(int entry);
 
     void ShowHelp(int context);
-    // Moves a floating window back on screen when too little of it shows.
-    static void KeepOnScreen(QWidget* window);
 
     // Closes the game the normal way (configuration written) and ends the
     // event loop even under a modal dialog: the end of the session, a
@@ -124,6 +116,8 @@ class TMainForm : public QMainWindow {
     TJigsawMaking& Making() { return *making_; }
     // The board's way to the windows: status line, messages, dialogs.
     TMainHost& Host() { return *host_; }
+    // The window's bounds and the docking of its bars.
+    TWindowLayout& Layout() { return *layout_; }
 
   protected:
     bool event(QEvent* event) override;
@@ -150,8 +144,6 @@ class TMainForm : public QMainWindow {
     void CreateHiddenImages();
     void CreateMenus();
     void UpdateHistoryMenu();
-    void ReadWindowConfig();
-    void WriteWindowConfig();
     void CreateSpeedBar(QWidget* parent);
     void CreateBoard();
     void CreateOpeningScreen();
@@ -187,8 +179,7 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TOpeningScreen> opening_;
     std::unique_ptr<TOpeningMenus> openingMenus_;
     std::unique_ptr<TChooseMenu> chooseMenu_;
-    QGridLayout* barGrid_ = nullptr; // the board and the bars docked around it
-    int toolBarSide_ = SideTop, boxBarSide_ = SideBottom;
+    std::unique_ptr<TWindowLayout> layout_;
     TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists
     QAction* rotationItem_ = nullptr; // "&Rotating Pieces"
     QAction* mysteryItem_ = nullptr;  // "M&ystery Mode"
