@@ -75,7 +75,7 @@ class ChooseMenuTest : public ::testing::Test {
     void Open() {
         form = std::make_unique<TMainForm>(QStringList{"jigsawgame"});
         Messages::SetHandler([](TMsgKind, const std::string&) {});
-        form->SetAskBox([this](const QString& text, TAskButtons) {
+        form->Host().SetAskBox([this](const QString& text, TAskButtons) {
             questions.push_back(text.toStdString());
             const TAnswer answer = answers.empty() ? TAnswer::Yes : answers.front();
             if (!answers.empty())

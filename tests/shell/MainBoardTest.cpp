@@ -53,7 +53,7 @@ class MainBoardTest : public ::testing::Test {
         form = std::make_unique<TMainForm>(QStringList{"jigsawgame"});
         Messages::SetHandler(
             [this](TMsgKind, const std::string& text) { messages.push_back(text); });
-        form->SetAskBox([this](const QString& text, TAskButtons buttons) {
+        form->Host().SetAskBox([this](const QString& text, TAskButtons buttons) {
             questions.emplace_back(text.toStdString(), buttons);
             if (answers.empty())
                 return TAnswer::Yes;
@@ -255,16 +255,16 @@ TEST_F(MainBoardTest, KeysAndAChangedShiftOnAMoveReachTheKeyHint) {
     const QString hint = "Mouse: Left=Fetch neighbor, Right=Show neighbor";
     QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &shiftDown);
-    EXPECT_EQ(form->StatusText(), hint);
+    EXPECT_EQ(form->Host().StatusText(), hint);
     QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
     QApplication::sendEvent(form.get(), &shiftUp);
-    EXPECT_NE(form->StatusText(), hint);
+    EXPECT_NE(form->Host().StatusText(), hint);
 
     // No key event at all: the move carries the new modifier state.
     const QPoint free = FreePoint();
     Mouse(QEvent::MouseMove, free, Qt::NoButton, Qt::NoButton);
     Mouse(QEvent::MouseMove, free + QPoint(1, 0), Qt::NoButton, Qt::NoButton, Qt::ShiftModifier);
-    EXPECT_EQ(form->StatusText(), hint);
+    EXPECT_EQ(form->Host().StatusText(), hint);
 }
 
 TEST_F(MainBoardTest, TheWheelAndThePieceMenuTurnAPiece) {
@@ -354,7 +354,7 @@ TEST_F(MainBoardTest, StatusPanelsShowWhatTheBoardSaysAfterAClockTick) {
     Board().Info().TimeLimit = 600;
     shown = Board().TimerText();
     Board().ClockTick();
-    EXPECT_EQ(form->AlarmState(), TAlarmState::Set);
+    EXPECT_EQ(form->Host().AlarmState(), TAlarmState::Set);
     EXPECT_TRUE(alarm->isVisible());
     EXPECT_EQ(timer->width(), 126);
     EXPECT_EQ(timer->text().toStdString(), shown);
@@ -366,7 +366,7 @@ TEST_F(MainBoardTest, StatusPanelsShowWhatTheBoardSaysAfterAClockTick) {
     // At the limit the alarm rings once and the time's-up message shows.
     Board().Header().PlaySeconds = 600;
     Board().ClockTick();
-    EXPECT_EQ(form->AlarmState(), TAlarmState::Expired);
+    EXPECT_EQ(form->Host().AlarmState(), TAlarmState::Expired);
     EXPECT_EQ(Child<QLabel>("TimPaintBox")->pixmap().toImage(),
               Child<QLabel>("AlarmRingImg")->pixmap().toImage());
     ASSERT_EQ(messages.size(), 1u);

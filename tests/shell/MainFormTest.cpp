@@ -1,4 +1,5 @@
 #include "game/shell/ui/MainForm.h"
+#include "game/shell/ui/WindowLayout.h"
 
 #include "game/install/InstallMarker.h"
 #include "game/making/MakeJigsaw.h"
@@ -92,7 +93,6 @@ TEST_F(MainFormTest, HasTheComponentsOfTheLayout) {
     form->show();
     EXPECT_EQ(form->windowTitle(), "Tesserama");
     EXPECT_EQ(form->minimumSize(), QSize(500, 350));
-    EXPECT_EQ(MainForm, form.get());
     const struct {
         const char* name;
         int width, height; // -1: follows the window
@@ -258,21 +258,21 @@ TEST_F(MainFormTest, StatusLineShowsTheLongHintAndProgress) {
     QWidget* solved = form->findChild<QWidget*>("SolvedStatus");
     QStatusTipEvent tip(solved->statusTip());
     QApplication::sendEvent(solved, &tip);
-    EXPECT_EQ(form->StatusText(), "Number of pieces solved out of total");
-    form->ShowHint("Back|Go back to the opening screen");
-    EXPECT_EQ(form->StatusText(), "Go back to the opening screen");
+    EXPECT_EQ(form->Host().StatusText(), "Number of pieces solved out of total");
+    form->Host().ShowHint("Back|Go back to the opening screen");
+    EXPECT_EQ(form->Host().StatusText(), "Go back to the opening screen");
 
     const QProgressBar* bar = form->findChild<QProgressBar*>("ProgBar");
     EndProgress();
     Progress(0, 4, "Drawing: ");
-    EXPECT_EQ(form->StatusText(), "Drawing: ");
+    EXPECT_EQ(form->Host().StatusText(), "Drawing: ");
     EXPECT_TRUE(bar->isVisible());
     Progress(2, 4, "Drawing: ");
     EXPECT_EQ(bar->value(), 50);
     Progress(4, 4, "Drawing: ");
     EXPECT_FALSE(bar->isVisible());
     EndProgress();
-    EXPECT_EQ(form->StatusText(), "");
+    EXPECT_EQ(form->Host().StatusText(), "");
     form->close();
 }
 
@@ -340,7 +340,7 @@ TEST_F(MainFormTest, BarsDockOnTheSidesTheConfigurationNamesAndAreWrittenBack) {
                 break;
             }
             EXPECT_EQ(side >= 3 ? r.width() : r.height(), thickness);
-            EXPECT_EQ(form->BarSide(bar), side);
+            EXPECT_EQ(form->Layout().BarSide(bar), side);
         };
         check(tool, c.tool, 41);
         check(&trays, c.trays, TTrayBar::Height);
@@ -526,7 +526,7 @@ TEST_F(MainFormTest, QuestionsOfferTheButtonsTheirTextsName) {
             else
                 box.reject();
         });
-        EXPECT_EQ(form->Ask("Press Ok to delete this folder.", c.buttons), c.answer);
+        EXPECT_EQ(form->Host().Ask("Press Ok to delete this folder.", c.buttons), c.answer);
         EXPECT_EQ(shown, c.shown);
     }
     form->close();

@@ -13,6 +13,7 @@
 #include "game/platform/Wallpaper.h"
 #include "game/shell/JigFolders.h"
 #include "game/shell/JigNode.h"
+#include "game/shell/ui/JigsawMaking.h"
 #include "game/shell/ui/MainForm.h"
 #include "game/widgets/Gui.h"
 #include "game/widgets/ui/MyButton.h"
@@ -64,8 +65,8 @@ class MakeJigsawTest : public ::testing::Test {
         form = std::make_unique<TMainForm>(QStringList{"jigsawgame"});
         Messages::SetHandler(
             [this](TMsgKind, const std::string& text) { messages.push_back(text); });
-        form->SetAskBox([](const QString&, TAskButtons) { return TAnswer::Yes; });
-        form->ChoosePictureFile = [this](const QString& folder, QString& file) {
+        form->Host().SetAskBox([](const QString&, TAskButtons) { return TAnswer::Yes; });
+        form->Making().ChoosePictureFile = [this](const QString& folder, QString& file) {
             lookedIn = folder.toStdString();
             file = QString::fromStdString(picture);
             return true;
@@ -73,11 +74,11 @@ class MakeJigsawTest : public ::testing::Test {
         form->resize(900, 700);
         form->show();
         QApplication::processEvents();
-        ASSERT_NE(form->Maker(), nullptr);
-        form->GenerateDlg()->ShowError = [this](const QString& text) {
+        ASSERT_NE(form->Making().Maker(), nullptr);
+        form->Making().GenerateDlg()->ShowError = [this](const QString& text) {
             messages.push_back(text.toStdString());
         };
-        form->NewDlg()->ShowMessage = [this](const QString& text) {
+        form->Making().NewDlg()->ShowMessage = [this](const QString& text) {
             messages.push_back(text.toStdString());
         };
     }
@@ -98,7 +99,7 @@ class MakeJigsawTest : public ::testing::Test {
     // OK in the make-a-jigsaw dialog; the information dialog saves as
     // `file` with filter, typing title and description first.
     void Save(const std::string& file, int filter = 1, const QString& title = {}) {
-        form->NewDlg()->ChooseFile = [this, file, filter](QString& path, int& chosen) {
+        form->Making().NewDlg()->ChooseFile = [this, file, filter](QString& path, int& chosen) {
             offered.push_back(path.toStdString());
             path = QString::fromStdString(file);
             chosen = filter;
@@ -112,7 +113,7 @@ class MakeJigsawTest : public ::testing::Test {
             if (dialog.isVisible()) // the folder message: once more, then give up
                 dialog.reject();
         });
-        form->GenerateDlg()->OKBtn->click();
+        form->Making().GenerateDlg()->OKBtn->click();
     }
 
     QTemporaryDir temp;
@@ -133,16 +134,16 @@ TEST_F(MakeJigsawTest, PictureFileBecomesAJigsawThatPlays) {
     CreateFromPlace(1);
     EXPECT_EQ(lookedIn, PathOf(temp, "pics"));
     ASSERT_EQ(Board().Mode(), TJigsaw::ModeMaking);
-    TGenerateDlg& generate = *form->GenerateDlg();
+    TGenerateDlg& generate = *form->Making().GenerateDlg();
     EXPECT_TRUE(generate.isVisible());
     EXPECT_EQ(generate.windowTitle(), "Make a jigsaw");
     EXPECT_FALSE(form->findChild<QMenu*>("FileMenu")->isEnabled());
     EXPECT_TRUE(generate.OKBtn->isEnabled());
-    EXPECT_EQ(form->NewDlg()->EditTitle->text(), "Sunny");
-    EXPECT_EQ(form->NewDlg()->EditCreator->text(), "Ann");
+    EXPECT_EQ(form->Making().NewDlg()->EditTitle->text(), "Sunny");
+    EXPECT_EQ(form->Making().NewDlg()->EditCreator->text(), "Ann");
 
     // Pick a count from the slider; the board shows its cut.
-    const std::vector<int>& counts = form->Maker()->Counts();
+    const std::vector<int>& counts = form->Making().Maker()->Counts();
     generate.NumScrollBar->setValue(5);
     const int count = counts[5];
     EXPECT_EQ(Board().Header().PieceCount, count);
@@ -168,7 +169,7 @@ TEST_F(MakeJigsawTest, PictureFileBecomesAJigsawThatPlays) {
     EXPECT_EQ(header.Notes, "Squares of colour.");
     EXPECT_EQ(header.PieceCount, count);
     EXPECT_EQ(header.PictureWidth, 480);
-    EXPECT_EQ(header.Seed, form->Maker()->Seed);
+    EXPECT_EQ(header.Seed, form->Making().Maker()->Seed);
     TJigsawHeader readHeader;
     TBoardInfo info;
     ASSERT_TRUE(ReadJigsawRecords(target, readHeader, info, 0).Ok());
@@ -188,14 +189,14 @@ TEST_F(MakeJigsawTest, ATypedPieceCountAppliesOnEnterAndOnLeavingTheField) {
         bool saved = false;
         CreateFromPlace(1);
         ASSERT_EQ(Board().Mode(), TJigsaw::ModeMaking);
-        TGenerateDlg& generate = *form->GenerateDlg();
+        TGenerateDlg& generate = *form->Making().GenerateDlg();
         const auto saveHook = generate.OnSave;
         generate.OnSave = [&saved] { saved = true; };
         QApplication::setActiveWindow(&generate);
         generate.SpinEditPieces->setFocus();
         QApplication::processEvents();
-        const std::vector<int>& counts = form->Maker()->Counts();
-        const int wanted = counts[form->Maker()->NearestCountIndex(60)];
+        const std::vector<int>& counts = form->Making().Maker()->Counts();
+        const int wanted = counts[form->Making().Maker()->NearestCountIndex(60)];
         ASSERT_NE(Board().Header().PieceCount, wanted);
         generate.SpinEditPieces->setText("60");
         if (way == TWay::Enter) {
@@ -205,7 +206,7 @@ TEST_F(MakeJigsawTest, ATypedPieceCountAppliesOnEnterAndOnLeavingTheField) {
             generate.OddScrollBar->setFocus();
             QApplication::processEvents();
         }
-        EXPECT_EQ(form->Maker()->Count, wanted);
+        EXPECT_EQ(form->Making().Maker()->Count, wanted);
         EXPECT_EQ(Board().Header().PieceCount, wanted);
         EXPECT_EQ(generate.SpinEditPieces->text(), QString::number(wanted));
         EXPECT_FALSE(saved); // Enter is not OK
@@ -226,7 +227,7 @@ TEST_F(MakeJigsawTest, AnotherFolderIsRefusedAndOlderVersionsAreWritten) {
     EXPECT_FALSE(std::filesystem::exists(PathOf(temp, "pics/Elsewhere.jsm")));
     // Cancelling the information dialog goes back to making.
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeMaking);
-    EXPECT_TRUE(form->GenerateDlg()->isVisible());
+    EXPECT_TRUE(form->Making().GenerateDlg()->isVisible());
 
     const std::string target = JigsawsFolder() + "Old.jsm";
     Save(target, 4, "Old style");
@@ -255,27 +256,27 @@ TEST_F(MakeJigsawTest, ANewJigsawSavedOverAStartedOneDropsTheOldProgress) {
 
 TEST_F(MakeJigsawTest, BadPicturesLeaveTheOpeningScreen) {
     const std::string missing = PathOf(temp, "pics/none.png");
-    form->MakeJigsaw(missing, "none");
+    form->Making().MakeJigsaw(missing, "none");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "File " + missing + " could not be found.");
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
 
     const std::string broken = PathOf(temp, "pics/broken.png");
     WriteWholeFile(broken, "not a picture at all");
-    form->MakeJigsaw(broken, "broken");
+    form->Making().MakeJigsaw(broken, "broken");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].rfind("The picture " + broken + " could not be read", 0), 0u)
         << messages[1];
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
 
-    form->CaptureScreen = [](QImage&) { return false; };
-    form->CreateCaptureItemClick();
+    form->Making().CaptureScreen = [](QImage&) { return false; };
+    form->Making().CreateCaptureItemClick();
     EXPECT_EQ(messages.back(), "I'm sorry, the screen capture failed.");
     EXPECT_TRUE(form->isVisible());
 
     Wallpaper::SetCommandRunner(
         [](const std::string&, const std::vector<std::string>&, std::string&) { return false; });
-    form->CreateWallpaperClick();
+    form->Making().CreateWallpaperClick();
     EXPECT_EQ(messages.back().rfind("That's odd, you don't appear to have a background", 0), 0u);
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
 }
@@ -302,7 +303,7 @@ TEST_F(MakeJigsawTest, TheWallpaperItemIsOfferedOnlyWhenTheDesktopNamesAPicture)
             });
         // The control panel's "Create..." button opens the menu.
         form->findChild<TMyButton*>("NewBtn")->click();
-        form->PopupCreate->close();
+        form->Making().PopupCreate->close();
         EXPECT_EQ(item->isEnabled(), c.enabled);
         EXPECT_EQ(item->statusTip().isEmpty(), c.enabled);
         if (!c.enabled) {
@@ -316,7 +317,7 @@ TEST_F(MakeJigsawTest, TheWallpaperItemIsOfferedOnlyWhenTheDesktopNamesAPicture)
 
 TEST_F(MakeJigsawTest, ANewPlaceToLookIsChosenStartingInThePicturesFolder) {
     QString startedIn;
-    form->ChooseFolder = [&](const QString& start, QString& folder) {
+    form->Making().ChooseFolder = [&](const QString& start, QString& folder) {
         startedIn = start;
         folder = QString::fromStdString(PathOf(temp, "more"));
         return true;
@@ -331,19 +332,19 @@ TEST_F(MakeJigsawTest, ANewPlaceToLookIsChosenStartingInThePicturesFolder) {
 
 TEST_F(MakeJigsawTest, CaptureAndCancelGoBackToTheOpeningScreen) {
     bool hiddenWhileCapturing = false;
-    form->CaptureScreen = [this, &hiddenWhileCapturing](QImage& screen) {
-        hiddenWhileCapturing = !form->isVisible() && form->CaptureInProgress();
+    form->Making().CaptureScreen = [this, &hiddenWhileCapturing](QImage& screen) {
+        hiddenWhileCapturing = !form->isVisible() && form->Making().CaptureInProgress();
         screen = QImage(320, 200, QImage::Format_RGB32);
         screen.fill(Qt::darkCyan);
         return true;
     };
-    form->CreateCaptureItemClick();
+    form->Making().CreateCaptureItemClick();
     EXPECT_TRUE(hiddenWhileCapturing);
-    EXPECT_FALSE(form->CaptureInProgress());
+    EXPECT_FALSE(form->Making().CaptureInProgress());
     EXPECT_TRUE(form->isVisible());
     ASSERT_EQ(Board().Mode(), TJigsaw::ModeMaking);
-    EXPECT_EQ(form->NewDlg()->EditTitle->text(), "Untitled");
-    form->GenerateDlg()->CancelBtn->click();
+    EXPECT_EQ(form->Making().NewDlg()->EditTitle->text(), "Untitled");
+    form->Making().GenerateDlg()->CancelBtn->click();
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
     EXPECT_TRUE(form->findChild<QWidget*>("CtrlPanel") == nullptr ||
                 form->findChild<QWidget*>("CtrlPanel")->isVisible());
@@ -351,9 +352,9 @@ TEST_F(MakeJigsawTest, CaptureAndCancelGoBackToTheOpeningScreen) {
 
 TEST_F(MakeJigsawTest, EditingAJigsawStartsFromItsOwnCut) {
     CreateFromPlace(1);
-    form->GenerateDlg()->OddScrollBar->setValue(8);
-    const int32_t seed = form->Maker()->Seed;
-    const int count = form->Maker()->Count;
+    form->Making().GenerateDlg()->OddScrollBar->setValue(8);
+    const int32_t seed = form->Making().Maker()->Seed;
+    const int count = form->Making().Maker()->Count;
     const std::string target = JigsawsFolder() + "Sunny.jsm";
     Save(target);
     TJigNode* node = form->JigFolders()->FindNodeOfPath(target);
@@ -365,13 +366,13 @@ TEST_F(MakeJigsawTest, EditingAJigsawStartsFromItsOwnCut) {
     EXPECT_TRUE(edit->isEnabled());
     edit->trigger();
     ASSERT_EQ(Board().Mode(), TJigsaw::ModeMaking);
-    EXPECT_EQ(form->GenerateDlg()->windowTitle(), "Edit jigsaw");
-    EXPECT_EQ(form->Maker()->Seed, seed);
-    EXPECT_EQ(form->Maker()->Count, count);
-    EXPECT_EQ(form->Maker()->Oddness, 8);
-    EXPECT_EQ(form->GenerateDlg()->OddScrollBar->value(), 8);
+    EXPECT_EQ(form->Making().GenerateDlg()->windowTitle(), "Edit jigsaw");
+    EXPECT_EQ(form->Making().Maker()->Seed, seed);
+    EXPECT_EQ(form->Making().Maker()->Count, count);
+    EXPECT_EQ(form->Making().Maker()->Oddness, 8);
+    EXPECT_EQ(form->Making().GenerateDlg()->OddScrollBar->value(), 8);
     // The file itself is offered again.
-    form->GenerateDlg()->StyleButtons[4]->click();
+    form->Making().GenerateDlg()->StyleButtons[4]->click();
     Save(target);
     EXPECT_EQ(offered.back(), target);
     TJigsawHeader header;
@@ -399,7 +400,7 @@ TEST_F(MakeJigsawTest, AStartedJigsawGetsItsInformationEditedOnly) {
         dialog.EditCreator->setText("Bob");
         dialog.OKBtn->click();
     });
-    form->EditJigsawClick();
+    form->Making().EditJigsawClick();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("This jigsaw has already been started", 0), 0u);
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);

@@ -28,13 +28,14 @@
 #include "game/platform/Product.h"
 #include "game/platform/Wallpaper.h"
 #include "game/shell/CommandLine.h"
-#include "game/shell/Reachable.h"
 #include "game/shell/ui/BoardMenus.h"
 #include "game/shell/ui/ChooseMenu.h"
+#include "game/shell/ui/JigsawMaking.h"
 #include "game/shell/ui/PaintBox.h"
 #include "game/shell/ui/SplashForm.h"
 #include "game/shell/ui/StatusPictures.h"
 #include "game/shell/ui/TrayBar.h"
+#include "game/shell/ui/WindowLayout.h"
 #include "game/widgets/Gui.h"
 #include "game/widgets/Skin.h"
 #include "game/widgets/ui/MyButton.h"
@@ -47,7 +48,6 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -58,7 +58,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressBar>
-#include <QScreen>
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QStatusTipEvent>
@@ -72,18 +71,9 @@
 #include <cstdio>
 #include <filesystem>
 
-TMainForm* MainForm = nullptr;
-
 namespace {
 
 const char* const Options = "Options";
-const QSize DesignedSize(831, 591);
-const QSize MinimumSize(500, 350);
-constexpr int FarAway = 1 << 20;
-constexpr int SpeedBarThickness = 41;
-
-enum TStoredState { StateNormal = 0, StateMinimised = 1, StateMaximised = 2 };
-
 void SetHint(QWidget* widget, const QString& hint) {
     widget->setToolTip(ShortHint(hint));
     widget->setStatusTip(LongHint(hint));
@@ -103,27 +93,10 @@ QWidget* Bar(QWidget* parent, const char* name, int height) {
     return bar;
 }
 
-QList<QRect> ScreenRects() {
-    QList<QRect> rects;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary)
-        rects.append(primary->geometry());
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen != primary)
-            rects.append(screen->geometry());
-    return rects;
-}
-
-QRect PrimaryRect() {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    return primary ? primary->geometry() : QRect(QPoint(), DesignedSize);
-}
-
 } // namespace
 
 TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), arguments_(arguments) {
-    MainForm = this;
     FormCreate();
 }
 
@@ -133,13 +106,8 @@ TMainForm::~TMainForm() {
     PaintBox1->SetBoardImage(nullptr);
     BoxBar->Rebuild(nullptr);
     PaintBox1->removeEventFilter(this);
-    // The maker draws through the board: it goes first, after the dialog
-    // that works it (its fields still react while they are taken down).
-    if (maker_)
-        maker_->Stop();
-    delete generateDlg_;
-    generateDlg_ = nullptr;
-    maker_.reset();
+    // Making draws through the board: it lets go first.
+    making_->Detach();
     jigsaw_.reset();
     // The control panel's scroll bar is registered with the widget images,
     // which go with the members, before the child widgets.
@@ -151,20 +119,21 @@ TMainForm::~TMainForm() {
 void TMainForm::FormCreate() {
     errorHandler_.Install();
     errorHandler_.SetOnAbort([this] { CloseGame(); });
-    InstallMessageBoxes();
     Rng::SetSeed(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now().time_since_epoch())
                                            .count()));
     setWindowTitle(Product::Name);
     CreateComponents();
+    host_->InstallMessageBoxes();
     CreateMenus();
-    SetProgressSink(this);
+    SetProgressSink(host_.get());
     gui_ = std::make_unique<TGui>();
     // The custom-drawn buttons of every bar and panel paint with this set.
     TMyButton::SetGui(gui_.get());
     skin_ = std::make_unique<TSkin>(gui_.get());
     // Missing files fall back to the skin supplied with the program.
     skin_->Apply({}, {});
+    host_->Skin = skin_.get();
     TSkinDialog::SetSkin(skin_.get());
     // The sound player, the control-panel painter and the two workers are
     // created here once they exist.
@@ -183,86 +152,17 @@ void TMainForm::FormCreate() {
     splash_->ShowSplash();
 }
 
-namespace {
-
-TAnswer AskWithBox(QWidget* parent, const QString& text, TAskButtons buttons) {
-    QMessageBox box(parent);
-    box.setWindowTitle(Product::Name);
-    box.setText(text);
-    switch (buttons) {
-    case TAskButtons::YesNo:
-        box.setIcon(QMessageBox::Question);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    case TAskButtons::YesNoCancelAll:
-        box.setIcon(QMessageBox::Question);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel |
-                               QMessageBox::YesToAll);
-        break;
-    case TAskButtons::WarningYesCancel:
-        // Its texts say "Press Ok": OK agrees.
-        box.setIcon(QMessageBox::Warning);
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    }
-    switch (box.exec()) {
-    case QMessageBox::Ok:
-    case QMessageBox::Yes:
-        return TAnswer::Yes;
-    case QMessageBox::YesToAll:
-        return TAnswer::YesToAll;
-    case QMessageBox::Cancel:
-        return TAnswer::Cancel;
-    default:
-        return buttons == TAskButtons::WarningYesCancel ? TAnswer::Cancel : TAnswer::No;
-    }
-}
-
-} // namespace
-
-void TMainForm::InstallMessageBoxes() {
-    askBox_ = [this](const QString& text, TAskButtons buttons) {
-        return AskWithBox(isVisible() ? this : nullptr, text, buttons);
-    };
-    colourBox_ = [this](TColor& colour) {
-        const QColor start(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-        const QColor chosen = QColorDialog::getColor(start, this);
-        if (!chosen.isValid())
-            return false;
-        colour = RGB(chosen.red(), chosen.green(), chosen.blue());
-        return true;
-    };
-    Messages::SetHandler([this](TMsgKind kind, const std::string& text) {
-        QWidget* parent = isVisible() ? this : nullptr;
-        const QString message = QString::fromStdString(text);
-        switch (kind) {
-        case TMsgKind::Information:
-            QMessageBox::information(parent, Product::Name, message);
-            break;
-        case TMsgKind::Error:
-            QMessageBox::critical(parent, Product::Name, message);
-            break;
-        case TMsgKind::Warning:
-            QMessageBox::warning(parent, Product::Name, message);
-            break;
-        case TMsgKind::Confirmation:
-            QMessageBox::question(parent, Product::Name, message);
-            break;
-        }
-    });
-}
-
 void TMainForm::CreateComponents() {
     setObjectName("MainForm");
-    resize(DesignedSize);
-    setMinimumSize(MinimumSize);
+    resize(TWindowLayout::DesignedSize);
+    setMinimumSize(TWindowLayout::MinimumSize);
     auto* client = new QWidget(this);
     client->setObjectName("ClientArea");
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    SpeedBar = Bar(client, "SpeedBar", SpeedBarThickness);
+    SpeedBar = Bar(client, "SpeedBar", TWindowLayout::ToolBarThickness);
     SpeedBar->hide(); // shown only while a jigsaw is played
     CreateSpeedBar(SpeedBar);
     PaintBox1 = new TPaintBox(client);
@@ -271,22 +171,15 @@ void TMainForm::CreateComponents() {
     BoxBar->hide();
     BoxBar->OnToggle = [this](int32_t tray) { ToggleTray(tray); };
     BoxBar->OnScroll = [this](int direction) { ScrollTrayBar(direction); };
-    BoxBar->OnResized = [this] { TraysChanged(); };
+    BoxBar->OnResized = [this] { host_->TraysChanged(); };
     BoxBar->OnTrayMenu = [this](int32_t tray, const QPoint& global) {
         menus_->PopupIcon(tray, global);
     };
-    // The bars dock on any side of the board, which sits in the middle of
-    // a grid.
-    barGrid_ = new QGridLayout;
-    barGrid_->setContentsMargins(0, 0, 0, 0);
-    barGrid_->setSpacing(0);
-    barGrid_->addWidget(PaintBox1, 2, 2);
-    barGrid_->setRowStretch(2, 1);
-    barGrid_->setColumnStretch(2, 1);
-    DockBar(SpeedBar, SideTop);
-    DockBar(BoxBar, SideBottom);
-    layout->addLayout(barGrid_, 1);
-    layout->addWidget(CreateStatusLine());
+    CreateHost();
+    // The bars dock on any side of the board.
+    layout_ = std::make_unique<TWindowLayout>(*this, *PaintBox1, *SpeedBar, *BoxBar);
+    layout->addLayout(layout_->Grid(), 1);
+    layout->addWidget(host_->CreateStatusLine());
     setCentralWidget(client);
 
     // Floating over the drawing surface.
@@ -298,88 +191,30 @@ void TMainForm::CreateComponents() {
     CreateHiddenImages();
 }
 
-void TMainForm::DockBar(QWidget* bar, int side) {
-    const bool vertical = side == SideLeft || side == SideRight;
-    barGrid_->removeWidget(bar);
-    if (bar == BoxBar) {
-        BoxBar->SetVertical(vertical);
-        boxBarSide_ = side;
-    } else {
-        // The toolbar's row of buttons becomes a column at the sides.
-        if (auto* row = qobject_cast<QBoxLayout*>(bar->layout()))
-            row->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-        bar->setMinimumSize(0, 0);
-        bar->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        if (vertical)
-            bar->setFixedWidth(SpeedBarThickness);
-        else
-            bar->setFixedHeight(SpeedBarThickness);
-        toolBarSide_ = side;
-    }
-    // Rows and columns 0 and 4 hold the toolbar, 1 and 3 the tray bar, so
-    // that the tray bar lies nearer the board when both share a side.
-    const int outer = bar == BoxBar ? 1 : 0;
-    switch (side) {
-    case SideLeft:
-        barGrid_->addWidget(bar, 2, outer);
-        break;
-    case SideRight:
-        barGrid_->addWidget(bar, 2, 4 - outer);
-        break;
-    case SideBottom:
-        barGrid_->addWidget(bar, 4 - outer, 0, 1, 5);
-        break;
-    default:
-        barGrid_->addWidget(bar, outer, 0, 1, 5);
-        break;
-    }
-}
-
-int TMainForm::BarSide(const QWidget* bar) const {
-    return bar == BoxBar ? boxBarSide_ : toolBarSide_;
-}
-
-QWidget* TMainForm::CreateStatusLine() {
-    StatusLine = new QLabel;
-    StatusLine->setObjectName("StatusLine");
-    StatusLine->setFixedHeight(30);
-    StatusLine->setAutoFillBackground(true);
-    StatusLine->setIndent(6);
-    StatusLine->setTextFormat(Qt::PlainText);
-    auto* row = new QHBoxLayout(StatusLine);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
-    row->addStretch(1);
-
-    ProgBar = new QProgressBar(StatusLine);
-    ProgBar->setObjectName("ProgBar");
-    ProgBar->setFixedWidth(140);
-    ProgBar->setRange(0, 100);
-    ProgBar->hide();
-    SolvedStatus = new QLabel(StatusLine);
-    SolvedStatus->setObjectName("SolvedStatus");
-    SolvedStatus->setFixedWidth(140);
-    SolvedStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    SetHint(SolvedStatus, "Number of pieces solved out of total");
-    TimerStatus = new QLabel(StatusLine);
-    TimerStatus->setObjectName("TimerStatus");
-    TimerStatus->setFixedWidth(102);
-    TimerStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    TimerStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    SetHint(TimerStatus, "Time in hours and minutes since jigsaw started");
-    AlarmPanel = new QFrame(TimerStatus);
-    AlarmPanel->setObjectName("AlarmPanel");
-    AlarmPanel->setGeometry(2, 2, 24, 22);
-    TimPaintBox = new QLabel(AlarmPanel);
-    TimPaintBox->setObjectName("TimPaintBox");
-    TimPaintBox->setGeometry(0, 0, 24, 22);
-    TimPaintBox->setAlignment(Qt::AlignCenter);
-    // Shown while the time limit is on.
-    AlarmPanel->hide();
-    row->addWidget(ProgBar);
-    row->addWidget(SolvedStatus);
-    row->addWidget(TimerStatus);
-    return StatusLine;
+void TMainForm::CreateHost() {
+    host_ = std::make_unique<TMainHost>(*this, *PaintBox1, *BoxBar);
+    host_->Board = [this] { return jigsaw_.get(); };
+    host_->OnModeChanged = [this](int mode) {
+        ShowPlayBars(mode == TJigsaw::ModePlaying);
+        if (menus_)
+            menus_->ModeChanged(mode);
+    };
+    host_->OnPopupMenu = [this](TBoardMenu menu, int32_t x, int32_t y, const QPoint& global) {
+        switch (menu) {
+        case TBoardMenu::Node:
+            openingMenus_->PopupNode(global);
+            break;
+        case TBoardMenu::Folder:
+            openingMenus_->PopupFolder(global);
+            break;
+        case TBoardMenu::Chooser:
+            openingMenus_->PopupChooser(global);
+            break;
+        default:
+            menus_->Popup(menu, x, y, global);
+            break;
+        }
+    };
 }
 
 void TMainForm::CreateHiddenImages() {
@@ -421,7 +256,7 @@ void TMainForm::CreateMenus() {
     UpdateHistoryMenu();
     menus_ = std::make_unique<TBoardMenus>(this, [this] { return jigsaw_.get(); });
     menus_->AddMainMenus(menuBar());
-    CreatePopupCreate();
+    CreateMaking();
     QMenu* options = menuBar()->addMenu("&Options");
     options->setObjectName("OptionMenu");
     rotationItem_ = options->addAction("&Rotating Pieces");
@@ -446,6 +281,24 @@ void TMainForm::CreateMenus() {
     QAction* reinstall = menus_->ToolMenu->addAction("Reinstall jigsaws...");
     reinstall->setObjectName("Reinstall");
     connect(reinstall, &QAction::triggered, this, [this] { InstallJigsaws(true); });
+}
+
+void TMainForm::CreateMaking() {
+    making_ = std::make_unique<TJigsawMaking>(*this, *PaintBox1, *host_, configValues_, settings_,
+                                              header_);
+    making_->JigFolders = [this] { return folders_.get(); };
+    making_->MakingShown = [this](bool making) {
+        FileMenu->setEnabled(!making);
+        if (making)
+            CtrlPanel->hide();
+        else
+            ShowOpeningScreen();
+    };
+    making_->RebuildOpeningScreen = [this] { RebuildOpeningScreen(); };
+    making_->RedrawOpeningScreen = [this] { RedrawOpeningScreen(); };
+    making_->AddToHistory = [this](const std::string& file, const std::string& title) {
+        AddToHistory(file, title);
+    };
 }
 
 void TMainForm::UpdateHistoryMenu() {
@@ -520,11 +373,11 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
-    if (captureInProgress_)
+    if (making_->CaptureInProgress())
         return;
     LensPanel->hide();
     ReadConfig();
-    ReadWindowConfig();
+    layout_->ReadWindowConfig(*config_, centred_);
     CreateBoard();
     ShowPlayBars(false);
     ready_ = true;
@@ -545,12 +398,12 @@ void TMainForm::FormShow() {
 void TMainForm::ReadConfig() {
     Config::Read(*config_, history_, configValues_, settings_);
     UpdateHistoryMenu();
-    UpdatePicItems();
+    making_->UpdatePicItems();
     mysteryItem_->setChecked(settings_.MysteryMode);
     skin_->SkinsOn = configValues_.SkinsEnabled;
     skin_->Apply(configValues_.SkinFile, configValues_.TextureFile);
-    DockBar(SpeedBar, configValues_.ToolBarAlign);
-    DockBar(BoxBar, configValues_.BoxBarAlign);
+    layout_->DockBar(SpeedBar, configValues_.ToolBarAlign);
+    layout_->DockBar(BoxBar, configValues_.BoxBarAlign);
 }
 
 void TMainForm::WriteConfig() {
@@ -561,15 +414,15 @@ void TMainForm::WriteConfig() {
         configValues_.ControlPanelX = folders_->Panel.Left;
         configValues_.ControlPanelY = folders_->Panel.Top + folders_->ScrollTop();
     }
-    configValues_.ToolBarAlign = toolBarSide_;
-    configValues_.BoxBarAlign = boxBarSide_;
+    configValues_.ToolBarAlign = layout_->BarSide(SpeedBar);
+    configValues_.BoxBarAlign = layout_->BarSide(BoxBar);
     Config::Write(*config_, history_, configValues_, settings_);
-    WriteWindowConfig();
+    layout_->WriteWindowConfig(*config_);
 }
 
 void TMainForm::CreateOpeningScreen() {
     folders_ =
-        std::make_unique<TJigFolders>(Folders::JigsawsFolder(), Folders::DataFolder(), *this);
+        std::make_unique<TJigFolders>(Folders::JigsawsFolder(), Folders::DataFolder(), *host_);
     folders_->AreaWidth = std::max(1, PaintBox1->width());
     folders_->AreaHeight = std::max(1, PaintBox1->height());
     folders_->NodeSizerPosition = configValues_.NodeSizerPos;
@@ -585,7 +438,7 @@ void TMainForm::CreateOpeningScreen() {
     folders_->SizeIcons(picture.Width(), picture.Height());
     folders_->FirstLayout();
 
-    opening_ = std::make_unique<TOpeningScreen>(*folders_, *this, settings_);
+    opening_ = std::make_unique<TOpeningScreen>(*folders_, *host_, settings_);
     opening_->Gui = gui_.get();
     opening_->BoardImage = &jigsaw_->Drawing().BoardImage();
     opening_->Redraw = [this](const TRect& r) {
@@ -614,7 +467,7 @@ void TMainForm::CreateOpeningScreen() {
     };
     if (QAction* edit = findChild<QAction*>("NodeEditItem")) {
         edit->setEnabled(true);
-        connect(edit, &QAction::triggered, this, [this] { EditJigsawClick(); });
+        connect(edit, &QAction::triggered, this, [this] { making_->EditJigsawClick(); });
     }
 }
 
@@ -656,9 +509,9 @@ void TMainForm::CreateJigPanel() {
             PlayNode(*folders_->CurrentNode);
     };
     jigPanel_->OnCreate = [this](const QPoint& global) {
-        UpdatePicItems();
-        UpdateWallpaperItem();
-        PopupCreate->popup(global);
+        making_->UpdatePicItems();
+        making_->UpdateWallpaperItem();
+        making_->PopupCreate->popup(global);
     };
     jigPanel_->OnChoose = [this](const QPoint& global) { chooseMenu_->Popup(global); };
     jigPanel_->OnTidyNodes = [this] {
@@ -699,7 +552,7 @@ void TMainForm::TellBrokenWhenShown() {
         brokenQueued_ = false;
         return;
     }
-    if (!isVisible() || !window || !window->isExposed() || captureInProgress_) {
+    if (!isVisible() || !window || !window->isExposed() || making_->CaptureInProgress()) {
         QTimer::singleShot(100, this, [this] { TellBrokenWhenShown(); });
         return;
     }
@@ -725,7 +578,7 @@ void TMainForm::MysteryClick() {
     const char* question =
         on ? "Press Yes to exit Mystery Mode."
            : "Press Yes to enter Mystery Mode and hide any jigsaw preview pictures.";
-    if (Ask(question, TAskButtons::YesNo) == TAnswer::Yes) {
+    if (host_->Ask(question, TAskButtons::YesNo) == TAnswer::Yes) {
         settings_.MysteryMode = !on;
         // The picture window closes here once it exists.
         if (settings_.MysteryMode)
@@ -787,58 +640,6 @@ void TMainForm::RebuildOpeningScreen() {
     RedrawOpeningScreen();
 }
 
-void TMainForm::ReadWindowConfig() {
-    const QRect screen = PrimaryRect();
-    QRect desktop;
-    for (const QRect& rect : ScreenRects())
-        desktop |= rect;
-    // A hand-edited size could ask for a window no screen can hold.
-    const int width =
-        std::clamp(config_->ReadInteger(Options, "Width", screen.width() * 90 / 100),
-                   MinimumSize.width(), std::max(MinimumSize.width(), desktop.width()));
-    const int height =
-        std::clamp(config_->ReadInteger(Options, "Height", screen.height() * 90 / 100),
-                   MinimumSize.height(), std::max(MinimumSize.height(), desktop.height()));
-    // Far-off positions are brought back below; huge ones would overflow first.
-    const auto place = [](int value) { return std::clamp(value, -FarAway, FarAway); };
-    QRect bounds(place(config_->ReadInteger(Options, "Left", screen.width() * 5 / 100)),
-                 place(config_->ReadInteger(Options, "Top", screen.height() * 5 / 100)), width,
-                 height);
-    if (centred_)
-        bounds.moveCenter(screen.center());
-    setGeometry(bounds);
-    KeepOnScreen(this);
-    const int state = config_->ReadInteger(Options, "WindowState", StateMaximised);
-    // A window stored minimised comes back normal.
-    setWindowState(state == StateMaximised ? Qt::WindowMaximized : Qt::WindowNoState);
-}
-
-void TMainForm::WriteWindowConfig() {
-    const Qt::WindowStates state = windowState();
-    const bool normal =
-        !(state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-    QRect bounds = normal ? geometry() : normalGeometry();
-    if (!bounds.isValid())
-        bounds = geometry();
-    config_->WriteInteger(Options, "Left", bounds.left());
-    config_->WriteInteger(Options, "Top", bounds.top());
-    config_->WriteInteger(Options, "Width", bounds.width());
-    config_->WriteInteger(Options, "Height", bounds.height());
-    config_->WriteInteger(Options, "WindowState",
-                          state & Qt::WindowMinimized   ? StateMinimised
-                          : state & Qt::WindowMaximized ? StateMaximised
-                                                        : StateNormal);
-    config_->UpdateFile();
-}
-
-void TMainForm::KeepOnScreen(QWidget* window) {
-    // What the player sees and grabs is the frame; move() places the frame.
-    const QRect bounds = window->frameGeometry();
-    const QRect reachable = KeepReachable(bounds, ScreenRects());
-    if (reachable != bounds)
-        window->move(reachable.topLeft());
-}
-
 void TMainForm::Timer1Timer() {
     if (!ready_ || !jigsaw_)
         return;
@@ -850,7 +651,7 @@ void TMainForm::Timer1Timer() {
     // exist.
     if (jigsaw_->Mode() == TJigsaw::ModePlaying)
         jigsaw_->ClockTick();
-    else if (jigsaw_->Mode() == TJigsaw::ModeOpening && !LeftButtonDown() &&
+    else if (jigsaw_->Mode() == TJigsaw::ModeOpening && !host_->LeftButtonDown() &&
              InstallMarker::Present())
         RebuildOpeningScreen(); // the rebuild takes the marker away
 }
@@ -875,7 +676,7 @@ void TMainForm::StoreGame() {
 }
 
 void TMainForm::CreateBoard() {
-    jigsaw_ = std::make_unique<TJigsaw>(header_, info_, settings_, *this, templates_);
+    jigsaw_ = std::make_unique<TJigsaw>(header_, info_, settings_, *host_, templates_);
     jigsaw_->Gui = gui_.get();
     jigsaw_->Texture = &skin_->Texture();
     // Keeping the turns of a resumed game switches "Rotating Pieces" on.
@@ -887,12 +688,7 @@ void TMainForm::CreateBoard() {
     rotationItem_->setChecked(settings_.Config.Rotation);
     settings_.Config.BoardWidth = PaintBox1->width();
     settings_.Config.BoardHeight = PaintBox1->height();
-    maker_ = std::make_unique<TJigsawMaker>(*jigsaw_, templates_);
-    generateDlg_ = new TGenerateDlg(*maker_, this);
-    generateDlg_->OnSave = [this] { MakerSave(); };
-    generateDlg_->OnCancel = [this] { FinishMaking({}); };
-    newDlg_ = new TNewDlg(this);
-    CreateListTool();
+    making_->Attach(*jigsaw_, templates_);
     PaintBox1->installEventFilter(this);
     PaintBox1->setMouseTracking(true);
     PaintBox1->setFocusPolicy(Qt::StrongFocus);
@@ -914,7 +710,7 @@ bool TMainForm::PlayJigsaw(const std::string& path) {
     CtrlPanel->hide();
     FormResize();
     AddToHistory(path, header_.Title);
-    TraysChanged();
+    host_->TraysChanged();
     PaintBox1->update();
     return true;
 }
@@ -928,7 +724,7 @@ void TMainForm::BackBtnClick() {
     if (jigsaw_->Mode() != TJigsaw::ModeOpening)
         jigsaw_->SetMode(TJigsaw::ModeOpening);
     setWindowTitle(Product::Name);
-    ModeChanged(TJigsaw::ModeOpening);
+    host_->ModeChanged(TJigsaw::ModeOpening);
     // Its thumbnail and percentage are made again from the saved game.
     if (folders_ && !played.empty()) {
         if (TJigNode* node = folders_->FindNodeOfPath(played))
@@ -955,8 +751,8 @@ void TMainForm::FormResize() {
     settings_.Config.BoardHeight = PaintBox1->height();
     if (jigsaw_->Mode() == TJigsaw::ModePlaying)
         jigsaw_->LayoutPlayArea(PaintBox1->width(), PaintBox1->height());
-    else if (jigsaw_->Mode() == TJigsaw::ModeMaking && maker_)
-        maker_->ViewResized(PaintBox1->width(), PaintBox1->height());
+    else if (jigsaw_->Mode() == TJigsaw::ModeMaking && making_->Maker())
+        making_->Maker()->ViewResized(PaintBox1->width(), PaintBox1->height());
     else if (jigsaw_->Mode() == TJigsaw::ModeOpening)
         ShowOpeningScreen();
 }
@@ -1094,18 +890,10 @@ void TMainForm::KeyChanged(QKeyEvent* event, bool down) {
 
 bool TMainForm::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
-        ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
+        host_->ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
-}
-
-void TMainForm::ShowHint(const QString& hint) {
-    StatusLine->setText(LongHint(hint));
-}
-
-QString TMainForm::StatusText() const {
-    return StatusLine->text();
 }
 
 void TMainForm::ShowHelp(int context) {
@@ -1183,34 +971,6 @@ void TMainForm::FormDestroy() {
     TSkinDialog::SetSkin(nullptr);
     SetProgressSink(nullptr);
     Messages::SetHandler(nullptr);
-    if (MainForm == this)
-        MainForm = nullptr;
-}
-
-void TMainForm::LetPendingEventsRun() {
-    // A long operation runs on this thread: its Stop button needs events.
-    QCoreApplication::processEvents();
-}
-
-void TMainForm::ProgressStarted(const std::string& caption) {
-    StatusLine->setText(QString::fromStdString(caption));
-    ProgBar->setValue(0);
-    ProgBar->show();
-    LetPendingEventsRun();
-}
-
-void TMainForm::ProgressChanged(int percent) {
-    ProgBar->setValue(percent);
-    LetPendingEventsRun();
-}
-
-void TMainForm::ProgressHidden() {
-    ProgBar->hide();
-    LetPendingEventsRun();
-}
-
-void TMainForm::ProgressCaptionCleared() {
-    StatusLine->clear();
 }
 
 void TMainForm::CreateSpeedBar(QWidget* parent) {
@@ -1256,28 +1016,7 @@ void TMainForm::ShowPlayBars(bool playing) {
     // the opening screen for the hints of its buttons.
     SpeedBar->setVisible(playing && configValues_.Toolbar);
     BoxBar->setVisible(playing && configValues_.Traybar);
-    StatusLine->setVisible(!playing || configValues_.Statusbar);
-    SolvedStatus->setVisible(playing && settings_.ShowNum);
-    TimerStatus->setVisible(playing && settings_.ShowTimer);
-    if (!playing) {
-        SolvedStatus->clear();
-        TimerStatus->clear();
-        alarm_ = TAlarmState::None;
-        LayOutTimerPanel();
-    }
-}
-
-// The alarm picture sits at the left of the timer panel, which widens by
-// its width while a time limit is on.
-void TMainForm::LayOutTimerPanel() {
-    const bool alarm = alarm_ != TAlarmState::None;
-    AlarmPanel->setVisible(alarm);
-    if (alarm) {
-        const QWidget* image =
-            findChild<QWidget*>(alarm_ == TAlarmState::Expired ? "AlarmRingImg" : "AlarmImg");
-        TimPaintBox->setPixmap(static_cast<const QLabel*>(image)->pixmap());
-    }
-    TimerStatus->setFixedWidth(102 + (alarm ? AlarmPanel->width() : 0));
+    host_->ShowPlayPanels(playing, configValues_.Statusbar, settings_.ShowNum, settings_.ShowTimer);
 }
 
 void TMainForm::ToggleTray(int32_t tray) {
@@ -1285,500 +1024,12 @@ void TMainForm::ToggleTray(int32_t tray) {
         return;
     if (TBox* box = jigsaw_->FindTray(tray))
         jigsaw_->ToggleTray(*box);
-    TraysChanged();
+    host_->TraysChanged();
 }
 
 void TMainForm::ScrollTrayBar(int direction) {
     if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModePlaying)
         return;
     jigsaw_->ScrollTrayBar(direction);
-    TraysChanged();
-}
-
-// --- The board host ---
-
-void TMainForm::InvalidateBoard(const TRect& r) {
-    PaintBox1->InvalidateBoardRect(r);
-}
-
-void TMainForm::UpdateBoard() {
-    PaintBox1->repaint();
-}
-
-void TMainForm::ProcessEvents() {
-    LetPendingEventsRun();
-}
-
-void TMainForm::SetStatusText(const std::string& text) {
-    StatusLine->setText(QString::fromStdString(text));
-}
-
-void TMainForm::SetSolvedText(const std::string& text) {
-    SolvedStatus->setText(QString::fromStdString(text));
-}
-
-void TMainForm::SetSolvedHint(const std::string& hint) {
-    SetHint(SolvedStatus, QString::fromStdString(hint));
-}
-
-void TMainForm::SetTimerText(const std::string& text, TAlarmState alarm) {
-    TimerStatus->setText(QString::fromStdString(text));
-    if (alarm != alarm_) {
-        alarm_ = alarm;
-        LayOutTimerPanel();
-    }
-}
-
-void TMainForm::SetTimerHint(const std::string& hint) {
-    SetHint(TimerStatus, QString::fromStdString(hint));
-}
-
-void TMainForm::SetCursor(TBoardCursor cursor) {
-    static const Qt::CursorShape Shapes[] = {
-        Qt::ArrowCursor,     Qt::OpenHandCursor,  Qt::ClosedHandCursor,
-        Qt::SizeAllCursor,   Qt::SizeVerCursor,   Qt::SizeHorCursor,
-        Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::WaitCursor};
-    PaintBox1->setCursor(Shapes[static_cast<int>(cursor)]);
-}
-
-void TMainForm::ShowBusy(bool busy) {
-    if (busy) {
-        if (busy_++ == 0)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    } else if (busy_ > 0 && --busy_ == 0) {
-        QGuiApplication::restoreOverrideCursor();
-    }
-}
-
-void TMainForm::ModeChanged(int mode) {
-    const bool playing = mode == TJigsaw::ModePlaying;
-    ShowPlayBars(playing);
-    if (menus_)
-        menus_->ModeChanged(mode);
-    if (playing)
-        TraysChanged();
-}
-
-void TMainForm::SetJigsawTitle(const std::string& title) {
-    setWindowTitle(title.empty()
-                       ? QString(Product::Name)
-                       : QString("%1 - %2").arg(QString::fromStdString(title), Product::Name));
-}
-
-void TMainForm::PopupMenu(TBoardMenu menu, int32_t x, int32_t y) {
-    const QPoint global = PaintBox1->mapToGlobal(QPoint(x, y));
-    switch (menu) {
-    case TBoardMenu::Node:
-        openingMenus_->PopupNode(global);
-        break;
-    case TBoardMenu::Folder:
-        openingMenus_->PopupFolder(global);
-        break;
-    case TBoardMenu::Chooser:
-        openingMenus_->PopupChooser(global);
-        break;
-    default:
-        menus_->Popup(menu, x, y, global);
-        break;
-    }
-}
-
-TAnswer TMainForm::Ask(const std::string& text, TAskButtons buttons) {
-    return askBox_ ? askBox_(QString::fromStdString(text), buttons) : TAnswer::No;
-}
-
-void TMainForm::PlaySound(const std::string&) {
-    // The sound player plays the events once it exists.
-}
-
-void TMainForm::TraysChanged() {
-    const bool playing = jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying;
-    BoxBar->Rebuild(playing ? jigsaw_.get() : nullptr);
-}
-
-TRect TMainForm::TrayButtonRect(int32_t tray) {
-    const QWidget* button = BoxBar->Button(tray);
-    if (!button || !button->isVisible())
-        return {};
-    const QPoint topLeft = button->mapTo(this, QPoint(0, 0)) - PaintBox1->mapTo(this, QPoint(0, 0));
-    return Rect(topLeft.x(), topLeft.y(), topLeft.x() + button->width(),
-                topLeft.y() + button->height());
-}
-
-bool TMainForm::WindowActive() {
-    return isActiveWindow() && !isMinimized();
-}
-
-bool TMainForm::Minimised() {
-    return isMinimized();
-}
-
-bool TMainForm::LeftButtonDown() {
-    return QGuiApplication::mouseButtons() & Qt::LeftButton;
-}
-
-// Plain messages until the congratulation and time's-up windows exist.
-void TMainForm::ShowCongratulation(const std::string& finishText) {
-    Messages::Show(TMsgKind::Information, finishText);
-}
-
-void TMainForm::ShowTimeUp() {
-    const std::string solved = jigsaw_ ? jigsaw_->SolvedText() : std::string();
-    Messages::Show(TMsgKind::Information, "Time's up!\n\n" + solved);
-}
-
-bool TMainForm::EditTimer(TTimerValues& values, int32_t playSeconds) {
-    TTimerDlg dialog(this);
-    dialog.AskAgain = [this](const QString& question) {
-        return Ask(question.toStdString(), TAskButtons::YesNo) == TAnswer::Yes;
-    };
-    return dialog.Execute(values, playSeconds);
-}
-
-bool TMainForm::EditPieceSize() {
-    if (!jigsaw_)
-        return false;
-    TPieceSizeDlg dialog(*jigsaw_, skin_->PanelColour(), this);
-    return dialog.Execute();
-}
-
-bool TMainForm::ChooseColour(TColor& colour) {
-    return colourBox_ && colourBox_(colour);
-}
-
-void TMainForm::ShowZoomedPicture(bool) {
-    // The zoom window shows the finished picture once it exists.
-}
-
-// --- Making a jigsaw ---
-
-namespace {
-
-// The title a picture file gives: its name up to the first ".".
-std::string TitleOfFile(const std::string& path) {
-    const std::string name = std::filesystem::path(path).filename().string();
-    return name.substr(0, name.find('.'));
-}
-
-} // namespace
-
-void TMainForm::CreatePopupCreate() {
-    PopupCreate = new QMenu(this);
-    PopupCreate->setObjectName("PopupCreate");
-    PopupCreate->setToolTipsVisible(true); // the hint of a disabled item
-    QAction* capture = PopupCreate->addAction("Create from screen capture");
-    capture->setObjectName("CreateCaptureItem");
-    connect(capture, &QAction::triggered, this, [this] { CreateCaptureItemClick(); });
-    QAction* wallpaper = PopupCreate->addAction("Create from current wallpaper");
-    wallpaper->setObjectName("CreateWallpaper");
-    connect(wallpaper, &QAction::triggered, this, [this] { CreateWallpaperClick(); });
-    QMenu* import = PopupCreate->addMenu("Create from picture file");
-    import->setObjectName("CreateImportItem");
-    for (int k = 0; k < int(PicItem.size()); ++k) {
-        QAction* item = import->addAction(k == 0 ? "Look in Desktop pictures" : "");
-        item->setObjectName(QString("PicItem%1").arg(k));
-        connect(item, &QAction::triggered, this, [this, k] { CreateImportItemClick(k); });
-        PicItem[k] = item;
-    }
-    import->addSeparator();
-    QAction* add = import->addAction("Add new place to look...");
-    add->setObjectName("PicItemAdd");
-    connect(add, &QAction::triggered, this, [this] { PicItemAddClick(); });
-    UpdatePicItems();
-
-    ChoosePictureFile = [this](const QString& folder, QString& file) {
-        file = QFileDialog::getOpenFileName(
-            this, "Open picture", folder,
-            "Pictures (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp);;All files (*)");
-        return !file.isEmpty();
-    };
-    ChooseFolder = [this](const QString& start, QString& folder) {
-        folder = QFileDialog::getExistingDirectory(this, "Add new place to look", start);
-        return !folder.isEmpty();
-    };
-    CaptureScreen = [](QImage& screen) {
-        QScreen* primary = QGuiApplication::primaryScreen();
-        if (!primary)
-            return false;
-        screen = primary->grabWindow(0).toImage();
-        return !screen.isNull() && screen.width() > 0 && screen.height() > 0;
-    };
-}
-
-// Every place gets "Look in " + its folder and shows when it has one.
-void TMainForm::UpdatePicItems() {
-    for (int k = 1; k < int(PicItem.size()); ++k) {
-        const std::string& folder = configValues_.PicFolders[k - 1];
-        PicItem[k]->setText("Look in " + QString::fromStdString(folder));
-        PicItem[k]->setVisible(!folder.empty());
-    }
-}
-
-void TMainForm::UpdateWallpaperItem() {
-    QAction* item = PopupCreate->findChild<QAction*>("CreateWallpaper");
-    if (!item)
-        return;
-    const bool found = !Wallpaper::WallpaperFile().empty();
-    item->setEnabled(found);
-    const QString hint =
-        found ? QString() : "No wallpaper picture can be read from this desktop's settings";
-    item->setToolTip(hint);
-    item->setStatusTip(hint);
-}
-
-void TMainForm::CreateCaptureItemClick() {
-    if (!maker_ || jigsaw_->Mode() != TJigsaw::ModeOpening || captureInProgress_)
-        return;
-    // The window gets out of the picture; showing it again must not set
-    // anything up a second time.
-    captureInProgress_ = true;
-    hide();
-    QEventLoop wait;
-    QTimer::singleShot(250, &wait, &QEventLoop::quit);
-    wait.exec();
-    QImage screen;
-    const bool captured = CaptureScreen && CaptureScreen(screen);
-    show();
-    captureInProgress_ = false;
-    if (!captured) {
-        Messages::Show(TMsgKind::Information, "I'm sorry, the screen capture failed.");
-        return;
-    }
-    maker_->SetPicture(screen);
-    MakeJigsaw({}, "Untitled");
-}
-
-void TMainForm::CreateWallpaperClick() {
-    if (!maker_ || jigsaw_->Mode() != TJigsaw::ModeOpening)
-        return;
-    const std::string file = Wallpaper::WallpaperFile();
-    if (file.empty()) {
-        Messages::Show(TMsgKind::Information,
-                       "That's odd, you don't appear to have a background (wallpaper) image set. "
-                       "Please let me know if you actually do, as this may be a bug, thanks.");
-        return;
-    }
-    MakeJigsaw(file, "Untitled");
-}
-
-void TMainForm::CreateImportItemClick(int place) {
-    if (!maker_ || jigsaw_->Mode() != TJigsaw::ModeOpening || place < 0 ||
-        place >= int(PicItem.size()))
-        return;
-    const QString folder = place == 0
-                               ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
-                               : QString::fromStdString(configValues_.PicFolders[place - 1]);
-    QString file;
-    if (!ChoosePictureFile || !ChoosePictureFile(folder, file))
-        return;
-    const std::string path = file.toStdString();
-    MakeJigsaw(path, TitleOfFile(path));
-}
-
-// The places dialog is not there yet: a chosen folder takes the first free
-// place (the last one when all are taken).
-void TMainForm::PicItemAddClick() {
-    // The player's pictures are the likely place, not the program's folder.
-    QString folder;
-    if (!ChooseFolder ||
-        !ChooseFolder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), folder))
-        return;
-    auto& places = configValues_.PicFolders;
-    auto free = std::find(places.begin(), places.end(), std::string());
-    if (free == places.end())
-        free = places.end() - 1;
-    *free = folder.toStdString();
-    UpdatePicItems();
-}
-
-void TMainForm::MakeJigsaw(const std::string& path, const std::string& title) {
-    if (!maker_ || !folders_)
-        return;
-    makingName_ = std::filesystem::path(path).filename().string();
-    if (!path.empty()) {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error)) {
-            Messages::Show(TMsgKind::Error, "File " + path + " could not be found.");
-            maker_->ClearPicture();
-        } else {
-            std::string problem;
-            if (!maker_->LoadPicture(path, problem)) {
-                Messages::Show(TMsgKind::Error, problem);
-                maker_->ClearPicture();
-            }
-        }
-    }
-    // Without a picture there is nothing to cut: the opening screen stays.
-    if (!maker_->HasPicture())
-        return;
-    const std::string folder =
-        folders_->CurrentFolder ? folders_->CurrentFolder->Path() : Folders::JigsawsFolder();
-    newDlg_->Prefill(title, folder, configValues_.CreatorName, "");
-    header_.Title = title;
-    header_.Creator = configValues_.CreatorName;
-    header_.Notes.clear();
-    maker_->Count = 100;
-    maker_->Oddness = 5;
-    maker_->FunPieces = 0;
-    maker_->Style = std::clamp(configValues_.PieceStyle, 1, 6);
-    maker_->NewSeed();
-    EnterMakingMode("Make a jigsaw");
-}
-
-void TMainForm::CreateListTool() {
-    listTool_.Ask = [this](const std::string& text, bool) {
-        return Ask(text, TAskButtons::YesNo) == TAnswer::Yes;
-    };
-    listTool_.Show = [](const std::string& text) { Messages::Show(TMsgKind::Information, text); };
-    listTool_.ChooseList = [this](std::string& path) {
-        const QString chosen = QFileDialog::getSaveFileName(
-            this, "jiglist.txt", QString::fromStdString(path), "Pack lists (*.txt)", nullptr,
-            QFileDialog::DontConfirmOverwrite);
-        path = chosen.toStdString();
-        return !chosen.isEmpty();
-    };
-    generateDlg_->OnList = [this] {
-        std::string folder = folders_ && folders_->CurrentFolder ? folders_->CurrentFolder->Path()
-                                                                 : Folders::JigsawsFolder();
-        if (!folder.empty() && folder.back() == '/')
-            folder.pop_back();
-        listTool_.Press(folder, makingName_, maker_->Count, maker_->Oddness, maker_->Seed,
-                        maker_->Style);
-    };
-}
-
-void TMainForm::EnterMakingMode(const QString& caption) {
-    settings_.Config.BoardWidth = PaintBox1->width();
-    settings_.Config.BoardHeight = PaintBox1->height();
-    PaintBox1->SetBoardImage(&jigsaw_->Drawing().BoardImage());
-    maker_->SetSizeRule(TPictureSize::Original);
-    maker_->Start(PaintBox1->width(), PaintBox1->height());
-    CtrlPanel->hide();
-    FileMenu->setEnabled(false);
-    PaintBox1->update();
-    generateDlg_->setWindowTitle(caption);
-    generateDlg_->SetMakerMode(settings_.DeveloperMode);
-    generateDlg_->show();
-    generateDlg_->Prepare();
-}
-
-// The make-a-jigsaw dialog's OK: the information dialog names and saves the
-// cut; cancelled, making goes on.
-void TMainForm::MakerSave() {
-    newDlg_->SetMaker(maker_.get(), QString::fromStdString(jigsaw_->PiecesText()),
-                      QString::fromStdString(jigsaw_->CreatedText()));
-    newDlg_->SetInfoOnly(false);
-    if (newDlg_->exec() == QDialog::Accepted) {
-        configValues_.CreatorName = newDlg_->Creator();
-        FinishMaking(newDlg_->SavedPath());
-        return;
-    }
-    generateDlg_->Resume();
-}
-
-void TMainForm::FinishMaking(const std::string& savedPath) {
-    generateDlg_->hide();
-    maker_->Stop();
-    maker_->ClearPicture();
-    FileMenu->setEnabled(true);
-    setWindowTitle(Product::Name);
-    ShowOpeningScreen();
-    if (savedPath.empty())
-        return;
-    if (TJigNode* node = folders_->FindNodeOfPath(savedPath))
-        node->ForgetThumbnail();
-    RebuildOpeningScreen();
-}
-
-void TMainForm::EditJigsawClick() {
-    if (!folders_ || !maker_ || jigsaw_->Mode() != TJigsaw::ModeOpening)
-        return;
-    TJigNode* node = folders_->CurrentNode;
-    if (!node)
-        return;
-    if (node->Parent && node->Parent->SelectedNodes().size() > 1) {
-        Messages::Show(TMsgKind::Information,
-                       "You have more than one jigsaw selected. Please select the one jigsaw "
-                       "that you wish to edit and try again.");
-        return;
-    }
-    if (node->Started()) {
-        Messages::Show(TMsgKind::Information,
-                       "This jigsaw has already been started so you can only edit the title and "
-                       "description. If you want to redesign the pieces as well, please select "
-                       "'Start Over' in the menu and try again.");
-        EditJigsawInformation();
-        return;
-    }
-    const std::string path = node->FullPath();
-    TJigsawHeader header;
-    if (!ReadJigsawHeader(path, header).Ok() || !IsPlayable(header, settings_.DeveloperMode))
-        return;
-    if (header.MysteryMark == TJigsawHeader::MysteryValue) {
-        Messages::Show(TMsgKind::Information, "This jigsaw was set to Mystery Mode by the person "
-                                              "who sent it to you and can't be edited.");
-        return;
-    }
-    TMyBitmap picture;
-    const TFileResult read = ReadJigsawPicture(path, header, false, picture);
-    if (!read.Ok()) {
-        Messages::Show(TMsgKind::Error, read.Message);
-        return;
-    }
-    setWindowTitle(QString("%1 - %2").arg(QString::fromStdString(header.Title), Product::Name));
-    const std::string folder = node->Parent ? node->Parent->Path() : Folders::JigsawsFolder();
-    newDlg_->Prefill(header.Title, folder, header.Creator, header.Notes, path);
-    header_.Title = header.Title;
-    header_.Creator = header.Creator;
-    header_.Notes = header.Notes;
-    maker_->SetPicture(picture);
-    makingName_ = node->Name;
-    maker_->Count = header.PieceCount;
-    maker_->Oddness = header.Oddness;
-    maker_->FunPieces = header.FunPieces;
-    maker_->Style = std::clamp<int>(header.Style, 1, 6);
-    maker_->Seed = header.Seed;
-    EnterMakingMode("Edit jigsaw");
-}
-
-// The jigsaw file's header and, for a started one, its saved game's are
-// rewritten in place; the open jigsaw's shared header is left as it was.
-void TMainForm::EditJigsawInformation() {
-    if (!folders_ || !folders_->CurrentNode)
-        return;
-    TJigNode& node = *folders_->CurrentNode;
-    const std::string path = node.FullPath();
-    const TJigsawHeader kept = header_;
-    TJigsawHeader header;
-    if (!ReadJigsawHeader(path, header).Ok())
-        return;
-    newDlg_->Prefill(header.Title, {}, header.Creator, header.Notes, path);
-    newDlg_->SetMaker(nullptr, {}, {});
-    newDlg_->SetInfoOnly(true);
-    const int result = newDlg_->exec();
-    newDlg_->SetInfoOnly(false);
-    header_ = kept;
-    if (result != TNewDlg::Yes)
-        return;
-    const auto update = [this](const std::string& file, TJigsawHeader& h) {
-        h.Title = newDlg_->Title();
-        h.Creator = newDlg_->Creator();
-        h.Notes = newDlg_->Notes();
-        const TFileResult written = UpdateJigsawHeader(file, h);
-        if (!written.Ok())
-            Messages::Show(TMsgKind::Error, written.Message);
-        return written.Ok();
-    };
-    if (!update(path, header))
-        return;
-    AddToHistory(path, header.Title);
-    if (node.Started()) {
-        TJigsawHeader progress;
-        if (ReadJigsawHeader(node.ProgressPath(), progress).Ok())
-            update(node.ProgressPath(), progress);
-    }
-    node.Title = header.Title;
-    node.ForgetThumbnail();
-    folders_->RefreshRequested = true;
-    RedrawOpeningScreen();
+    host_->TraysChanged();
 }
