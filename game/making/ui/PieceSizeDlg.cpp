@@ -1,5 +1,6 @@
 #include "game/making/ui/PieceSizeDlg.h"
 
+#include "game/board/BoardTexts.h"
 #include "game/board/Jigsaw.h"
 #include "game/pieces/EdgeShapes.h"
 #include "game/platform/Hints.h"
@@ -17,10 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr const char* PieceSizeError =
-    "Insufficient graphics resources to set such a large piece size - reducing the number of "
-    "Windows desktop colors may help. Setting scale factor back to 100%...";
 
 struct TStyleName {
     const char* Name;
@@ -212,7 +209,7 @@ void TPieceSizeDlg::ApplyBtnClick() {
     if (FBoard.Rescale(UpDownScale->value()))
         return;
     if (ShowError)
-        ShowError(PieceSizeError);
+        ShowError(BoardTexts::PieceSizeError);
     FBoard.Rescale(100);
     FUpdating = true;
     UpDownScale->setValue(100);
