@@ -1,7 +1,9 @@
 #include "game/making/ui/GenerateDlg.h"
 
 #include "game/making/JigsawMaker.h"
+#include "game/making/PieceStyleNames.h"
 #include "game/platform/Hints.h"
+#include "game/widgets/ui/WidgetHints.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,25 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-struct TStyleName {
-    const char* Name; // BtnX, LEDX
-    const char* Hint;
-};
-
-// In style order 1..6.
-constexpr TStyleName Styles[TGenerateDlg::StyleCount] = {
-    {"Classic", "Classic|The traditional jigsaw piece style"},
-    {"Blip", "Blip|Straight edges and round tabs"},
-    {"Squares", "Squares|Straight edges and no tabs"},
-    {"Stars", "Stars|Straight edges and pointed tabs"},
-    {"Bubbles", "Bubbles|Curved edges and no tabs"},
-    {"Mix", "Mixture|A random mixture of all the different styles"}};
-
-void SetHint(QWidget* widget, const QString& hint) {
-    widget->setToolTip(ShortHint(hint));
-    widget->setStatusTip(LongHint(hint));
-}
 
 QScrollBar* Slider(QWidget* parent, const char* name, int maximum, const QString& hint) {
     auto* bar = new QScrollBar(Qt::Horizontal, parent);
@@ -155,13 +138,13 @@ QWidget* TGenerateDlg::CreateStyleRow() {
     grid->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < StyleCount; ++i) {
         auto* button = new QToolButton(row);
-        button->setObjectName(QString("Btn") + Styles[i].Name);
-        button->setText(ShortHint(Styles[i].Hint));
+        button->setObjectName(QString("Btn") + PieceStyleNames[i].Name);
+        button->setText(ShortHint(PieceStyleNames[i].Hint));
         button->setAutoRaise(true);
-        SetHint(button, Styles[i].Hint);
+        SetHint(button, PieceStyleNames[i].Hint);
         auto* led = new QRadioButton(row);
-        led->setObjectName(QString("LED") + Styles[i].Name);
-        SetHint(led, Styles[i].Hint);
+        led->setObjectName(QString("LED") + PieceStyleNames[i].Name);
+        SetHint(led, PieceStyleNames[i].Hint);
         grid->addWidget(button, 0, i, Qt::AlignHCenter);
         grid->addWidget(led, 1, i, Qt::AlignHCenter);
         StyleButtons[i] = button;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/making/PieceStyleNames.h"
 #include "game/widgets/ui/SkinDialog.h"
 
 #include <array>
@@ -20,7 +21,7 @@ class TJigsawMaker;
 // again and the board shows the new cut at once.
 class TGenerateDlg : public TSkinDialog {
   public:
-    static constexpr int StyleCount = 6;
+    static constexpr int StyleCount = PieceStyleCount;
 
     TGenerateDlg(TJigsawMaker& maker, QWidget* parent = nullptr);
 

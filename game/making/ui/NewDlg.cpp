@@ -1,7 +1,7 @@
 #include "game/making/ui/NewDlg.h"
 
 #include "game/format/JigsawReader.h"
-#include "game/platform/Hints.h"
+#include "game/widgets/ui/WidgetHints.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -29,11 +29,6 @@ const char* const SaveFilters[] = {"Jigsaws (*.jsm)", "Jigsaws (v3) (*.jsm)",
 const char* const FolderMessage =
     "Please do not change the folder. Jigsaws should be saved in the game's jigsaw folder so "
     "that the game can find them.\n\nPlease save again.";
-
-void SetHint(QWidget* widget, const QString& hint) {
-    widget->setToolTip(ShortHint(hint));
-    widget->setStatusTip(LongHint(hint));
-}
 
 std::filesystem::path SameFolder(std::filesystem::path folder) {
     if (!folder.has_filename())

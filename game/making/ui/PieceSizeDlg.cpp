@@ -2,8 +2,10 @@
 
 #include "game/board/BoardTexts.h"
 #include "game/board/Jigsaw.h"
+#include "game/making/PieceStyleNames.h"
 #include "game/pieces/EdgeShapes.h"
 #include "game/platform/Hints.h"
+#include "game/widgets/ui/WidgetHints.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,24 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-struct TStyleName {
-    const char* Name;
-    const char* Hint;
-};
-
-constexpr TStyleName Styles[TPieceSizeDlg::StyleCount] = {
-    {"Classic", "Classic|The traditional jigsaw piece style"},
-    {"Blip", "Blip|Straight edges and round tabs"},
-    {"Squares", "Squares|Straight edges and no tabs"},
-    {"Stars", "Stars|Straight edges and pointed tabs"},
-    {"Bubbles", "Bubbles|Curved edges and no tabs"},
-    {"Mix", "Mixture|A random mixture of all the different styles"}};
-
-void SetHint(QWidget* widget, const QString& hint) {
-    widget->setToolTip(ShortHint(hint));
-    widget->setStatusTip(LongHint(hint));
-}
 
 QSpinBox* UpDown(QWidget* parent, const char* name, int minimum, int maximum, int step) {
     auto* box = new QSpinBox(parent);
@@ -112,12 +96,12 @@ QWidget* TPieceSizeDlg::CreateStyleRow() {
     grid->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < StyleCount; ++i) {
         auto* button = new QToolButton(row);
-        button->setObjectName(QString("Btn") + Styles[i].Name);
-        button->setText(ShortHint(Styles[i].Hint));
+        button->setObjectName(QString("Btn") + PieceStyleNames[i].Name);
+        button->setText(ShortHint(PieceStyleNames[i].Hint));
         button->setAutoRaise(true);
-        SetHint(button, Styles[i].Hint);
+        SetHint(button, PieceStyleNames[i].Hint);
         auto* led = new QRadioButton(row);
-        led->setObjectName(QString("LED") + Styles[i].Name);
+        led->setObjectName(QString("LED") + PieceStyleNames[i].Name);
         grid->addWidget(button, 0, i, Qt::AlignHCenter);
         grid->addWidget(led, 1, i, Qt::AlignHCenter);
         StyleButtons[i] = button;
