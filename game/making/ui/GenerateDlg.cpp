@@ -53,12 +53,12 @@ TGenerateDlg::TGenerateDlg(TJigsawMaker& maker, QWidget* parent)
         new QRegularExpressionValidator(QRegularExpression("[0-9]{0,5}"), SpinEditPieces));
     SpinEditPieces->setFixedWidth(60);
     SetHint(SpinEditPieces, "|Enter the number of pieces here and click the red check button");
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName("SpeedButton1");
-    SpeedButton1->setText(QString::fromUtf8("\u2714"));
-    SpeedButton1->setStyleSheet("color: red");
-    SpeedButton1->setAutoRaise(true);
-    SetHint(SpeedButton1, "Make a new random cut");
+    NewCutButton = new QToolButton(this);
+    NewCutButton->setObjectName("SpeedButton1");
+    NewCutButton->setText(QString::fromUtf8("\u2714"));
+    NewCutButton->setStyleSheet("color: red");
+    NewCutButton->setAutoRaise(true);
+    SetHint(NewCutButton, "Make a new random cut");
     OddScrollBar = Slider(this, "OddScrollBar", 10, "|Set the amount of shape irregularity");
     OddLabel = new QLabel(this);
     OddLabel->setObjectName("OddLabel");
@@ -88,7 +88,7 @@ TGenerateDlg::TGenerateDlg(TJigsawMaker& maker, QWidget* parent)
     grid->addWidget(NumScrollBar, 0, 1);
     auto* typed = new QHBoxLayout;
     typed->addWidget(SpinEditPieces);
-    typed->addWidget(SpeedButton1);
+    typed->addWidget(NewCutButton);
     grid->addLayout(typed, 0, 2);
     grid->addWidget(new QLabel("Oddness:", this), 1, 0);
     grid->addWidget(OddScrollBar, 1, 1);
@@ -110,7 +110,7 @@ TGenerateDlg::TGenerateDlg(TJigsawMaker& maker, QWidget* parent)
 
     connect(NumScrollBar, &QScrollBar::valueChanged, this,
             [this](int position) { NumScrollBarChange(position); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(NewCutButton, &QToolButton::clicked, this, [this] { NewCutClick(); });
     // Enter and leaving the field apply a typed count as the tick does.
     SpinEditPieces->installEventFilter(this);
     connect(SpinEditPieces, &QLineEdit::editingFinished, this, [this] { TypedCountEntered(); });
@@ -273,7 +273,7 @@ void TGenerateDlg::NumScrollBarChange(int position) {
     Generate();
 }
 
-void TGenerateDlg::SpeedButton1Click() {
+void TGenerateDlg::NewCutClick() {
     const int typed = std::max(4, SpinEditPieces->text().trimmed().toInt());
     const auto& counts = FMaker.Counts();
     if (!counts.empty())
@@ -290,7 +290,7 @@ void TGenerateDlg::TypedCountEntered() {
     if (FFinished || FUpdating || !isVisible() || !FMaker.HasPicture())
         return;
     if (SpinEditPieces->text().trimmed() != QString::number(FMaker.Count))
-        SpeedButton1Click();
+        NewCutClick();
 }
 
 // Enter in the count field is for the count alone; the dialog would take it

@@ -44,7 +44,7 @@ class TGenerateDlg : public TSkinDialog {
     std::array<QRadioButton*, StyleCount> LEDs{};        // LEDClassic .. LEDMix
     QScrollBar* NumScrollBar = nullptr;
     QLineEdit* SpinEditPieces = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* NewCutButton = nullptr;
     QScrollBar* OddScrollBar = nullptr;
     QLabel* OddLabel = nullptr;
     QScrollBar* CustScrollBar = nullptr;
@@ -63,7 +63,7 @@ class TGenerateDlg : public TSkinDialog {
 
     void StyleClick(int style);
     void NumScrollBarChange(int position);
-    void SpeedButton1Click();
+    void NewCutClick();
     // Enter or leaving the count field: a new count typed there applies.
     void TypedCountEntered();
     void OddScrollBarChange();

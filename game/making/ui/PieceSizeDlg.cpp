@@ -47,9 +47,9 @@ TPieceSizeDlg::TPieceSizeDlg(TJigsaw& board, TColor skinColour, QWidget* parent)
     UpDownFun = UpDown(this, "UpDownFun", 0, 10, 1);
     LabelCust = new QLabel(this);
     LabelCust->setObjectName("LabelCust");
-    PaintBox1 = new QLabel(this);
-    PaintBox1->setObjectName("PaintBox1");
-    PaintBox1->setFixedSize(215, 196);
+    SampleBox = new QLabel(this);
+    SampleBox->setObjectName("PaintBox1");
+    SampleBox->setFixedSize(215, 196);
     ApplyBtn = new QPushButton("Apply", this);
     ApplyBtn->setObjectName("ApplyBtn");
     SetHint(ApplyBtn, "Apply changes");
@@ -71,7 +71,7 @@ TPieceSizeDlg::TPieceSizeDlg(TJigsaw& board, TColor skinColour, QWidget* parent)
     row(2, "Fun pieces:", UpDownFun, LabelCust);
     auto* top = new QHBoxLayout;
     top->addLayout(values);
-    top->addWidget(PaintBox1);
+    top->addWidget(SampleBox);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ApplyBtn);
@@ -176,11 +176,11 @@ void TPieceSizeDlg::ShowLabels() {
 
 void TPieceSizeDlg::PaintSample() {
     const TJigsawHeader& h = FBoard.Header();
-    FSample = QImage(PaintBox1->size(), QImage::Format_RGB32);
+    FSample = QImage(SampleBox->size(), QImage::Format_RGB32);
     FSample.fill(QColor(FSkinColour & 0xFF, (FSkinColour >> 8) & 0xFF, (FSkinColour >> 16) & 0xFF));
     DrawSamplePiece(&FSample, UpDownScale->value(), FStyle, UpDownOdd->value(), h.PictureWidth,
                     h.PictureHeight, h.Columns, h.Rows);
-    PaintBox1->setPixmap(QPixmap::fromImage(FSample));
+    SampleBox->setPixmap(QPixmap::fromImage(FSample));
 }
 
 void TPieceSizeDlg::ApplyBtnClick() {

@@ -39,7 +39,7 @@ class TPieceSizeDlg : public TSkinDialog {
     QLabel* LabelCust = nullptr;
     std::array<QToolButton*, StyleCount> StyleButtons{}; // BtnClassic .. BtnMix
     std::array<QRadioButton*, StyleCount> LEDs{};
-    QLabel* PaintBox1 = nullptr;
+    QLabel* SampleBox = nullptr;
     QPushButton* ApplyBtn = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
