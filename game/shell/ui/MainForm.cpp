@@ -39,6 +39,7 @@
 #include "game/widgets/Skin.h"
 #include "game/widgets/ui/MyButton.h"
 #include "game/widgets/ui/SkinDialog.h"
+#include "game/widgets/ui/WidgetHints.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,11 +84,6 @@ constexpr int FarAway = 1 << 20;
 constexpr int SpeedBarThickness = 41;
 
 enum TStoredState { StateNormal = 0, StateMinimised = 1, StateMaximised = 2 };
-
-void SetHint(QWidget* widget, const QString& hint) {
-    widget->setToolTip(ShortHint(hint));
-    widget->setStatusTip(LongHint(hint));
-}
 
 QWidget* Panel(QWidget* parent, const char* name) {
     auto* panel = new QWidget(parent);
