@@ -1,6 +1,7 @@
 #include "game/board/Jigsaw.h"
 
 #include "game/base/Random.h"
+#include "game/board/BoardTexts.h"
 #include "game/format/Days.h"
 #include "game/format/JigsawReader.h"
 #include "game/format/JigsawWriter.h"
@@ -38,22 +39,6 @@ std::string JigsawOfSavedGame(const std::string& path) {
     return std::filesystem::path(path).replace_extension(".jsm").string();
 }
 
-// "Number of pieces" items 1..3; 4 is the custom count.
-int DifficultyCount(int index, int custom, int jigsawCount) {
-    switch (index) {
-    case 1:
-        return 35;
-    case 2:
-        return 100;
-    case 3:
-        return 250;
-    case 4:
-        return custom;
-    default:
-        return jigsawCount;
-    }
-}
-
 // "Picture size" items 0..3 (4 is custom).
 int SizeValue(int index) {
     static constexpr int Sizes[4] = {40, 20, 30, 50};
@@ -66,9 +51,6 @@ int FunPiecesValue(int index) {
     return Values[std::clamp(index, 0, 5)];
 }
 
-constexpr const char* PieceSizeError =
-    "Insufficient graphics resources to set such a large piece size - reducing the number of "
-    "Windows desktop colors may help. Setting scale factor back to 100%...";
 constexpr const char* TurnsQuestion =
     "The puzzle has rotated pieces but the rotation option is currently disabled. Press 'Yes' to "
     "turn all pieces the right way up or 'No' to re-enable rotation.";
@@ -136,7 +118,7 @@ TStartChoices TJigsaw::StartupChoices(const TJigsawHeader& header) const {
     // "Use jigsaw setting" keeps the cut as it is, even one that the grid
     // rule would not choose for its count (made elsewhere, or long ago).
     if (s.OpenDifficulty >= 1 && s.OpenDifficulty <= 4) {
-        const int wanted = DifficultyCount(s.OpenDifficulty, s.CustomNumber, header.PieceCount);
+        const int wanted = s.ChosenPieceCount(header.PieceCount);
         const int count = TCutter::ChooseGrid(fitted, std::max(wanted, 1), header.PictureWidth,
                                               header.PictureHeight);
         c.PieceCount = count == header.PieceCount ? 0 : count;
@@ -643,7 +625,7 @@ void TJigsaw::EditPieceSize() {
     h.FunPieces = funPieces;
     if (Rescale(scale))
         return;
-    Messages::Show(TMsgKind::Error, PieceSizeError);
+    Messages::Show(TMsgKind::Error, BoardTexts::PieceSizeError);
     Rescale(100);
 }
 

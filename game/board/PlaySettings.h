@@ -86,6 +86,16 @@ struct TPlaySettings {
 
     bool DeveloperMode = false;
 
+    // The piece count the "Number of pieces" choice gives a new game: Easy,
+    // Medium and Hard are fixed counts, Custom is CustomNumber, and "Use
+    // jigsaw setting" keeps the jigsaw's own count.
+    int ChosenPieceCount(int jigsawCount) const {
+        static constexpr int Counts[4] = {35, 100, 250};
+        if (OpenDifficulty >= 1 && OpenDifficulty <= 3)
+            return Counts[OpenDifficulty - 1];
+        return OpenDifficulty == 4 ? CustomNumber : jigsawCount;
+    }
+
     // Snap tolerance divisor for SnapDistance 0..4.
     int SnapDivisor() const {
         static constexpr int Divisors[5] = {2, 3, 4, 6, 10};

@@ -37,7 +37,9 @@ bool Exists(const std::string& path) {
     return fs::exists(path, error);
 }
 
-const char* const NotFoundAborted = "File %s could not be found!  Installation aborted.";
+std::string CouldNotProcessList(const std::string& listPath, const std::string& reason) {
+    return "File " + listPath + " could not be processed. Reason: " + reason + " ";
+}
 
 } // namespace
 
@@ -59,17 +61,19 @@ TJigInstaller::TJigInstaller(TInstallView& view, TJigInstallArgs args, std::stri
                              std::string dataFolder, int screenDepth)
     : FView(view), FArgs(std::move(args)), FProgramFolder(std::move(programFolder)),
       FDataFolder(std::move(dataFolder)), FJigsawsFolder(FDataFolder + "Jigsaws/"),
-      FScreenDepth(screenDepth) {}
+      FScreenDepth(screenDepth),
+      FWalk(view,
+            {"SubFolder=", "File %s could not be found!  Installation aborted.",
+             CouldNotProcessList, false},
+            FProgramFolder, FArgs.ListName) {}
 
 bool TJigInstaller::Run() {
-    FListPath = FProgramFolder + FArgs.ListName;
     if (FArgs.Silent)
         FView.SetDontPause(true);
-    std::string error;
-    if (!Exists(FListPath) || !FList.Load(FListPath, error)) {
-        Stop(InstallText::Format(NotFoundAborted, FListPath));
+    if (!FWalk.LoadList()) {
+        FStopped = true;
     } else {
-        CountPass();
+        FStopped = !FWalk.CountPass();
         PrepareFolders();
         InstallPass();
     }
@@ -89,35 +93,6 @@ void TJigInstaller::Stop(const std::string& error) {
     FView.ShowMessage(TMsgKind::Error, error);
 }
 
-void TJigInstaller::CountPass() {
-    std::string line, error;
-    while (!FStopped && FList.ReadLine(line)) {
-        if (line.find("SubFolder=") != std::string::npos) {
-            std::string relative;
-            if (!PackPaths::RelativePath(TPackList::SettingValue(line), relative, error)) {
-                Stop("File " + FListPath + " could not be processed. Reason: " + error + " ");
-                return;
-            }
-            FSubFolder = CodePage::Cp1252ToUtf8(relative) + "/";
-        }
-        if (TPackList::IsSettingLine(line))
-            continue;
-        std::string relative;
-        if (!PackPaths::RelativePath(line, relative, error)) {
-            FView.ShowMessage(TMsgKind::Error, InstallText::BadName(line, FListPath, error));
-            FList.SkipRecordBody();
-            continue;
-        }
-        const std::string source = FProgramFolder + CodePage::Cp1252ToUtf8(relative) + ".jsm";
-        if (!Exists(source)) {
-            Stop(InstallText::Format(NotFoundAborted, source));
-            return;
-        }
-        FList.SkipRecordBody();
-        ++FCount;
-    }
-}
-
 void TJigInstaller::PrepareFolders() {
     std::error_code error;
     fs::create_directories(FJigsawsFolder, error);
@@ -128,8 +103,8 @@ void TJigInstaller::PrepareFolders() {
              "it.");
         return;
     }
-    if (FSubFolder && !FSubFolder->empty()) {
-        const std::string folder = FJigsawsFolder + *FSubFolder;
+    if (FWalk.HasSubFolder()) {
+        const std::string folder = FWalk.TargetFor(FJigsawsFolder, "", "");
         fs::create_directories(folder, error);
         if (!fs::is_directory(folder))
             Stop(InstallText::FolderNotCreated(folder));
@@ -139,42 +114,25 @@ void TJigInstaller::PrepareFolders() {
 std::string TJigInstaller::TargetFor(const std::string& name, const std::string& relative) const {
     if (FArgs.Build())
         return FProgramFolder + relative;
-    if (FSubFolder)
-        return FJigsawsFolder + *FSubFolder + CodePage::Cp1252ToUtf8(PackPaths::FlatName(name));
-    return FJigsawsFolder + relative;
+    return FWalk.TargetFor(FJigsawsFolder, name, relative);
 }
 
 void TJigInstaller::InstallPass() {
-    FList.Rewind();
     int done = 0;
-    std::string line;
-    while (FList.ReadLine(line)) {
-        if (TPackList::IsSettingLine(line))
-            continue;
-        const int64_t started = InstallClockMs();
-        TPackRecord record;
-        record.Name = line;
-        FList.ReadRecordBody(record);
-        std::string relative, error;
-        if (!PackPaths::RelativePath(record.Name, relative, error))
-            continue; // told in the count pass
-        relative = CodePage::Cp1252ToUtf8(relative);
+    FWalk.InstallPass([&](const TPackRecord& record, const std::string& relative, int64_t) {
         if (FStopped || FView.CancelRequested()) {
             FStopped = true;
-            continue;
+            return TListWalk::TStep::Skipped;
         }
         ++done;
-        if (!InstallRecord(record, relative, done))
-            return;
-        FView.ProcessMessages();
-        if (!FView.DontPause())
-            FView.WaitUntil(started + PauseMs, false);
-    }
+        return InstallRecord(record, relative, done) ? TListWalk::TStep::Done
+                                                     : TListWalk::TStep::Stop;
+    });
 }
 
 bool TJigInstaller::InstallRecord(const TPackRecord& record, const std::string& relative,
                                   int done) {
-    const std::string source = FProgramFolder + relative + ".jsm";
+    const std::string source = FWalk.SourceFor(relative);
     const std::string target = TargetFor(record.Name, relative) + ".jsm";
     if (!Exists(source)) {
         FView.ShowMessage(TMsgKind::Error,
@@ -182,7 +140,7 @@ bool TJigInstaller::InstallRecord(const TPackRecord& record, const std::string& 
         return true;
     }
     FView.ProcessMessages();
-    if (!FSubFolder) {
+    if (!FWalk.HasSubFolder()) {
         const std::string folder = PackPaths::FolderOf(target);
         std::error_code error;
         fs::create_directories(folder, error);
@@ -200,7 +158,7 @@ bool TJigInstaller::InstallRecord(const TPackRecord& record, const std::string& 
                                               source));
     else
         FView.ShowPicture(&FJigsaw.Picture());
-    const int count = std::max(FCount, done);
+    const int count = std::max(FWalk.Count(), done);
     const std::string title = CodePage::CutUtf8(CodePage::Cp1252ToUtf8(record.Title), 64);
     FView.ShowProgress("Creating: " + title, done * 100 / count,
                        "Jigsaws: " + std::to_string(done));

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "game/install/ListWalk.h"
 #include "game/install/PackJigsaw.h"
-#include "game/install/PackList.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +31,7 @@ class TJigInstaller {
     static constexpr const char* WriterVersion = "v7";
     static constexpr const char* Company = "Merrowfield";
     static constexpr const char* MarkerName = "InstJig.txt";
-    static constexpr int PauseMs = 500;
+    static constexpr int PauseMs = TListWalk::PauseMs;
 
     // Folders end with a separator.
     TJigInstaller(TInstallView& view, TJigInstallArgs args, std::string programFolder,
@@ -48,7 +47,6 @@ class TJigInstaller {
     static std::string AttributeCodes(const std::string& path);
 
   private:
-    void CountPass();
     void PrepareFolders();
     void InstallPass();
     // False when the pass is to end.
@@ -64,12 +62,9 @@ class TJigInstaller {
     std::string FProgramFolder;
     std::string FDataFolder;
     std::string FJigsawsFolder;
-    std::string FListPath;
     int FScreenDepth;
-    TPackList FList;
+    TListWalk FWalk;
     TPackJigsaw FJigsaw;
-    std::optional<std::string> FSubFolder; // relative, ending in "/" unless empty
-    int FCount = 0;
     int FInstalled = 0;
     bool FStopped = false;
 };

@@ -10,33 +10,6 @@
 
 namespace fs = std::filesystem;
 
-namespace InstallText {
-
-std::string Format(const std::string& pattern, const std::string& path) {
-    std::string text = pattern;
-    const size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, path);
-    return text;
-}
-
-std::string FolderNotCreated(const std::string& folder) {
-    return Format("Folder %s could not be created. The disk may be full, read-only or unmounted.",
-                  folder);
-}
-
-std::string BadName(const std::string& name, const std::string& list, const std::string& reason) {
-    return "The jigsaw \"" + CodePage::Cp1252ToUtf8(name) + "\" in " + list +
-           " cannot be installed: " + reason + " It is skipped.";
-}
-
-std::string NoHash(const std::string& source) {
-    return "Jigsaw " + source +
-           " has no \"#\" after its description. The description runs to the end of the list.";
-}
-
-} // namespace InstallText
-
 namespace {
 
 std::string CouldNotInstall(const std::string& path, const std::string& reason) {
@@ -53,7 +26,9 @@ bool Exists(const std::string& path) {
 
 TPackInstaller::TPackInstaller(TInstallView& view, std::string packFolder,
                                std::string jigsawsFolder)
-    : FView(view), FPackFolder(std::move(packFolder)), FJigsawsFolder(std::move(jigsawsFolder)) {}
+    : FView(view), FJigsawsFolder(std::move(jigsawsFolder)),
+      FWalk(view, {"SubFolder", "File %s could not be found.", CouldNotInstall, true},
+            std::move(packFolder), ListName) {}
 
 TInstallOutcome TPackInstaller::InstallJigsaws() {
     std::error_code error;
@@ -62,10 +37,9 @@ TInstallOutcome TPackInstaller::InstallJigsaws() {
         FView.ShowMessage(TMsgKind::Error, InstallText::FolderNotCreated(FJigsawsFolder));
     if (SetInstallingState)
         SetInstallingState(true);
-    int count = 0;
     TInstallOutcome outcome = TInstallOutcome::Failed;
-    if (CountPass(count)) {
-        outcome = InstallPass(count);
+    if (FWalk.LoadList() && FWalk.CountPass()) {
+        outcome = InstallPass();
         FJigsaw.Clear();
         FView.ShowPicture(nullptr);
         if (InstallEnded)
@@ -84,89 +58,28 @@ TInstallOutcome TPackInstaller::InstallJigsaws() {
     return outcome;
 }
 
-bool TPackInstaller::CountPass(int& count) {
-    const std::string listPath = FPackFolder + ListName;
-    std::string error;
-    if (!Exists(listPath) || !FList.Load(listPath, error)) {
-        FView.ShowMessage(TMsgKind::Error,
-                          InstallText::Format("File %s could not be found.", listPath));
-        return false;
-    }
-    count = 0;
-    std::string line;
-    while (FList.ReadLine(line)) {
-        if (line.find("SubFolder") != std::string::npos) {
-            std::string relative;
-            if (!PackPaths::RelativePath(TPackList::SettingValue(line), relative, error)) {
-                FView.ShowMessage(TMsgKind::Error, CouldNotInstall(listPath, error));
-                return false;
-            }
-            FSubFolder = CodePage::Cp1252ToUtf8(relative) + "/";
-        }
-        if (TPackList::IsSettingLine(line))
-            continue;
-        std::string relative;
-        if (!PackPaths::RelativePath(line, relative, error)) {
-            FView.ShowMessage(TMsgKind::Error, InstallText::BadName(line, listPath, error));
-            FList.SkipRecordBody();
-            continue;
-        }
-        const std::string source = FPackFolder + relative + ".jsm";
-        if (!Exists(source)) {
-            FView.ShowMessage(TMsgKind::Error,
-                              InstallText::Format("File %s could not be found.", source));
-            return false;
-        }
-        FList.SkipRecordBody();
-        ++count;
-    }
-    return true;
-}
-
-bool TPackInstaller::NameUsable(const std::string& name, std::string& relative) {
-    std::string error;
-    if (!PackPaths::RelativePath(name, relative, error))
-        return false;
-    relative = CodePage::Cp1252ToUtf8(relative);
-    return true;
-}
-
-std::string TPackInstaller::TargetFor(const std::string& name, const std::string& relative) const {
-    if (FSubFolder)
-        return FJigsawsFolder + *FSubFolder + CodePage::Cp1252ToUtf8(PackPaths::FlatName(name)) +
-               ".jsm";
-    return FJigsawsFolder + relative + ".jsm";
-}
-
-TInstallOutcome TPackInstaller::InstallPass(int count) {
-    FList.Rewind();
+TInstallOutcome TPackInstaller::InstallPass() {
+    int count = FWalk.Count();
     int done = 0;
     bool cancelled = false;
-    std::string line;
-    while (FList.ReadLine(line)) {
-        if (TPackList::IsSettingLine(line))
-            continue;
-        const int64_t started = InstallClockMs();
-        TPackRecord record;
-        record.Name = line;
-        FList.ReadRecordBody(record);
-        std::string relative;
-        if (!NameUsable(record.Name, relative))
-            continue; // told in the count pass
-        const std::string source = FPackFolder + relative + ".jsm";
+    bool failed = false;
+    FWalk.InstallPass([&](const TPackRecord& record, const std::string& relative, int64_t) {
         cancelled = cancelled || FView.CancelRequested();
         if (cancelled)
-            continue;
+            return TListWalk::TStep::Skipped;
         ++done;
         // Both passes read records alike; this only keeps the progress
         // within 100 % should the list change between them.
         count = std::max(count, done);
-        if (!InstallRecord(record, source, TargetFor(record.Name, relative), done, count))
-            return TInstallOutcome::Failed;
-        FView.ProcessMessages();
-        if (!FView.DontPause())
-            FView.WaitUntil(started + PauseMs, true);
-    }
+        const std::string target = FWalk.TargetFor(FJigsawsFolder, record.Name, relative) + ".jsm";
+        if (!InstallRecord(record, FWalk.SourceFor(relative), target, done, count)) {
+            failed = true;
+            return TListWalk::TStep::Stop;
+        }
+        return TListWalk::TStep::Done;
+    });
+    if (failed)
+        return TInstallOutcome::Failed;
     return cancelled ? TInstallOutcome::Cancelled : TInstallOutcome::Completed;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "game/install/ListWalk.h"
 #include "game/install/PackJigsaw.h"
-#include "game/install/PackList.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 
 class TInstallView;
@@ -18,7 +17,7 @@ enum class TInstallOutcome { Completed, Cancelled, Failed };
 class TPackInstaller {
   public:
     static constexpr const char* ListName = "jiglist.txt";
-    static constexpr int PauseMs = 500;
+    static constexpr int PauseMs = TListWalk::PauseMs;
 
     TPackInstaller(TInstallView& view, std::string packFolder, std::string jigsawsFolder);
 
@@ -34,32 +33,19 @@ class TPackInstaller {
     // The folder of the last target (with a sub-folder, the opening screen
     // opens its node).
     const std::string& LastTargetFolder() const { return FLastFolder; }
-    bool HasSubFolder() const { return FSubFolder.has_value(); }
+    bool HasSubFolder() const { return FWalk.HasSubFolder(); }
 
   private:
-    bool CountPass(int& count);
-    TInstallOutcome InstallPass(int count);
+    TInstallOutcome InstallPass();
     bool InstallRecord(const TPackRecord& record, const std::string& source,
                        const std::string& target, int done, int count);
     bool EnsureFolder(const std::string& folder);
-    bool NameUsable(const std::string& name, std::string& relative);
-    std::string TargetFor(const std::string& name, const std::string& relative) const;
     void Fail(const std::string& path, const std::string& reason);
 
     TInstallView& FView;
-    std::string FPackFolder;
     std::string FJigsawsFolder;
-    TPackList FList;
+    TListWalk FWalk;
     TPackJigsaw FJigsaw;
-    std::optional<std::string> FSubFolder; // relative, ending in "/" unless empty
     std::string FLastFolder;
     int FInstalled = 0;
 };
-
-// Messages of both installers that name no program.
-namespace InstallText {
-std::string Format(const std::string& pattern, const std::string& path);
-std::string FolderNotCreated(const std::string& folder);
-std::string NoHash(const std::string& source);
-std::string BadName(const std::string& name, const std::string& list, const std::string& reason);
-} // namespace InstallText

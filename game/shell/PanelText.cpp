@@ -71,18 +71,7 @@ TPanelText TPanelText::ForNode(const TJigNode* node, const TPlaySettings& settin
 }
 
 int TPanelText::ChosenPieceCount(const TPlaySettings& settings, int jigsawCount) {
-    switch (settings.OpenDifficulty) {
-    case 1:
-        return 35;
-    case 2:
-        return 100;
-    case 3:
-        return 250;
-    case 4:
-        return settings.CustomNumber;
-    default:
-        return jigsawCount;
-    }
+    return settings.ChosenPieceCount(jigsawCount);
 }
 
 std::string TPanelText::DifficultyWord(int index) {

@@ -2,6 +2,7 @@
 // main window's entry points for the marker and the preview placement.
 #include "game/install/ui/InstallForm.h"
 #include "game/install/InstallMarker.h"
+#include "game/install/JigInstaller.h"
 #include "game/install/PreviewFit.h"
 #include "tests/install/PackFixture.h"
 #include "tests/support/ShellTestSupport.h"
@@ -76,12 +77,12 @@ class InstallFormTest : public ::testing::Test {
 TEST_F(InstallFormTest, InstallsThePackAndCloses) {
     TInstallForm form(Pack, Jigsaws);
     EXPECT_EQ(form.windowTitle(), "Installing the jigsaws...");
-    EXPECT_EQ(form.Label1->text(), "Initializing...");
-    EXPECT_EQ(form.NumLab->text(), "Jigsaws: 1");
-    EXPECT_EQ(form.Faster->text(), "Don't pause");
-    EXPECT_EQ(form.Faster->toolTip(), "Don't pause between showing jigsaws");
-    EXPECT_EQ(form.BitBtn1->toolTip(), "Stop installing jigsaws");
-    form.Faster->setChecked(true);
+    EXPECT_EQ(form.StatusLabel->text(), "Initializing...");
+    EXPECT_EQ(form.CountLabel->text(), "Jigsaws: 1");
+    EXPECT_EQ(form.DontPauseBox->text(), "Don't pause");
+    EXPECT_EQ(form.DontPauseBox->toolTip(), "Don't pause between showing jigsaws");
+    EXPECT_EQ(form.CancelButton->toolTip(), "Stop installing jigsaws");
+    form.DontPauseBox->setChecked(true);
     int rebuilds = 0;
     std::vector<bool> states;
     TBoxAnswerer answerer;
@@ -99,9 +100,9 @@ TEST_F(InstallFormTest, InstallsThePackAndCloses) {
     EXPECT_EQ(FilesUnder(Jigsaws).size(), 4u);
     EXPECT_EQ(answerer.Texts, std::vector<std::string>{"Jigsaw installation complete. "
                                                        "Double-click a jigsaw to start playing!"});
-    EXPECT_EQ(form.Label1->text(), "Creating: Picture 4");
-    EXPECT_EQ(form.NumLab->text(), "Jigsaws: 4/4");
-    EXPECT_EQ(form.ProgressBar1->value(), 100);
+    EXPECT_EQ(form.StatusLabel->text(), "Creating: Picture 4");
+    EXPECT_EQ(form.CountLabel->text(), "Jigsaws: 4/4");
+    EXPECT_EQ(form.ProgressBar->value(), 100);
     EXPECT_EQ(rebuilds, 1); // the tree after the run (the jigsaws folder itself is no new node)
     EXPECT_EQ(states, (std::vector<bool>{true, false}));
     EXPECT_FALSE(form.isVisible());
@@ -112,8 +113,8 @@ TEST_F(InstallFormTest, PreviewShowsThePictureWhileInstalling) {
     TBoxAnswerer answerer;
     QImage seen;
     answerer.OnTick = [&] {
-        if (seen.isNull() && form.NumLab->text() == "Jigsaws: 2/4")
-            seen = form.PaintBox1->grab().toImage();
+        if (seen.isNull() && form.CountLabel->text() == "Jigsaws: 2/4")
+            seen = form.PreviewBox->grab().toImage();
     };
     form.exec();
     ASSERT_FALSE(seen.isNull());
@@ -130,11 +131,11 @@ TEST_F(InstallFormTest, CancelButtonAsksAndStops) {
     TBoxAnswerer answerer;
     bool clicked = false;
     answerer.OnTick = [&] {
-        if (!clicked && form.NumLab->text() == "Jigsaws: 1/4") {
+        if (!clicked && form.CountLabel->text() == "Jigsaws: 1/4") {
             clicked = true;
             // Outside this timer's slot: a timer does not fire inside itself,
             // and the question box runs its own loop.
-            QTimer::singleShot(0, form.BitBtn1, &QPushButton::click);
+            QTimer::singleShot(0, form.CancelButton, &QPushButton::click);
         }
     };
     form.exec();
@@ -146,6 +147,30 @@ TEST_F(InstallFormTest, CancelButtonAsksAndStops) {
               "If you cancel now, some jigsaws will not be installed. Cancel now?");
     EXPECT_EQ(answerer.Texts[1], "Some jigsaws were not installed. Use the Tools menu if you "
                                  "wish to reinstall the jigsaws later.");
+}
+
+// jiginstall shows the same window, driving its own installer: its caption,
+// its count without a total and its closing words.
+TEST_F(InstallFormTest, DrivesTheStandAloneInstaller) {
+    const std::string data = Dir.path().toStdString() + "/data/";
+    bool succeeded = false;
+    QString captionWhileRunning;
+    TInstallForm form("Jigsaw install", [&](TInstallForm& window) {
+        window.setWindowTitle(TJigInstaller::Caption);
+        TJigInstaller installer(window, TJigInstallArgs{}, Pack, data);
+        captionWhileRunning = window.windowTitle();
+        succeeded = installer.Run();
+    });
+    EXPECT_EQ(form.windowTitle(), "Jigsaw install");
+    form.DontPauseBox->setChecked(true);
+    TBoxAnswerer answerer;
+    form.exec();
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ(captionWhileRunning, "Jigsaw Installer v3.12");
+    EXPECT_EQ(form.CountLabel->text(), "Jigsaws: 4");
+    EXPECT_EQ(FilesUnder(data + "Jigsaws").size(), 4u);
+    EXPECT_EQ(answerer.Texts, std::vector<std::string>{"Jigsaw installation complete."});
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST(InstallMarkerTest, TimerRebuildsTheTreeAndDeletesTheMarker) {

@@ -108,7 +108,7 @@ class MakeJigsawTest : public ::testing::Test {
         WhenModal<TNewDlg>([title](TNewDlg& dialog) {
             if (!title.isEmpty())
                 dialog.EditTitle->setText(title);
-            dialog.Memo1->setPlainText("Squares of colour.");
+            dialog.NotesEdit->setPlainText("Squares of colour.");
             dialog.OKBtn->click();
             if (dialog.isVisible()) // the folder message: once more, then give up
                 dialog.reject();

@@ -34,42 +34,49 @@ const char* const CancelQuestion =
 } // namespace
 
 TInstallForm::TInstallForm(std::string packFolder, std::string jigsawsFolder, QWidget* parent)
-    : QDialog(parent), FPackFolder(std::move(packFolder)),
-      FJigsawsFolder(std::move(jigsawsFolder)) {
-    setWindowTitle("Installing the jigsaws...");
+    : TInstallForm(
+          "Installing the jigsaws...",
+          [pack = std::move(packFolder), jigsaws = std::move(jigsawsFolder)](TInstallForm& form) {
+              form.InstallPack(pack, jigsaws);
+          },
+          parent) {}
+
+TInstallForm::TInstallForm(const QString& caption, TRun run, QWidget* parent)
+    : QDialog(parent), FRun(std::move(run)) {
+    setWindowTitle(caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
 
-    Panel1 = new QFrame(this);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    PaintBox1 = new QWidget(Panel1);
-    PaintBox1->setFixedSize(BoxWidth, BoxHeight);
-    PaintBox1->installEventFilter(this);
-    auto* panelLayout = new QVBoxLayout(Panel1);
+    PreviewPanel = new QFrame(this);
+    PreviewPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PreviewBox = new QWidget(PreviewPanel);
+    PreviewBox->setFixedSize(BoxWidth, BoxHeight);
+    PreviewBox->installEventFilter(this);
+    auto* panelLayout = new QVBoxLayout(PreviewPanel);
     panelLayout->setContentsMargins(2, 2, 2, 2);
-    panelLayout->addWidget(PaintBox1);
+    panelLayout->addWidget(PreviewBox);
 
-    Label1 = new QLabel("Initializing...", this);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    NumLab = new QLabel("Jigsaws: 1", this);
-    Faster = new QCheckBox("Don't pause", this);
-    Faster->setToolTip("Don't pause between showing jigsaws");
-    BitBtn1 = new QPushButton("Cancel", this);
-    BitBtn1->setToolTip("Stop installing jigsaws");
-    BitBtn1->setAutoDefault(false);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    StatusLabel = new QLabel("Initializing...", this);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    CountLabel = new QLabel("Jigsaws: 1", this);
+    DontPauseBox = new QCheckBox("Don't pause", this);
+    DontPauseBox->setToolTip("Don't pause between showing jigsaws");
+    CancelButton = new QPushButton("Cancel", this);
+    CancelButton->setToolTip("Stop installing jigsaws");
+    CancelButton->setAutoDefault(false);
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
 
     auto* row = new QHBoxLayout;
-    row->addWidget(NumLab);
+    row->addWidget(CountLabel);
     row->addStretch();
-    row->addWidget(Faster);
-    row->addWidget(BitBtn1);
+    row->addWidget(DontPauseBox);
+    row->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Panel1, 0, Qt::AlignHCenter);
-    layout->addWidget(Label1);
-    layout->addWidget(ProgressBar1);
+    layout->addWidget(PreviewPanel, 0, Qt::AlignHCenter);
+    layout->addWidget(StatusLabel);
+    layout->addWidget(ProgressBar);
     layout->addLayout(row);
     // Never smaller than its contents; wider where the title needs it.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
@@ -100,7 +107,16 @@ void TInstallForm::FormShow() {
 
 void TInstallForm::InstallJigsaws() {
     FRunning = true;
-    TPackInstaller installer(*this, FPackFolder, FJigsawsFolder);
+    FInstalling = true;
+    FRun(*this);
+    FInstalling = false;
+    FPreview = QImage();
+    FRunning = false;
+    accept();
+}
+
+void TInstallForm::InstallPack(const std::string& packFolder, const std::string& jigsawsFolder) {
+    TPackInstaller installer(*this, packFolder, jigsawsFolder);
     installer.SetInstallingState = SetInstallingState;
     installer.InstallEnded = [this, &installer](TInstallOutcome outcome) {
         hide();
@@ -111,13 +127,8 @@ void TInstallForm::InstallJigsaws() {
         if (installer.HasSubFolder() && OpenFolderNode && !installer.LastTargetFolder().empty())
             OpenFolderNode(installer.LastTargetFolder());
     };
-    FInstalling = true;
     FOutcome = installer.InstallJigsaws();
     FInstalled = installer.Installed();
-    FInstalling = false;
-    FPreview = QImage();
-    FRunning = false;
-    accept();
 }
 
 void TInstallForm::StopForEnd() {
@@ -125,7 +136,7 @@ void TInstallForm::StopForEnd() {
     FCancel = true;
 }
 
-void TInstallForm::BitBtn1Click() {
+void TInstallForm::CancelClick() {
     if (FCancel)
         return; // asked and answered already
     QMessageBox box(QMessageBox::Question, windowTitle(), CancelQuestion,
@@ -139,7 +150,7 @@ void TInstallForm::closeEvent(QCloseEvent* event) {
         // The installation closes the window itself; closing meanwhile is a
         // request to cancel.
         event->ignore();
-        BitBtn1Click();
+        CancelClick();
         return;
     }
     QDialog::closeEvent(event);
@@ -147,20 +158,21 @@ void TInstallForm::closeEvent(QCloseEvent* event) {
 
 void TInstallForm::reject() {
     if (FRunning)
-        BitBtn1Click();
+        CancelClick();
     else
         QDialog::reject();
 }
 
 bool TInstallForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == PaintBox1 && event->type() == QEvent::Paint) {
-        PaintBox1Paint(PaintBox1);
+    if (watched == PreviewBox && event->type() == QEvent::Paint) {
+        PaintPreview();
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TInstallForm::PaintBox1Paint(QWidget* box) {
+void TInstallForm::PaintPreview() {
+    QWidget* box = PreviewBox;
     QPainter painter(box);
     painter.fillRect(box->rect(), palette().color(QPalette::Window));
     if (!FInstalling || FPreview.isNull())
@@ -198,13 +210,13 @@ void TInstallForm::ShowPicture(const TMyBitmap* picture) {
                           QImage::Format_RGB32)
                        .copy();
     }
-    PaintBox1->update();
+    PreviewBox->update();
 }
 
 void TInstallForm::ShowProgress(const std::string& status, int percent, const std::string& count) {
-    Label1->setText(QString::fromStdString(status));
-    ProgressBar1->setValue(percent);
-    NumLab->setText(QString::fromStdString(count));
+    StatusLabel->setText(QString::fromStdString(status));
+    ProgressBar->setValue(percent);
+    CountLabel->setText(QString::fromStdString(count));
 }
 
 void TInstallForm::ProcessMessages() {
@@ -221,11 +233,11 @@ void TInstallForm::WaitUntil(int64_t deadlineMs, bool handleMessages) {
 }
 
 bool TInstallForm::DontPause() {
-    return Faster->isChecked();
+    return DontPauseBox->isChecked();
 }
 
 void TInstallForm::SetDontPause(bool on) {
-    Faster->setChecked(on);
+    DontPauseBox->setChecked(on);
 }
 
 void TInstallForm::FolderCreated() {

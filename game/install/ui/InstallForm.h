@@ -15,13 +15,19 @@ class QProgressBar;
 class QPushButton;
 class QWidget;
 
-// The game's installer window: shows each picture of the supplied pack
-// while it becomes a jigsaw, with progress, count, "Don't pause" and
-// Cancel. It runs the installation as soon as it is on screen and closes
-// when the installation returns.
+// The installer window of the game and of jiginstall: shows each picture
+// of a pack while it becomes a jigsaw, with progress, count, "Don't pause"
+// and Cancel. It runs the installation as soon as it is on screen and
+// closes when the installation returns.
 class TInstallForm : public QDialog, public TInstallView {
   public:
-    // The pack folder holds "jiglist.txt"; folders end with a separator.
+    // Drives an installer with the window as its view; returns when the
+    // installation is over.
+    using TRun = std::function<void(TInstallForm& form)>;
+
+    TInstallForm(const QString& caption, TRun run, QWidget* parent = nullptr);
+    // The game's window over its supplied pack. The pack folder holds
+    // "jiglist.txt"; folders end with a separator.
     TInstallForm(std::string packFolder, std::string jigsawsFolder, QWidget* parent = nullptr);
 
     // Passed to the installer (the board's installing state, the opening
@@ -51,13 +57,13 @@ class TInstallForm : public QDialog, public TInstallView {
     void SetDontPause(bool on) override;
     void FolderCreated() override;
 
-    QWidget* PaintBox1 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QLabel* NumLab = nullptr;
-    QCheckBox* Faster = nullptr;
-    QPushButton* BitBtn1 = nullptr;
+    QWidget* PreviewBox = nullptr;
+    QFrame* PreviewPanel = nullptr;
+    QLabel* StatusLabel = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QLabel* CountLabel = nullptr;
+    QCheckBox* DontPauseBox = nullptr;
+    QPushButton* CancelButton = nullptr;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -68,12 +74,12 @@ class TInstallForm : public QDialog, public TInstallView {
   private:
     void FormCreate();
     void FormShow();
-    void BitBtn1Click();
-    void PaintBox1Paint(QWidget* box);
+    void CancelClick();
+    void PaintPreview();
     void InstallJigsaws();
+    void InstallPack(const std::string& packFolder, const std::string& jigsawsFolder);
 
-    std::string FPackFolder;
-    std::string FJigsawsFolder;
+    TRun FRun;
     QImage FPreview; // the picture at the size it is drawn
     bool FInstalling = false;
     bool FRunning = false;

@@ -1,7 +1,9 @@
 #include "game/making/ui/GenerateDlg.h"
 
 #include "game/making/JigsawMaker.h"
+#include "game/making/PieceStyleNames.h"
 #include "game/platform/Hints.h"
+#include "game/widgets/ui/WidgetHints.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,25 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-struct TStyleName {
-    const char* Name; // BtnX, LEDX
-    const char* Hint;
-};
-
-// In style order 1..6.
-constexpr TStyleName Styles[TGenerateDlg::StyleCount] = {
-    {"Classic", "Classic|The traditional jigsaw piece style"},
-    {"Blip", "Blip|Straight edges and round tabs"},
-    {"Squares", "Squares|Straight edges and no tabs"},
-    {"Stars", "Stars|Straight edges and pointed tabs"},
-    {"Bubbles", "Bubbles|Curved edges and no tabs"},
-    {"Mix", "Mixture|A random mixture of all the different styles"}};
-
-void SetHint(QWidget* widget, const QString& hint) {
-    widget->setToolTip(ShortHint(hint));
-    widget->setStatusTip(LongHint(hint));
-}
 
 QScrollBar* Slider(QWidget* parent, const char* name, int maximum, const QString& hint) {
     auto* bar = new QScrollBar(Qt::Horizontal, parent);
@@ -70,12 +53,12 @@ TGenerateDlg::TGenerateDlg(TJigsawMaker& maker, QWidget* parent)
         new QRegularExpressionValidator(QRegularExpression("[0-9]{0,5}"), SpinEditPieces));
     SpinEditPieces->setFixedWidth(60);
     SetHint(SpinEditPieces, "|Enter the number of pieces here and click the red check button");
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName("SpeedButton1");
-    SpeedButton1->setText(QString::fromUtf8("\u2714"));
-    SpeedButton1->setStyleSheet("color: red");
-    SpeedButton1->setAutoRaise(true);
-    SetHint(SpeedButton1, "Make a new random cut");
+    NewCutButton = new QToolButton(this);
+    NewCutButton->setObjectName("SpeedButton1");
+    NewCutButton->setText(QString::fromUtf8("\u2714"));
+    NewCutButton->setStyleSheet("color: red");
+    NewCutButton->setAutoRaise(true);
+    SetHint(NewCutButton, "Make a new random cut");
     OddScrollBar = Slider(this, "OddScrollBar", 10, "|Set the amount of shape irregularity");
     OddLabel = new QLabel(this);
     OddLabel->setObjectName("OddLabel");
@@ -105,7 +88,7 @@ TGenerateDlg::TGenerateDlg(TJigsawMaker& maker, QWidget* parent)
     grid->addWidget(NumScrollBar, 0, 1);
     auto* typed = new QHBoxLayout;
     typed->addWidget(SpinEditPieces);
-    typed->addWidget(SpeedButton1);
+    typed->addWidget(NewCutButton);
     grid->addLayout(typed, 0, 2);
     grid->addWidget(new QLabel("Oddness:", this), 1, 0);
     grid->addWidget(OddScrollBar, 1, 1);
@@ -127,7 +110,7 @@ TGenerateDlg::TGenerateDlg(TJigsawMaker& maker, QWidget* parent)
 
     connect(NumScrollBar, &QScrollBar::valueChanged, this,
             [this](int position) { NumScrollBarChange(position); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(NewCutButton, &QToolButton::clicked, this, [this] { NewCutClick(); });
     // Enter and leaving the field apply a typed count as the tick does.
     SpinEditPieces->installEventFilter(this);
     connect(SpinEditPieces, &QLineEdit::editingFinished, this, [this] { TypedCountEntered(); });
@@ -155,13 +138,13 @@ QWidget* TGenerateDlg::CreateStyleRow() {
     grid->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < StyleCount; ++i) {
         auto* button = new QToolButton(row);
-        button->setObjectName(QString("Btn") + Styles[i].Name);
-        button->setText(ShortHint(Styles[i].Hint));
+        button->setObjectName(QString("Btn") + PieceStyleNames[i].Name);
+        button->setText(ShortHint(PieceStyleNames[i].Hint));
         button->setAutoRaise(true);
-        SetHint(button, Styles[i].Hint);
+        SetHint(button, PieceStyleNames[i].Hint);
         auto* led = new QRadioButton(row);
-        led->setObjectName(QString("LED") + Styles[i].Name);
-        SetHint(led, Styles[i].Hint);
+        led->setObjectName(QString("LED") + PieceStyleNames[i].Name);
+        SetHint(led, PieceStyleNames[i].Hint);
         grid->addWidget(button, 0, i, Qt::AlignHCenter);
         grid->addWidget(led, 1, i, Qt::AlignHCenter);
         StyleButtons[i] = button;
@@ -290,7 +273,7 @@ void TGenerateDlg::NumScrollBarChange(int position) {
     Generate();
 }
 
-void TGenerateDlg::SpeedButton1Click() {
+void TGenerateDlg::NewCutClick() {
     const int typed = std::max(4, SpinEditPieces->text().trimmed().toInt());
     const auto& counts = FMaker.Counts();
     if (!counts.empty())
@@ -307,7 +290,7 @@ void TGenerateDlg::TypedCountEntered() {
     if (FFinished || FUpdating || !isVisible() || !FMaker.HasPicture())
         return;
     if (SpinEditPieces->text().trimmed() != QString::number(FMaker.Count))
-        SpeedButton1Click();
+        NewCutClick();
 }
 
 // Enter in the count field is for the count alone; the dialog would take it

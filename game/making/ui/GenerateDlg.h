@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/making/PieceStyleNames.h"
 #include "game/widgets/ui/SkinDialog.h"
 
 #include <array>
@@ -20,7 +21,7 @@ class TJigsawMaker;
 // again and the board shows the new cut at once.
 class TGenerateDlg : public TSkinDialog {
   public:
-    static constexpr int StyleCount = 6;
+    static constexpr int StyleCount = PieceStyleCount;
 
     TGenerateDlg(TJigsawMaker& maker, QWidget* parent = nullptr);
 
@@ -43,7 +44,7 @@ class TGenerateDlg : public TSkinDialog {
     std::array<QRadioButton*, StyleCount> LEDs{};        // LEDClassic .. LEDMix
     QScrollBar* NumScrollBar = nullptr;
     QLineEdit* SpinEditPieces = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* NewCutButton = nullptr;
     QScrollBar* OddScrollBar = nullptr;
     QLabel* OddLabel = nullptr;
     QScrollBar* CustScrollBar = nullptr;
@@ -62,7 +63,7 @@ class TGenerateDlg : public TSkinDialog {
 
     void StyleClick(int style);
     void NumScrollBarChange(int position);
-    void SpeedButton1Click();
+    void NewCutClick();
     // Enter or leaving the count field: a new count typed there applies.
     void TypedCountEntered();
     void OddScrollBarChange();

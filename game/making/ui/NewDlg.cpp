@@ -1,7 +1,7 @@
 #include "game/making/ui/NewDlg.h"
 
 #include "game/format/JigsawReader.h"
-#include "game/platform/Hints.h"
+#include "game/widgets/ui/WidgetHints.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -30,11 +30,6 @@ const char* const FolderMessage =
     "Please do not change the folder. Jigsaws should be saved in the game's jigsaw folder so "
     "that the game can find them.\n\nPlease save again.";
 
-void SetHint(QWidget* widget, const QString& hint) {
-    widget->setToolTip(ShortHint(hint));
-    widget->setStatusTip(LongHint(hint));
-}
-
 std::filesystem::path SameFolder(std::filesystem::path folder) {
     if (!folder.has_filename())
         folder = folder.parent_path();
@@ -60,9 +55,9 @@ TNewDlg::TNewDlg(QWidget* parent) : TSkinDialog(parent, 2100) {
     PuzzleStats->setObjectName("PuzzleStats");
     CreationStats = new QLabel(this);
     CreationStats->setObjectName("CreationStats");
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { MemoChanged(); });
+    NotesEdit = new QPlainTextEdit(this);
+    NotesEdit->setObjectName("Memo1");
+    connect(NotesEdit, &QPlainTextEdit::textChanged, this, [this] { MemoChanged(); });
 
     ColorRadio = new QGroupBox("Background", this);
     ColorRadio->setObjectName("ColorRadio");
@@ -104,7 +99,7 @@ TNewDlg::TNewDlg(QWidget* parent) : TSkinDialog(parent, 2100) {
     form->addRow("Creator:", EditCreator);
     form->addRow(PuzzleStats);
     form->addRow(CreationStats);
-    form->addRow("Description:", Memo1);
+    form->addRow("Description:", NotesEdit);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
@@ -148,7 +143,7 @@ void TNewDlg::Prefill(const std::string& title, const std::string& folder,
                       const std::string& existingFile) {
     EditTitle->setText(QString::fromStdString(title));
     EditCreator->setText(QString::fromStdString(creator));
-    Memo1->setPlainText(QString::fromStdString(notes));
+    NotesEdit->setPlainText(QString::fromStdString(notes));
     FFolder = folder;
     FExisting = existingFile;
     FSavedPath.clear();
@@ -175,16 +170,16 @@ std::string TNewDlg::Creator() const {
 }
 
 std::string TNewDlg::Notes() const {
-    return Memo1->toPlainText().left(NotesRoom).toStdString();
+    return NotesEdit->toPlainText().left(NotesRoom).toStdString();
 }
 
 // The description holds at most 1024 characters.
 void TNewDlg::MemoChanged() {
-    const QString text = Memo1->toPlainText();
+    const QString text = NotesEdit->toPlainText();
     if (text.size() <= NotesRoom)
         return;
-    Memo1->setPlainText(text.left(NotesRoom));
-    Memo1->moveCursor(QTextCursor::End);
+    NotesEdit->setPlainText(text.left(NotesRoom));
+    NotesEdit->moveCursor(QTextCursor::End);
 }
 
 // A title may hold characters a file name cannot: they become "_".

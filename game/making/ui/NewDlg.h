@@ -58,7 +58,7 @@ class TNewDlg : public TSkinDialog {
     QLineEdit* EditCreator = nullptr;
     QLabel* PuzzleStats = nullptr;
     QLabel* CreationStats = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* NotesEdit = nullptr;
     QGroupBox* ColorRadio = nullptr;
     QButtonGroup* ColorButtons = nullptr;
     QPushButton* OKBtn = nullptr;

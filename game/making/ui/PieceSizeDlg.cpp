@@ -1,8 +1,11 @@
 #include "game/making/ui/PieceSizeDlg.h"
 
+#include "game/board/BoardTexts.h"
 #include "game/board/Jigsaw.h"
+#include "game/making/PieceStyleNames.h"
 #include "game/pieces/EdgeShapes.h"
 #include "game/platform/Hints.h"
+#include "game/widgets/ui/WidgetHints.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,28 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr const char* PieceSizeError =
-    "Insufficient graphics resources to set such a large piece size - reducing the number of "
-    "Windows desktop colors may help. Setting scale factor back to 100%...";
-
-struct TStyleName {
-    const char* Name;
-    const char* Hint;
-};
-
-constexpr TStyleName Styles[TPieceSizeDlg::StyleCount] = {
-    {"Classic", "Classic|The traditional jigsaw piece style"},
-    {"Blip", "Blip|Straight edges and round tabs"},
-    {"Squares", "Squares|Straight edges and no tabs"},
-    {"Stars", "Stars|Straight edges and pointed tabs"},
-    {"Bubbles", "Bubbles|Curved edges and no tabs"},
-    {"Mix", "Mixture|A random mixture of all the different styles"}};
-
-void SetHint(QWidget* widget, const QString& hint) {
-    widget->setToolTip(ShortHint(hint));
-    widget->setStatusTip(LongHint(hint));
-}
 
 QSpinBox* UpDown(QWidget* parent, const char* name, int minimum, int maximum, int step) {
     auto* box = new QSpinBox(parent);
@@ -66,9 +47,9 @@ TPieceSizeDlg::TPieceSizeDlg(TJigsaw& board, TColor skinColour, QWidget* parent)
     UpDownFun = UpDown(this, "UpDownFun", 0, 10, 1);
     LabelCust = new QLabel(this);
     LabelCust->setObjectName("LabelCust");
-    PaintBox1 = new QLabel(this);
-    PaintBox1->setObjectName("PaintBox1");
-    PaintBox1->setFixedSize(215, 196);
+    SampleBox = new QLabel(this);
+    SampleBox->setObjectName("PaintBox1");
+    SampleBox->setFixedSize(215, 196);
     ApplyBtn = new QPushButton("Apply", this);
     ApplyBtn->setObjectName("ApplyBtn");
     SetHint(ApplyBtn, "Apply changes");
@@ -90,7 +71,7 @@ TPieceSizeDlg::TPieceSizeDlg(TJigsaw& board, TColor skinColour, QWidget* parent)
     row(2, "Fun pieces:", UpDownFun, LabelCust);
     auto* top = new QHBoxLayout;
     top->addLayout(values);
-    top->addWidget(PaintBox1);
+    top->addWidget(SampleBox);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ApplyBtn);
@@ -115,12 +96,12 @@ QWidget* TPieceSizeDlg::CreateStyleRow() {
     grid->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < StyleCount; ++i) {
         auto* button = new QToolButton(row);
-        button->setObjectName(QString("Btn") + Styles[i].Name);
-        button->setText(ShortHint(Styles[i].Hint));
+        button->setObjectName(QString("Btn") + PieceStyleNames[i].Name);
+        button->setText(ShortHint(PieceStyleNames[i].Hint));
         button->setAutoRaise(true);
-        SetHint(button, Styles[i].Hint);
+        SetHint(button, PieceStyleNames[i].Hint);
         auto* led = new QRadioButton(row);
-        led->setObjectName(QString("LED") + Styles[i].Name);
+        led->setObjectName(QString("LED") + PieceStyleNames[i].Name);
         grid->addWidget(button, 0, i, Qt::AlignHCenter);
         grid->addWidget(led, 1, i, Qt::AlignHCenter);
         StyleButtons[i] = button;
@@ -195,11 +176,11 @@ void TPieceSizeDlg::ShowLabels() {
 
 void TPieceSizeDlg::PaintSample() {
     const TJigsawHeader& h = FBoard.Header();
-    FSample = QImage(PaintBox1->size(), QImage::Format_RGB32);
+    FSample = QImage(SampleBox->size(), QImage::Format_RGB32);
     FSample.fill(QColor(FSkinColour & 0xFF, (FSkinColour >> 8) & 0xFF, (FSkinColour >> 16) & 0xFF));
     DrawSamplePiece(&FSample, UpDownScale->value(), FStyle, UpDownOdd->value(), h.PictureWidth,
                     h.PictureHeight, h.Columns, h.Rows);
-    PaintBox1->setPixmap(QPixmap::fromImage(FSample));
+    SampleBox->setPixmap(QPixmap::fromImage(FSample));
 }
 
 void TPieceSizeDlg::ApplyBtnClick() {
@@ -212,7 +193,7 @@ void TPieceSizeDlg::ApplyBtnClick() {
     if (FBoard.Rescale(UpDownScale->value()))
         return;
     if (ShowError)
-        ShowError(PieceSizeError);
+        ShowError(BoardTexts::PieceSizeError);
     FBoard.Rescale(100);
     FUpdating = true;
     UpDownScale->setValue(100);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/base/MyBitmap.h"
+#include "game/making/PieceStyleNames.h"
 #include "game/widgets/ui/SkinDialog.h"
 
 #include <QImage>
@@ -19,7 +20,7 @@ class TJigsaw;
 // puts the old values back when the dialog ends with Cancel.
 class TPieceSizeDlg : public TSkinDialog {
   public:
-    static constexpr int StyleCount = 6;
+    static constexpr int StyleCount = PieceStyleCount;
 
     // skinColour: what the sample piece is painted over.
     TPieceSizeDlg(TJigsaw& board, TColor skinColour, QWidget* parent = nullptr);
@@ -38,7 +39,7 @@ class TPieceSizeDlg : public TSkinDialog {
     QLabel* LabelCust = nullptr;
     std::array<QToolButton*, StyleCount> StyleButtons{}; // BtnClassic .. BtnMix
     std::array<QRadioButton*, StyleCount> LEDs{};
-    QLabel* PaintBox1 = nullptr;
+    QLabel* SampleBox = nullptr;
     QPushButton* ApplyBtn = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;

@@ -40,6 +40,7 @@
 #include "game/widgets/Skin.h"
 #include "game/widgets/ui/MyButton.h"
 #include "game/widgets/ui/SkinDialog.h"
+#include "game/widgets/ui/WidgetHints.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,10 +75,6 @@
 namespace {
 
 const char* const Options = "Options";
-void SetHint(QWidget* widget, const QString& hint) {
-    widget->setToolTip(ShortHint(hint));
-    widget->setStatusTip(LongHint(hint));
-}
 
 QWidget* Panel(QWidget* parent, const char* name) {
     auto* panel = new QWidget(parent);

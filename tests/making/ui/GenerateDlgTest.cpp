@@ -86,7 +86,7 @@ TEST_F(GenerateDlgTest, TypedCountsGoToTheNearestOfferedCount) {
     for (const auto& c : cases) {
         const int32_t seedBefore = Maker.Seed;
         Dialog.SpinEditPieces->setText(c.typed);
-        Dialog.SpeedButton1->click();
+        Dialog.NewCutButton->click();
         EXPECT_EQ(Maker.Count, c.expected) << c.typed;
         EXPECT_EQ(Header.PieceCount, c.expected) << c.typed;
         EXPECT_NE(Maker.Seed, seedBefore) << "a new random cut";
@@ -95,7 +95,7 @@ TEST_F(GenerateDlgTest, TypedCountsGoToTheNearestOfferedCount) {
     ASSERT_GE(counts.size(), 3u);
     const int between = (counts[1] + counts[2]) / 2;
     Dialog.SpinEditPieces->setText(QString::number(between));
-    Dialog.SpeedButton1->click();
+    Dialog.NewCutButton->click();
     const int expected = between - counts[1] <= counts[2] - between ? counts[1] : counts[2];
     EXPECT_EQ(Maker.Count, expected);
 }
