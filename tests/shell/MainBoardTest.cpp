@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -237,6 +238,43 @@ TEST_F(MainBoardTest, DraggingAPieceWithTheMouseMovesItOnTheBoard) {
     EXPECT_EQ(piece->Tray, 0);
     EXPECT_EQ(Board().Action(), TAction::Idle);
     EXPECT_TRUE(Board().Modified);
+}
+
+TEST_F(MainBoardTest, UndoAndRedoInTheToolsMenuNameTheirStepAndTakeItBack) {
+    QAction* undo = Child<QAction>("UndoItem");
+    QAction* redo = Child<QAction>("RedoItem");
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_EQ(undo->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
+    EXPECT_EQ(redo->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+    EXPECT_FALSE(undo->isEnabled());
+    Play();
+    EXPECT_FALSE(undo->isEnabled());
+    QPoint at;
+    TFormPiece* piece = LoosePiece(at);
+    ASSERT_NE(piece, nullptr);
+    const int32_t left = piece->Left, top = piece->Top;
+    Drag(at, at + QPoint(4 - left, 4 - top));
+    ASSERT_EQ(piece->Left, 4);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), "Undo move pieces");
+
+    undo->trigger();
+    EXPECT_EQ(piece->Left, left);
+    EXPECT_EQ(piece->Top, top);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_EQ(redo->text(), "Redo move pieces");
+    redo->trigger();
+    EXPECT_EQ(piece->Left, 4);
+    EXPECT_FALSE(redo->isEnabled());
+
+    // Back on the opening screen neither can act.
+    form->BackBtnClick();
+    QApplication::processEvents();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
 }
 
 TEST_F(MainBoardTest, APressWithBothButtonsDownIsIgnored) {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -143,7 +144,10 @@ void TBoardMenus::BuildPlayMenu() {
             board->ArrangeGrid(board->Board());
     });
     Later(PopupPlay, "Disarrange2", "&Disarrange");
-    Later(PopupPlay, "PieceSize1", "&Piece Size...");
+    Item(PopupPlay, "PieceSize1", "&Piece Size...", [this] {
+        if (TJigsaw* board = Playing())
+            board->EditPieceSize();
+    });
     QAction* colour = PopupPlay->addMenu(ColorPopup);
     colour->setObjectName("BoardColor");
     Later(PopupPlay, "MoveGhost", "&Move ghost");
@@ -225,11 +229,33 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
             board->ArrangeGrid(board->Board());
     });
     Later(ToolMenu, "Disarrange", "&Disarrange");
-    Later(ToolMenu, "PieceSize", "&Piece Size...");
+    Item(ToolMenu, "PieceSize", "&Piece Size...", [this] {
+        if (TJigsaw* board = Playing())
+            board->EditPieceSize();
+    });
     Item(ToolMenu, "Timelimit", "&Time limit...", [this] {
         if (TJigsaw* board = Playing())
             board->EditTimer();
     });
+    ToolMenu->addSeparator();
+    undoItem_ = Item(
+        ToolMenu, "UndoItem", "&Undo",
+        [this] {
+            if (TJigsaw* board = Playing())
+                board->History().Undo();
+        },
+        false);
+    undoItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    // Ctrl+Y as on the desktop the game comes from, Ctrl+Shift+Z as on Linux.
+    redoItem_ = Item(
+        ToolMenu, "RedoItem", "&Redo",
+        [this] {
+            if (TJigsaw* board = Playing())
+                board->History().Redo();
+        },
+        false);
+    redoItem_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 
     TrayMenu = bar->addMenu("T&rays");
     TrayMenu->setObjectName("TrayMenu");
@@ -258,6 +284,20 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
 void TBoardMenus::ModeChanged(int mode) {
     for (QAction* item : playItems_)
         item->setEnabled(mode == TJigsaw::ModePlaying);
+    UpdateUndoItems();
+}
+
+void TBoardMenus::UpdateUndoItems() {
+    if (!undoItem_)
+        return;
+    TJigsaw* board = Playing();
+    const QString undo = board ? QString::fromStdString(board->History().UndoCaption()) : "";
+    const QString redo = board ? QString::fromStdString(board->History().RedoCaption()) : "";
+    // A step's name when there is one, the plain command otherwise.
+    undoItem_->setText(undo.isEmpty() ? "&Undo" : undo);
+    undoItem_->setEnabled(!undo.isEmpty());
+    redoItem_->setText(redo.isEmpty() ? "&Redo" : redo);
+    redoItem_->setEnabled(!redo.isEmpty());
 }
 
 TJigsaw* TBoardMenus::Playing() const {

@@ -35,6 +35,8 @@ class TBoardMenus {
     void Show(QMenu* menu, const QPoint& global) { Run(menu, global); }
     // Play commands are enabled in mode 2 only.
     void ModeChanged(int mode);
+    // Undo and Redo name the step each would take, and are enabled only then.
+    void UpdateUndoItems();
 
     void SetMenuRunner(TMenuRunner runner) { runner_ = std::move(runner); }
     void SetInputBox(TInputBox box) { inputBox_ = std::move(box); }
@@ -77,4 +79,6 @@ class TBoardMenus {
     int32_t menuTray_ = -1;
     QAction* rotateRight_ = nullptr;
     QAction* rotateLeft_ = nullptr;
+    QAction* undoItem_ = nullptr;
+    QAction* redoItem_ = nullptr;
 };

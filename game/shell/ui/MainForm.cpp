@@ -674,6 +674,7 @@ void TMainForm::StoreGame() {
 
 void TMainForm::CreateBoard() {
     jigsaw_ = std::make_unique<TJigsaw>(header_, info_, settings_, *host_, templates_);
+    jigsaw_->History().Changed = [this] { menus_->UpdateUndoItems(); };
     jigsaw_->Gui = gui_.get();
     jigsaw_->Texture = &skin_->Texture();
     // Keeping the turns of a resumed game switches "Rotating Pieces" on.
