@@ -8,6 +8,7 @@
 #include "game/platform/Messages.h"
 #include "game/shell/ui/PaintBox.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -267,13 +268,13 @@ class BoardDrag : public ::testing::TestWithParam<bool> {
         settings.Pieces = 12;
         settings.Seed = 4242;
         const std::string path = Dir.filePath("drag.jsm").toStdString();
-        ASSERT_TRUE(MakeJigsawFile(path, picture, settings, 45000.5).Ok());
+        ASSERT_OK(MakeJigsawFile(path, picture, settings, 45000.5));
         TOpenRequest request;
         request.Choices.NewGame = true;
         request.BoardArea = Rect(0, 0, 240, 180);
         request.Outlines = OutlinesCard;
         const TFileResult opened = Open.ReadJigsawFile(path, request);
-        ASSERT_TRUE(opened.Ok()) << opened.Message;
+        ASSERT_OK(opened);
         Mural.SetBoardColour(RGB(60, 90, 120));
         Mural.Gradient = true;
         Mural.Ghost = &Open.BoardPicture();
@@ -345,7 +346,10 @@ TEST_P(BoardDrag, DroppedGroupIsDrawnAtItsNewPlace) {
     EXPECT_EQ(Bytes(Drawing.Dirty().Saved()), dropped);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shadows, BoardDrag, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Shadows, BoardDrag, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithShadows" : "WithoutShadows");
+                         });
 
 // Wooden pieces with the supplied Gui/Wood.bmp of the program folder. Each
 // piece lies alone in a 160 x 160 slot of a 4 x 3 grid, with a fifth column
@@ -362,13 +366,13 @@ class BoardWood : public ::testing::Test {
         settings.Pieces = 12;
         settings.Seed = 777;
         const std::string path = Dir.filePath("wood.jsm").toStdString();
-        ASSERT_TRUE(MakeJigsawFile(path, picture, settings, 45000.5).Ok());
+        ASSERT_OK(MakeJigsawFile(path, picture, settings, 45000.5));
         TOpenRequest request;
         request.Choices.NewGame = true;
         request.BoardArea = Rect(0, 0, 5 * Slot, 3 * Slot);
         request.Outlines = OutlinesWood;
         const TFileResult opened = Open.ReadJigsawFile(path, request);
-        ASSERT_TRUE(opened.Ok()) << opened.Message;
+        ASSERT_OK(opened);
         ASSERT_EQ(Pieces.AllPieces().size(), 12u);
         for (TFormPiece* piece : Pieces.AllPieces()) {
             piece->Left = (piece->Index % 4) * Slot + 20;

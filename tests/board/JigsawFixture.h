@@ -4,6 +4,7 @@
 #include "game/making/MakeJigsaw.h"
 #include "game/platform/Messages.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QTemporaryDir>
@@ -41,7 +42,7 @@ class JigsawFixture : public ::testing::Test {
         made.Title = "Harbour";
         const std::string path = Path(name);
         const TFileResult result = MakeJigsawFile(path, picture, made, 45000.5);
-        EXPECT_TRUE(result.Ok()) << result.Message;
+        EXPECT_OK(result);
         return path;
     }
 

@@ -16,6 +16,7 @@
 #include "game/shell/ui/PaintBox.h"
 #include "game/widgets/Gui.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/ShellTestSupport.h"
 
@@ -63,7 +64,7 @@ class HostileFilesTest : public ::testing::Test {
             TMakeSettings settings;
             settings.Pieces = 6;
             settings.Title = "Cat";
-            ASSERT_TRUE(MakeJigsawFile(Data + "model.jsm", picture, settings, 46000).Ok());
+            ASSERT_OK(MakeJigsawFile(Data + "model.jsm", picture, settings, 46000));
         }
         fs::copy_file(Data + "model.jsm", path);
     }
@@ -174,7 +175,7 @@ TEST_F(HostileFilesTest, NonUtf8FolderIsListedCaptionedOpenedPlayedAndKeptInTheS
     Screen->DoubleClick({}, shown.Left + 10, shown.Top + 10);
     ASSERT_EQ(Played, std::vector<std::string>{Root + Cafe + "/" + Summer});
     TJigsawHeader header;
-    EXPECT_TRUE(ReadJigsawHeader(Played[0], header).Ok());
+    EXPECT_OK(ReadJigsawHeader(Played[0], header));
 
     // Its line in "Folders.ini" starts with the name's own bytes and brings
     // the folder back where it was, closed.
@@ -377,7 +378,7 @@ class HostileWindowTest : public ::testing::Test {
         settings.Title = "Harbour";
         gone = root + "gone.jsm";
         summer = root + Cafe + "/" + Summer;
-        ASSERT_TRUE(MakeJigsawFile(gone, picture, settings, 46000).Ok());
+        ASSERT_OK(MakeJigsawFile(gone, picture, settings, 46000));
         fs::copy_file(gone, summer);
         form = std::make_unique<TMainForm>(QStringList{"jigsawgame"});
         // After the window, which sets up its own message boxes: never a modal box.

@@ -4,6 +4,7 @@
 #include "game/making/MakeJigsaw.h"
 #include "game/platform/Messages.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/ShellTestSupport.h"
 
@@ -33,7 +34,7 @@ class JigFoldersTest : public ::testing::Test {
         TMakeSettings settings;
         settings.Pieces = 6;
         settings.Title = title;
-        ASSERT_TRUE(MakeJigsawFile(path, picture, settings, 46000).Ok());
+        ASSERT_OK(MakeJigsawFile(path, picture, settings, 46000));
     }
 
     std::unique_ptr<TJigFolders> Make(int32_t width = 1000, int32_t height = 700) {

@@ -17,6 +17,7 @@
 #include "game/shell/ui/TrayBar.h"
 #include "game/widgets/ui/MyButton.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 
@@ -101,7 +102,7 @@ class MainBoardTest : public ::testing::Test {
         const std::string path = name.starts_with('/') ? name : PathOf(temp, name);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         const TFileResult made = MakeJigsawFile(path, picture, settings, 45000.5);
-        EXPECT_TRUE(made.Ok()) << made.Message;
+        EXPECT_OK(made);
         return path;
     }
 
@@ -603,6 +604,21 @@ namespace {
 // What is open when the session ends.
 enum class TMoment { Drag, Dialog, MessageBox };
 
+const char* MomentName(TMoment moment) {
+    switch (moment) {
+    case TMoment::Drag:
+        return "Drag";
+    case TMoment::Dialog:
+        return "Dialog";
+    case TMoment::MessageBox:
+        return "MessageBox";
+    }
+    return "?";
+}
+void PrintTo(TMoment moment, std::ostream* os) {
+    *os << MomentName(moment);
+}
+
 class MainBoardEndTest : public MainBoardTest, public ::testing::WithParamInterface<TMoment> {};
 
 } // namespace
@@ -662,4 +678,7 @@ TEST_P(MainBoardEndTest, SigtermEndsTheGameWithItsStateStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AnyMoment, MainBoardEndTest,
-                         ::testing::Values(TMoment::Drag, TMoment::Dialog, TMoment::MessageBox));
+                         ::testing::Values(TMoment::Drag, TMoment::Dialog, TMoment::MessageBox),
+                         [](const ::testing::TestParamInfo<TMoment>& info) {
+                             return std::string(MomentName(info.param));
+                         });

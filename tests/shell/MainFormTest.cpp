@@ -15,6 +15,7 @@
 #include "game/widgets/ui/MyButton.h"
 #include "tests/install/PackFixture.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 
@@ -314,7 +315,7 @@ TEST_F(MainFormTest, BarsDockOnTheSidesTheConfigurationNamesAndAreWrittenBack) {
         made.Pieces = 12;
         made.Seed = 77;
         const std::string path = PathOf(temp, "docked.jsm");
-        ASSERT_TRUE(MakeJigsawFile(path, picture, made, 45000.5).Ok());
+        ASSERT_OK(MakeJigsawFile(path, picture, made, 45000.5));
         ASSERT_TRUE(form->PlayJigsaw(path));
         QApplication::processEvents();
 

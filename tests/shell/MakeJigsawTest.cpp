@@ -16,6 +16,7 @@
 #include "game/shell/ui/MainForm.h"
 #include "game/widgets/Gui.h"
 #include "game/widgets/ui/MyButton.h"
+#include "tests/support/Printers.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 
@@ -162,7 +163,7 @@ TEST_F(MakeJigsawTest, PictureFileBecomesAJigsawThatPlays) {
         ADD_FAILURE() << m;
 
     TJigsawHeader header;
-    ASSERT_TRUE(ReadJigsawHeader(target, header).Ok());
+    ASSERT_OK(ReadJigsawHeader(target, header));
     EXPECT_EQ(header.Title, "Sunny");
     EXPECT_EQ(header.Creator, "Ann");
     EXPECT_EQ(header.Notes, "Squares of colour.");
@@ -171,7 +172,7 @@ TEST_F(MakeJigsawTest, PictureFileBecomesAJigsawThatPlays) {
     EXPECT_EQ(header.Seed, form->Maker()->Seed);
     TJigsawHeader readHeader;
     TBoardInfo info;
-    ASSERT_TRUE(ReadJigsawRecords(target, readHeader, info, 0).Ok());
+    ASSERT_OK(ReadJigsawRecords(target, readHeader, info, 0));
     QImage sample(QString::fromStdString(picture));
     EXPECT_EQ(info.BoardColour, AverageColour(sample, true, 0)); // "Contrasting"
     // The new jigsaw is on the opening screen, and it plays.
@@ -231,7 +232,7 @@ TEST_F(MakeJigsawTest, AnotherFolderIsRefusedAndOlderVersionsAreWritten) {
     const std::string target = JigsawsFolder() + "Old.jsm";
     Save(target, 4, "Old style");
     TJigsawHeader header;
-    ASSERT_TRUE(ReadJigsawHeader(target, header).Ok());
+    ASSERT_OK(ReadJigsawHeader(target, header));
     EXPECT_EQ(header.Version, ChooseWriteVersion(target, 4));
     EXPECT_EQ(header.Title, "Old style");
     ASSERT_TRUE(form->PlayJigsaw(target));
@@ -375,7 +376,7 @@ TEST_F(MakeJigsawTest, EditingAJigsawStartsFromItsOwnCut) {
     Save(target);
     EXPECT_EQ(offered.back(), target);
     TJigsawHeader header;
-    ASSERT_TRUE(ReadJigsawHeader(target, header).Ok());
+    ASSERT_OK(ReadJigsawHeader(target, header));
     EXPECT_EQ(header.Style, 5);
 }
 
@@ -405,7 +406,7 @@ TEST_F(MakeJigsawTest, AStartedJigsawGetsItsInformationEditedOnly) {
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
     for (const std::string& file : {target, node->ProgressPath()}) {
         TJigsawHeader header;
-        ASSERT_TRUE(ReadJigsawHeader(file, header).Ok()) << file;
+        ASSERT_OK(ReadJigsawHeader(file, header)) << file;
         EXPECT_EQ(header.Title, "Sunny squares") << file;
         EXPECT_EQ(header.Creator, "Bob") << file;
         EXPECT_EQ(header.Notes, "Squares of colour.") << file;

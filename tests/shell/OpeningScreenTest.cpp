@@ -8,6 +8,7 @@
 #include "game/platform/Messages.h"
 #include "game/widgets/Gui.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/ShellTestSupport.h"
 
@@ -40,7 +41,7 @@ class OpeningScreenTest : public ::testing::Test {
         TMakeSettings settings;
         settings.Pieces = 6;
         settings.Title = title;
-        ASSERT_TRUE(MakeJigsawFile(path, picture, settings, 46000).Ok());
+        ASSERT_OK(MakeJigsawFile(path, picture, settings, 46000));
     }
 
     // A started game: the jigsaw's file with some pieces counted solved.
@@ -48,10 +49,10 @@ class OpeningScreenTest : public ::testing::Test {
         const std::string saved = SavedGamePath(jigsaw);
         fs::copy_file(jigsaw, saved);
         TJigsawHeader header;
-        ASSERT_TRUE(ReadJigsawHeader(saved, header).Ok());
+        ASSERT_OK(ReadJigsawHeader(saved, header));
         header.JoinedCount = static_cast<uint16_t>(joined);
         header.Completed = completed ? 1 : 0;
-        ASSERT_TRUE(UpdateJigsawHeader(saved, header).Ok());
+        ASSERT_OK(UpdateJigsawHeader(saved, header));
     }
 
     void Open() {
