@@ -8,6 +8,7 @@
 #include "game/platform/Messages.h"
 #include "game/shell/ui/PaintBox.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/MessageLog.h"
 #include "tests/support/Printers.h"
 
 #include <QImage>
@@ -359,7 +360,6 @@ class BoardWood : public ::testing::Test {
     static constexpr int Slot = 160;
 
     void SetUp() override {
-        Messages::SetHandler([this](TMsgKind, const std::string& text) { Shown.push_back(text); });
         TMyBitmap picture;
         Samples::FillPicture(picture, 320, 240);
         TMakeSettings settings;
@@ -389,7 +389,6 @@ class BoardWood : public ::testing::Test {
         Drawing.InvalidateView = [this](const TRect& r) { Painted.push_back(r); };
         Drawing.ResizeBoard(5 * Slot, 3 * Slot);
     }
-    void TearDown() override { Messages::SetHandler({}); }
 
     // Under the piece's rectangle the board shows the wood texture in each
     // column whose lowest piece pixel lies at most t rows above, and the bare
@@ -437,7 +436,7 @@ class BoardWood : public ::testing::Test {
     }
 
     QTemporaryDir Dir;
-    std::vector<std::string> Shown;
+    TMessageLog Log;
     TJigsawHeader Header;
     TBoardInfo Info;
     TPieces Pieces{Header};
@@ -449,7 +448,7 @@ class BoardWood : public ::testing::Test {
 };
 
 TEST_F(BoardWood, SuppliedWoodTextureShowsBelowEveryPiece) {
-    EXPECT_TRUE(Shown.empty()) << Shown.front();
+    EXPECT_TRUE(Log.Texts.empty()) << Log.Texts.front();
     EXPECT_EQ(Open.Images().Outlines(), OutlinesWood);
     ASSERT_GT(Open.Images().Wood().Width(), 0);
     ASSERT_GE(Open.Images().SideBand(), 2);

@@ -16,6 +16,7 @@
 #include "game/shell/ui/MainForm.h"
 #include "game/widgets/Gui.h"
 #include "game/widgets/ui/MyButton.h"
+#include "tests/support/MessageLog.h"
 #include "tests/support/Printers.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
@@ -63,8 +64,7 @@ class MakeJigsawTest : public ::testing::Test {
         ASSERT_TRUE(image.save(QString::fromStdString(picture)));
 
         form = std::make_unique<TMainForm>(QStringList{"jigsawgame"});
-        Messages::SetHandler(
-            [this](TMsgKind, const std::string& text) { messages.push_back(text); });
+        Log.Listen();
         form->SetAskBox([](const QString&, TAskButtons) { return TAnswer::Yes; });
         form->ChoosePictureFile = [this](const QString& folder, QString& file) {
             lookedIn = folder.toStdString();
@@ -76,16 +76,15 @@ class MakeJigsawTest : public ::testing::Test {
         QApplication::processEvents();
         ASSERT_NE(form->Maker(), nullptr);
         form->GenerateDlg()->ShowError = [this](const QString& text) {
-            messages.push_back(text.toStdString());
+            Log.Texts.push_back(text.toStdString());
         };
         form->NewDlg()->ShowMessage = [this](const QString& text) {
-            messages.push_back(text.toStdString());
+            Log.Texts.push_back(text.toStdString());
         };
     }
     void TearDown() override {
         if (form)
             form->close();
-        Messages::SetHandler({});
         Wallpaper::SetCommandRunner({});
     }
 
@@ -120,7 +119,8 @@ class MakeJigsawTest : public ::testing::Test {
     TEnvGuard env;
     std::unique_ptr<TMainForm> form;
     std::string picture, lookedIn;
-    std::vector<std::string> messages, offered;
+    TMessageLog Log;
+    std::vector<std::string> offered;
 };
 
 TEST_F(MakeJigsawTest, PictureFileBecomesAJigsawThatPlays) {
@@ -159,7 +159,7 @@ TEST_F(MakeJigsawTest, PictureFileBecomesAJigsawThatPlays) {
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
     EXPECT_FALSE(generate.isVisible());
     EXPECT_TRUE(form->findChild<QMenu*>("FileMenu")->isEnabled());
-    for (const std::string& m : messages)
+    for (const std::string& m : Log.Texts)
         ADD_FAILURE() << m;
 
     TJigsawHeader header;
@@ -220,10 +220,10 @@ TEST_F(MakeJigsawTest, ATypedPieceCountAppliesOnEnterAndOnLeavingTheField) {
 TEST_F(MakeJigsawTest, AnotherFolderIsRefusedAndOlderVersionsAreWritten) {
     CreateFromPlace(1);
     Save(PathOf(temp, "pics/Elsewhere.jsm"));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Please do not change the folder. Jigsaws should be saved in the "
-                           "game's jigsaw folder so that the game can find them.\n\nPlease save "
-                           "again.");
+    ASSERT_EQ(Log.Texts.size(), 1u);
+    EXPECT_EQ(Log.Texts[0], "Please do not change the folder. Jigsaws should be saved in the "
+                            "game's jigsaw folder so that the game can find them.\n\nPlease save "
+                            "again.");
     EXPECT_FALSE(std::filesystem::exists(PathOf(temp, "pics/Elsewhere.jsm")));
     // Cancelling the information dialog goes back to making.
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeMaking);
@@ -247,7 +247,7 @@ TEST_F(MakeJigsawTest, ANewJigsawSavedOverAStartedOneDropsTheOldProgress) {
     WriteWholeFile(SavedGamePath(target), "progress of the jigsaw that was here");
     CreateFromPlace(1);
     Save(target);
-    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_TRUE(Log.Texts.empty()) << Log.Texts[0];
     EXPECT_FALSE(std::filesystem::exists(SavedGamePath(target)));
     TJigNode* node = form->JigFolders()->FindNodeOfPath(target);
     ASSERT_NE(node, nullptr);
@@ -257,27 +257,27 @@ TEST_F(MakeJigsawTest, ANewJigsawSavedOverAStartedOneDropsTheOldProgress) {
 TEST_F(MakeJigsawTest, BadPicturesLeaveTheOpeningScreen) {
     const std::string missing = PathOf(temp, "pics/none.png");
     form->MakeJigsaw(missing, "none");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "File " + missing + " could not be found.");
+    ASSERT_EQ(Log.Texts.size(), 1u);
+    EXPECT_EQ(Log.Texts[0], "File " + missing + " could not be found.");
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
 
     const std::string broken = PathOf(temp, "pics/broken.png");
     WriteWholeFile(broken, "not a picture at all");
     form->MakeJigsaw(broken, "broken");
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].rfind("The picture " + broken + " could not be read", 0), 0u)
-        << messages[1];
+    ASSERT_EQ(Log.Texts.size(), 2u);
+    EXPECT_EQ(Log.Texts[1].rfind("The picture " + broken + " could not be read", 0), 0u)
+        << Log.Texts[1];
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
 
     form->CaptureScreen = [](QImage&) { return false; };
     form->CreateCaptureItemClick();
-    EXPECT_EQ(messages.back(), "I'm sorry, the screen capture failed.");
+    EXPECT_EQ(Log.Texts.back(), "I'm sorry, the screen capture failed.");
     EXPECT_TRUE(form->isVisible());
 
     Wallpaper::SetCommandRunner(
         [](const std::string&, const std::vector<std::string>&, std::string&) { return false; });
     form->CreateWallpaperClick();
-    EXPECT_EQ(messages.back().rfind("That's odd, you don't appear to have a background", 0), 0u);
+    EXPECT_EQ(Log.Texts.back().rfind("That's odd, you don't appear to have a background", 0), 0u);
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
 }
 
@@ -312,7 +312,7 @@ TEST_F(MakeJigsawTest, TheWallpaperItemIsOfferedOnlyWhenTheDesktopNamesAPicture)
     }
     item->trigger();
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeMaking);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Log.Texts.empty());
 }
 
 TEST_F(MakeJigsawTest, ANewPlaceToLookIsChosenStartingInThePicturesFolder) {
@@ -391,7 +391,7 @@ TEST_F(MakeJigsawTest, AStartedJigsawGetsItsInformationEditedOnly) {
     ASSERT_NE(node, nullptr);
     ASSERT_TRUE(node->Started());
     form->JigFolders()->CurrentNode = node;
-    messages.clear();
+    Log.Clear();
 
     WhenModal<TNewDlg>([](TNewDlg& dialog) {
         EXPECT_FALSE(dialog.ColorRadio->isVisible());
@@ -401,8 +401,8 @@ TEST_F(MakeJigsawTest, AStartedJigsawGetsItsInformationEditedOnly) {
         dialog.OKBtn->click();
     });
     form->EditJigsawClick();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("This jigsaw has already been started", 0), 0u);
+    ASSERT_EQ(Log.Texts.size(), 1u);
+    EXPECT_EQ(Log.Texts[0].rfind("This jigsaw has already been started", 0), 0u);
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
     for (const std::string& file : {target, node->ProgressPath()}) {
         TJigsawHeader header;

@@ -8,6 +8,7 @@
 #include "game/platform/Messages.h"
 #include "game/widgets/Gui.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/MessageLog.h"
 #include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/ShellTestSupport.h"
@@ -29,11 +30,9 @@ class OpeningScreenTest : public ::testing::Test {
         Root = Dir.path().toStdString() + "/Jigsaws/";
         Data = Dir.path().toStdString() + "/";
         fs::create_directories(Root);
-        Messages::SetHandler([this](TMsgKind, const std::string& text) { Told.push_back(text); });
         Rng::SetSeed(3);
         Gui.LoadImages();
     }
-    void TearDown() override { Messages::SetHandler({}); }
 
     void MakeJigsaw(const std::string& path, const std::string& title) {
         TMyBitmap picture;
@@ -90,7 +89,7 @@ class OpeningScreenTest : public ::testing::Test {
     TMyBitmap Image;
     std::vector<TRect> Redrawn;
     std::vector<std::string> Played;
-    std::vector<std::string> Told;
+    TMessageLog Log;
 };
 
 } // namespace
@@ -108,12 +107,13 @@ TEST_F(OpeningScreenTest, ThumbnailsComeFromTheFileAndBrokenOnesAreToldOnce) {
     EXPECT_EQ(good->Title, "Good");
     EXPECT_EQ(bad->Title, "bad.jsm");
     EXPECT_EQ(bad->Thumbnail.Width(), Gui.Image(TGui::giBroken).Width());
-    EXPECT_TRUE(Told.empty()); // never from inside drawing
+    EXPECT_TRUE(Log.Texts.empty()); // never from inside drawing
     Screen->TellBroken();
-    ASSERT_EQ(Told.size(), 1u);
-    EXPECT_EQ(Told[0], "Unable to read " + Root +
-                           "bad.jsm which is not a valid jigsaw or perhaps has not been installed "
-                           "correctly.");
+    ASSERT_EQ(Log.Texts.size(), 1u);
+    EXPECT_EQ(Log.Texts[0],
+              "Unable to read " + Root +
+                  "bad.jsm which is not a valid jigsaw or perhaps has not been installed "
+                  "correctly.");
     // Something was drawn where the node lies, nothing outside the items.
     EXPECT_NE(Image.Pixel(good->Left + good->Width / 2, good->Top + good->Height / 2), 0u);
     EXPECT_EQ(Image.Pixel(899, 5), 0u);
