@@ -17,7 +17,7 @@ int Fail(const std::string& text);
 int BadUsage(const std::string& text);
 
 // Saves a PNG beside the target and renames it, so a failure leaves no half file.
-bool SavePngAtomically(const QImage& image, const std::string& path);
+[[nodiscard]] bool SavePngAtomically(const QImage& image, const std::string& path);
 
 // A signed 32-bit seed: decimal (possibly negative) or hexadecimal after "$".
 std::optional<int32_t> ParseSeed(const std::string& text);

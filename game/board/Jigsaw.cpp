@@ -466,7 +466,7 @@ TFileResult TJigsaw::SaveCurrent() {
 
 void TJigsaw::CloseGame() {
     if (FMode == ModePlaying && Modified)
-        SaveCurrent();
+        (void)SaveCurrent(); // a failure has been shown; closing goes on
     FreeGame();
     if (FMode != ModeOpening)
         SetMode(ModeOpening);
@@ -534,7 +534,7 @@ void TJigsaw::AutoSave() {
     const int32_t played = Header().PlaySeconds;
     const int minutes = std::clamp(s.AutoSaveMinutes, 1, 99);
     if (s.AutoSave && Modified && played / 60 >= minutes && played % (minutes * 60) == 0)
-        SaveCurrent();
+        (void)SaveCurrent(); // a failure has been shown; play goes on
 }
 
 bool TJigsaw::Playing() {

@@ -7,7 +7,7 @@
 // wording (the installers).
 enum class TFileStatus { Ok, Missing, ReadError, LoadError, WriteError };
 
-struct TFileResult {
+struct [[nodiscard]] TFileResult {
     TFileStatus Status = TFileStatus::Ok;
     std::string Reason;
     std::string Message;

@@ -26,6 +26,6 @@ constexpr int MaxBoardCell = MaxGridCell * MaxPlayScale / 100;
 // height into columns x rows cells no longer than maxCell; else the message
 // for the user. Files are checked at the picture's own size (MaxGridCell),
 // cuts at the board's (MaxBoardCell).
-std::string CheckGrid(int columns, int rows, int width, int height, int maxCell);
+[[nodiscard]] std::string CheckGrid(int columns, int rows, int width, int height, int maxCell);
 
 } // namespace GridLimits

@@ -34,7 +34,7 @@ class TPackJigsaw {
 
     // Reads and decodes the source. False with the reason when it is not a
     // JPEG picture this program can use.
-    bool Load(const std::string& sourcePath, std::string& error);
+    [[nodiscard]] bool Load(const std::string& sourcePath, std::string& error);
     void Clear();
 
     const TMyBitmap& Picture() const { return FPicture; }

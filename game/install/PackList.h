@@ -39,7 +39,7 @@ class TPackList {
 
     // Reads the whole file. False with the system's reason when it cannot
     // (also for anything but a regular file, which could block forever).
-    bool Load(const std::string& path, std::string& error);
+    [[nodiscard]] bool Load(const std::string& path, std::string& error);
     // Drops a UTF-8 byte-order mark and turns CR LF, LF and lone CR line
     // ends into CR LF, the line end descriptions keep.
     void LoadText(std::string text);

@@ -35,8 +35,8 @@ class TJigListTool {
 
   private:
     int NextStyle(int index);
-    bool Load(const std::string& path, std::vector<std::string>& lines);
-    bool Save(const std::string& path, const std::vector<std::string>& lines);
+    [[nodiscard]] bool Load(const std::string& path, std::vector<std::string>& lines);
+    [[nodiscard]] bool Save(const std::string& path, const std::vector<std::string>& lines);
     // Index of each entry's name line.
     static std::vector<size_t> Entries(const std::vector<std::string>& lines);
 

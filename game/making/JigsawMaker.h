@@ -38,7 +38,7 @@ class TJigsawMaker : public TBoardInput {
     TJigsawMaker& operator=(const TJigsawMaker&) = delete;
 
     // The picture to cut. False with the reason when it cannot be read.
-    bool LoadPicture(const std::string& path, std::string& error);
+    [[nodiscard]] bool LoadPicture(const std::string& path, std::string& error);
     void SetPicture(const QImage& image);
     void SetPicture(const TMyBitmap& picture);
     bool HasPicture() const { return FSource.Width() > 0 && FSource.Height() > 0; }

@@ -22,7 +22,7 @@ struct TMakeSettings {
 
 // Empty when the settings can make a jigsaw of a width x height picture;
 // else the reason.
-std::string CheckMakeSettings(const TMakeSettings& settings, int width, int height);
+[[nodiscard]] std::string CheckMakeSettings(const TMakeSettings& settings, int width, int height);
 
 // The header of a new jigsaw as the creation step sets it: the grid for the
 // requested count, the maker's choices and seed, scale 100, version 5 and

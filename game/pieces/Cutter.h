@@ -95,9 +95,9 @@ class TCutter {
     // Empty when the header's grid, sizes and oddness and the style to cut
     // with (unused by the version 1-4 walk) can be cut; else the message for
     // the user.
-    static std::string CheckCutSettings(const TJigsawHeader& header, int style,
+    [[nodiscard]] static std::string CheckCutSettings(const TJigsawHeader& header, int style,
                                         bool versionOneWalk);
-    static std::string CheckGrid(int columns, int rows, int width, int height, int maxCell) {
+    [[nodiscard]] static std::string CheckGrid(int columns, int rows, int width, int height, int maxCell) {
         return GridLimits::CheckGrid(columns, rows, width, height, maxCell);
     }
 

@@ -15,12 +15,14 @@
 // Temporary files left by writers that were killed are removed when their
 // folder is next written. On failure the temporary file is removed and error
 // holds the system's text.
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
-                         std::string& error);
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error);
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
+                                       std::string& error);
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view data,
+                                       std::string& error);
 
 // Copies the file from onto to in the same way, without holding it in memory.
-bool CopyFileAtomically(const std::string& from, const std::string& to, std::string& error);
+[[nodiscard]] bool CopyFileAtomically(const std::string& from, const std::string& to,
+                                      std::string& error);
 
 // The prefix of our temporary names; they never show on the opening screen.
 inline constexpr std::string_view TemporaryFilePrefix = ".tesserama-tmp-";

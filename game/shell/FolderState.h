@@ -41,7 +41,7 @@ std::string FormatNodeLine(const TNodeStateLine& node);
 std::vector<TFolderStateLine> ReadFolders(const std::string& path, int defaultZoom);
 std::vector<TNodeStateLine> ReadNodes(const std::string& path);
 // Written whole through a temporary file; false when the write failed.
-bool WriteFolders(const std::string& path, const std::vector<TFolderStateLine>& folders);
-bool WriteNodes(const std::string& path, const std::vector<TNodeStateLine>& nodes);
+[[nodiscard]] bool WriteFolders(const std::string& path, const std::vector<TFolderStateLine>& folders);
+[[nodiscard]] bool WriteNodes(const std::string& path, const std::vector<TNodeStateLine>& nodes);
 
 } // namespace FolderState

@@ -514,8 +514,9 @@ void TJigFolders::SaveState() {
     std::vector<TNodeStateLine> nodes;
     for (auto& node : FRoot->Nodes)
         nodes.push_back({node->Name, node->XFraction, node->YFraction, node->Stacking});
-    FolderState::WriteFolders(FoldersIniPath(), folders);
-    FolderState::WriteNodes(NodesIniPath(), nodes);
+    // The layout is only remembered: a failed write keeps the old files whole.
+    (void)FolderState::WriteFolders(FoldersIniPath(), folders);
+    (void)FolderState::WriteNodes(NodesIniPath(), nodes);
 }
 
 TJigItem* TJigFolders::HitTest(int32_t x, int32_t y) {

@@ -79,5 +79,5 @@ void TToldFiles::Save() {
         text += std::to_string(e.Size) + '\t' + std::to_string(e.Time) + '\t' + e.Path + '\n';
     std::string error;
     // Not being able to write only means telling again next time.
-    WriteFileAtomically(FStorePath, std::vector<uint8_t>(text.begin(), text.end()), error);
+    (void)WriteFileAtomically(FStorePath, std::vector<uint8_t>(text.begin(), text.end()), error);
 }

@@ -1,6 +1,7 @@
 #include "game/base/MyBitmap.h"
 
 #include "game/platform/Messages.h"
+#include "tests/support/MessageLog.h"
 
 #include <QImage>
 #include <QPainter>
@@ -460,13 +461,7 @@ TEST(MyBitmapImage, ToImageRoundTrip) {
 
 class MyBitmapRaster : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Messages::SetHandler([this](TMsgKind kind, const std::string& text) {
-            Shown.push_back({kind, text});
-        });
-    }
-    void TearDown() override { Messages::SetHandler(nullptr); }
-    std::vector<std::pair<TMsgKind, std::string>> Shown;
+    TMessageLog Log;
 };
 
 TEST_F(MyBitmapRaster, RejectsImagesThatAreNot32Bit) {
@@ -475,9 +470,9 @@ TEST_F(MyBitmapRaster, RejectsImagesThatAreNot32Bit) {
     TMyBitmap bmp;
     EXPECT_FALSE(bmp.LoadFromRaster(image));
     EXPECT_EQ(bmp.BoundsRect(), Rect(0, 0, 4, 3));
-    ASSERT_EQ(Shown.size(), 1u);
-    EXPECT_EQ(Shown[0].first, TMsgKind::Error);
-    EXPECT_EQ(Shown[0].second, "Image has unknown pixel format");
+    ASSERT_EQ(Log.Shown.size(), 1u);
+    EXPECT_EQ(Log.Shown[0].first, TMsgKind::Error);
+    EXPECT_EQ(Log.Shown[0].second, "Image has unknown pixel format");
 }
 
 TEST_F(MyBitmapRaster, TintFollowsTheColoursLuminance) {
@@ -504,7 +499,7 @@ TEST_F(MyBitmapRaster, TintFollowsTheColoursLuminance) {
     TMyBitmap plain;
     ASSERT_TRUE(plain.LoadFromRaster(grey, -1));
     EXPECT_EQ(plain.Pixel(1, 1), Bgra(128, 128, 128, 60));
-    EXPECT_TRUE(Shown.empty());
+    EXPECT_TRUE(Log.Shown.empty());
 }
 
 TEST(MyBitmapImage, DrawToPaintsOpaqueAtTheSameCoordinates) {

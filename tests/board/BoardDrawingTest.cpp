@@ -8,6 +8,8 @@
 #include "game/platform/Messages.h"
 #include "game/shell/ui/PaintBox.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/MessageLog.h"
+#include "tests/support/Printers.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -267,13 +269,13 @@ class BoardDrag : public ::testing::TestWithParam<bool> {
         settings.Pieces = 12;
         settings.Seed = 4242;
         const std::string path = Dir.filePath("drag.jsm").toStdString();
-        ASSERT_TRUE(MakeJigsawFile(path, picture, settings, 45000.5).Ok());
+        ASSERT_OK(MakeJigsawFile(path, picture, settings, 45000.5));
         TOpenRequest request;
         request.Choices.NewGame = true;
         request.BoardArea = Rect(0, 0, 240, 180);
         request.Outlines = OutlinesCard;
         const TFileResult opened = Open.ReadJigsawFile(path, request);
-        ASSERT_TRUE(opened.Ok()) << opened.Message;
+        ASSERT_OK(opened);
         Mural.SetBoardColour(RGB(60, 90, 120));
         Mural.Gradient = true;
         Mural.Ghost = &Open.BoardPicture();
@@ -345,7 +347,10 @@ TEST_P(BoardDrag, DroppedGroupIsDrawnAtItsNewPlace) {
     EXPECT_EQ(Bytes(Drawing.Dirty().Saved()), dropped);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shadows, BoardDrag, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Shadows, BoardDrag, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithShadows" : "WithoutShadows");
+                         });
 
 // Wooden pieces with the supplied Gui/Wood.bmp of the program folder. Each
 // piece lies alone in a 160 x 160 slot of a 4 x 3 grid, with a fifth column
@@ -355,20 +360,19 @@ class BoardWood : public ::testing::Test {
     static constexpr int Slot = 160;
 
     void SetUp() override {
-        Messages::SetHandler([this](TMsgKind, const std::string& text) { Shown.push_back(text); });
         TMyBitmap picture;
         Samples::FillPicture(picture, 320, 240);
         TMakeSettings settings;
         settings.Pieces = 12;
         settings.Seed = 777;
         const std::string path = Dir.filePath("wood.jsm").toStdString();
-        ASSERT_TRUE(MakeJigsawFile(path, picture, settings, 45000.5).Ok());
+        ASSERT_OK(MakeJigsawFile(path, picture, settings, 45000.5));
         TOpenRequest request;
         request.Choices.NewGame = true;
         request.BoardArea = Rect(0, 0, 5 * Slot, 3 * Slot);
         request.Outlines = OutlinesWood;
         const TFileResult opened = Open.ReadJigsawFile(path, request);
-        ASSERT_TRUE(opened.Ok()) << opened.Message;
+        ASSERT_OK(opened);
         ASSERT_EQ(Pieces.AllPieces().size(), 12u);
         for (TFormPiece* piece : Pieces.AllPieces()) {
             piece->Left = (piece->Index % 4) * Slot + 20;
@@ -385,7 +389,6 @@ class BoardWood : public ::testing::Test {
         Drawing.InvalidateView = [this](const TRect& r) { Painted.push_back(r); };
         Drawing.ResizeBoard(5 * Slot, 3 * Slot);
     }
-    void TearDown() override { Messages::SetHandler({}); }
 
     // Under the piece's rectangle the board shows the wood texture in each
     // column whose lowest piece pixel lies at most t rows above, and the bare
@@ -433,7 +436,7 @@ class BoardWood : public ::testing::Test {
     }
 
     QTemporaryDir Dir;
-    std::vector<std::string> Shown;
+    TMessageLog Log;
     TJigsawHeader Header;
     TBoardInfo Info;
     TPieces Pieces{Header};
@@ -445,7 +448,7 @@ class BoardWood : public ::testing::Test {
 };
 
 TEST_F(BoardWood, SuppliedWoodTextureShowsBelowEveryPiece) {
-    EXPECT_TRUE(Shown.empty()) << Shown.front();
+    EXPECT_TRUE(Log.Texts.empty()) << Log.Texts.front();
     EXPECT_EQ(Open.Images().Outlines(), OutlinesWood);
     ASSERT_GT(Open.Images().Wood().Width(), 0);
     ASSERT_GE(Open.Images().SideBand(), 2);

@@ -7,6 +7,7 @@
 #include "game/making/MakeJigsaw.h"
 #include "game/widgets/Gui.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QTemporaryDir>
@@ -55,7 +56,7 @@ class Trays : public ::testing::Test {
         settings.Seed = 77;
         JigsawPath = Dir.filePath("trays.jsm").toStdString();
         const TFileResult made = MakeJigsawFile(JigsawPath, B.Picture, settings, 45000.5);
-        ASSERT_TRUE(made.Ok()) << made.Message << made.Reason;
+        ASSERT_OK(made);
         OpenGame(B, JigsawPath, true);
     }
 
@@ -65,7 +66,7 @@ class Trays : public ::testing::Test {
         request.BoardArea = Rect(0, 0, BoardW, BoardH);
         Rng::SetSeed(3);
         const TFileResult opened = b.Open.ReadJigsawFile(path, request);
-        ASSERT_TRUE(opened.Ok()) << opened.Message << opened.Reason;
+        ASSERT_OK(opened);
         b.Boxes.ResetTrays(Rect(0, 0, BoardW, BoardH));
         if (newGame)
             b.Boxes.CollectTrayPieces();
@@ -699,7 +700,7 @@ TEST_F(Trays, StoredTraysComeBackWithTheirPiecesFromASavedGame) {
     request.PlayMode = true;
     const std::string saved = Dir.filePath("trays.jss").toStdString();
     const TFileResult written = B.Open.WriteJigsawFile(saved, B.Picture, request);
-    ASSERT_TRUE(written.Ok()) << written.Message << written.Reason;
+    ASSERT_OK(written);
 
     TTrayBoard again;
     OpenGame(again, saved, false);

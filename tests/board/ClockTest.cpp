@@ -2,6 +2,7 @@
 // time only while really playing, auto-save and completion.
 #include "game/format/JigsawReader.h"
 #include "tests/board/JigsawFixture.h"
+#include "tests/support/Printers.h"
 
 #include <QLocale>
 
@@ -155,7 +156,7 @@ TEST_F(Clock, OtherModesDoNotCount) {
 
 // A press held still on the ghost picture for two ticks lifts the ghost.
 TEST_F(Clock, LongPressOnTheGhostEndsTheBand) {
-    ASSERT_TRUE(Jigsaw.OpenForPlay(MakeJigsaw(), {}).Ok());
+    ASSERT_OK(Jigsaw.OpenForPlay(MakeJigsaw(), {}));
     // Pieces off the ghost, so that a press there starts a band.
     for (TFormPiece& piece : Jigsaw.Records()) {
         piece.Left = 0;
@@ -192,7 +193,7 @@ class AutoSave : public JigsawFixture {};
 
 TEST_F(AutoSave, AtMultiplesOfTheIntervalWhenModified) {
     const std::string jigsaw = MakeJigsaw();
-    ASSERT_TRUE(Jigsaw.OpenForPlay(jigsaw, {}).Ok());
+    ASSERT_OK(Jigsaw.OpenForPlay(jigsaw, {}));
     const std::string saved = SavedGamePath(jigsaw);
     Settings.AutoSaveMinutes = 5;
     struct TCase {
@@ -230,7 +231,7 @@ TEST_F(AutoSave, AtMultiplesOfTheIntervalWhenModified) {
 
 TEST_F(AutoSave, FailureIsReportedAndPlayGoesOn) {
     const std::string jigsaw = MakeJigsaw();
-    ASSERT_TRUE(Jigsaw.OpenForPlay(jigsaw, {}).Ok());
+    ASSERT_OK(Jigsaw.OpenForPlay(jigsaw, {}));
     // A folder where the saved game should go: the write cannot succeed.
     std::filesystem::create_directory(SavedGamePath(jigsaw));
     Header.PlaySeconds = 300;
@@ -247,7 +248,7 @@ class Completion : public JigsawFixture {};
 
 // Two chunks holding every piece are not a finished jigsaw; joining them is.
 TEST_F(Completion, OnlyWhenOneChunkHoldsEveryPiece) {
-    ASSERT_TRUE(Jigsaw.OpenForPlay(MakeJigsaw(), {}).Ok());
+    ASSERT_OK(Jigsaw.OpenForPlay(MakeJigsaw(), {}));
     const int columns = Header.Columns, rows = Header.Rows;
     ASSERT_GE(columns, 2);
     TRect dirty;

@@ -4,6 +4,8 @@
 #include "game/making/MakeJigsaw.h"
 #include "game/platform/Messages.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/MessageLog.h"
+#include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QTemporaryDir>
@@ -19,10 +21,8 @@ class JigsawFixture : public ::testing::Test {
         Settings.Config.BoardWidth = 640;
         Settings.Config.BoardHeight = 480;
         Settings.BoxCreate = 0;
-        Messages::SetHandler([this](TMsgKind, const std::string& text) { Errors.push_back(text); });
         Jigsaw.Today = [] { return 46000.25; };
     }
-    ~JigsawFixture() override { Messages::SetHandler({}); }
 
     std::string Path(const std::string& name) const {
         return Dir.filePath(QString::fromStdString(name)).toStdString();
@@ -41,7 +41,7 @@ class JigsawFixture : public ::testing::Test {
         made.Title = "Harbour";
         const std::string path = Path(name);
         const TFileResult result = MakeJigsawFile(path, picture, made, 45000.5);
-        EXPECT_TRUE(result.Ok()) << result.Message;
+        EXPECT_OK(result);
         return path;
     }
 
@@ -62,5 +62,6 @@ class JigsawFixture : public ::testing::Test {
     TRecordingHost Host;
     TPieceTemplates Templates;
     TJigsaw Jigsaw{Header, Info, Settings, Host, Templates};
-    std::vector<std::string> Errors;
+    TMessageLog Log;
+    const std::vector<std::string>& Errors = Log.Texts;
 };

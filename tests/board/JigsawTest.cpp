@@ -4,6 +4,7 @@
 #include "game/format/JigsawWriter.h"
 #include "game/pieces/Cutter.h"
 #include "tests/board/JigsawFixture.h"
+#include "tests/support/Printers.h"
 
 #include <filesystem>
 #include <fstream>
@@ -182,7 +183,7 @@ TEST_F(JigsawGame, NewGameOpensOnTheView) {
 
 TEST_F(JigsawGame, MysteryModeHidesTheGhost) {
     Settings.MysteryMode = true;
-    ASSERT_TRUE(Jigsaw.OpenForPlay(MakeJigsaw(), {}).Ok());
+    ASSERT_OK(Jigsaw.OpenForPlay(MakeJigsaw(), {}));
     EXPECT_TRUE(Jigsaw.Mystery);
     EXPECT_FALSE(Jigsaw.Mural().GhostPicture);
 }
@@ -202,9 +203,9 @@ TEST_F(JigsawGame, DamagedFileIsReportedAndLeavesTheOpeningScreen) {
 TEST_F(JigsawGame, UnplayableVersionIsSilentlyNotOpened) {
     const std::string path = MakeJigsaw();
     TJigsawHeader h;
-    ASSERT_TRUE(ReadJigsawHeader(path, h).Ok());
+    ASSERT_OK(ReadJigsawHeader(path, h));
     h.Version = 7;
-    ASSERT_TRUE(UpdateJigsawHeader(path, h).Ok());
+    ASSERT_OK(UpdateJigsawHeader(path, h));
     EXPECT_FALSE(Jigsaw.PlaySelected(path));
     EXPECT_EQ(Jigsaw.Mode(), TJigsaw::ModeOpening);
     EXPECT_TRUE(Errors.empty());
@@ -215,7 +216,7 @@ TEST_F(JigsawGame, SaveAndResumeKeepEveryPiece) {
     Settings.Config.Rotation = true;
     Settings.BoxCreate = 2;
     const std::string path = MakeJigsaw(20);
-    ASSERT_TRUE(Jigsaw.OpenForPlay(path, {}).Ok());
+    ASSERT_OK(Jigsaw.OpenForPlay(path, {}));
     // A chunk of two, a piece in a tray, the ghost moved, some play time.
     TRect dirty;
     Jigsaw.Piece(0).Rotation = 0;
@@ -235,7 +236,7 @@ TEST_F(JigsawGame, SaveAndResumeKeepEveryPiece) {
     EXPECT_EQ(trays, 3);
     const TRect ghost = Jigsaw.Mural().GhostRect();
 
-    ASSERT_TRUE(Jigsaw.SaveCurrent().Ok());
+    ASSERT_OK(Jigsaw.SaveCurrent());
     EXPECT_FALSE(Jigsaw.Modified);
     const std::string saved = SavedGamePath(path);
     ASSERT_TRUE(std::filesystem::exists(saved));
@@ -258,9 +259,9 @@ TEST_F(JigsawGame, SaveAndResumeKeepEveryPiece) {
     // Saving the resumed game again reads its picture from the saved game.
     other.Jigsaw.Modified = true;
     std::filesystem::remove(path);
-    ASSERT_TRUE(other.Jigsaw.SaveCurrent().Ok());
+    ASSERT_OK(other.Jigsaw.SaveCurrent());
     TJigsawHeader h;
-    ASSERT_TRUE(ReadJigsawHeader(saved, h).Ok());
+    ASSERT_OK(ReadJigsawHeader(saved, h));
     EXPECT_EQ(h.PlaySeconds, 321);
     EXPECT_DOUBLE_EQ(h.SavedAt, 46001.0);
 }
@@ -271,9 +272,9 @@ class ResumeTurned : public JigsawFixture {
     std::string SaveTurned() {
         Settings.Config.Rotation = true;
         const std::string path = MakeJigsaw(20);
-        EXPECT_TRUE(Jigsaw.OpenForPlay(path, {}).Ok());
+        EXPECT_OK(Jigsaw.OpenForPlay(path, {}));
         Jigsaw.Modified = true;
-        EXPECT_TRUE(Jigsaw.SaveCurrent().Ok());
+        EXPECT_OK(Jigsaw.SaveCurrent());
         const auto& records = Jigsaw.Records();
         EXPECT_TRUE(std::any_of(records.begin(), records.end(),
                                 [](const TFormPiece& p) { return p.Rotation != 0; }));
@@ -311,7 +312,7 @@ TEST_F(ResumeTurned, YesTurnsEveryPieceUpright) {
 // opening screen saves a completed game.
 TEST_F(JigsawGame, FullGameEndsCompletedAndSaved) {
     const std::string path = MakeJigsaw(12);
-    ASSERT_TRUE(Jigsaw.OpenForPlay(path, {}).Ok());
+    ASSERT_OK(Jigsaw.OpenForPlay(path, {}));
     const int columns = Header.Columns;
     TRect dirty;
     for (int i = 1; i < Jigsaw.Count(); ++i) {
@@ -336,7 +337,7 @@ TEST_F(JigsawGame, FullGameEndsCompletedAndSaved) {
     EXPECT_EQ(Host.Title, "");
     EXPECT_EQ(Jigsaw.Count(), 0);
     TJigsawHeader saved;
-    ASSERT_TRUE(ReadJigsawHeader(SavedGamePath(path), saved).Ok());
+    ASSERT_OK(ReadJigsawHeader(SavedGamePath(path), saved));
     EXPECT_EQ(saved.Completed, 1);
     EXPECT_EQ(saved.JoinedCount, 12);
     EXPECT_EQ(saved.PlaySeconds, 76);
@@ -362,7 +363,7 @@ bool GrabPoint(TJigsaw& jigsaw, TFormPiece& piece, int32_t& x, int32_t& y) {
 TEST_F(JigsawGame, FullGamePlayedWithTheMouse) {
     Settings.Config.Ghost = false;
     const std::string path = MakeJigsaw(12);
-    ASSERT_TRUE(Jigsaw.OpenForPlay(path, {}).Ok());
+    ASSERT_OK(Jigsaw.OpenForPlay(path, {}));
     // Piece 0 in the top-left corner, where the picture is put together, the
     // others in columns to the right; no ghost to snap onto, so every drop
     // joins neighbours.
@@ -396,20 +397,20 @@ TEST_F(JigsawGame, FullGamePlayedWithTheMouse) {
 
     Jigsaw.CloseGame();
     TJigsawHeader saved;
-    ASSERT_TRUE(ReadJigsawHeader(SavedGamePath(path), saved).Ok());
+    ASSERT_OK(ReadJigsawHeader(SavedGamePath(path), saved));
     EXPECT_EQ(saved.Completed, 1);
 }
 
 TEST_F(JigsawGame, CloseWithoutChangesWritesNothing) {
     const std::string path = MakeJigsaw();
-    ASSERT_TRUE(Jigsaw.OpenForPlay(path, {}).Ok());
+    ASSERT_OK(Jigsaw.OpenForPlay(path, {}));
     Jigsaw.CloseGame();
     EXPECT_FALSE(std::filesystem::exists(SavedGamePath(path)));
     EXPECT_EQ(Host.Modes.back(), TJigsaw::ModeOpening);
 }
 
 TEST_F(JigsawGame, LayoutKeepsPlacedPiecesOnTheGhost) {
-    ASSERT_TRUE(Jigsaw.OpenForPlay(MakeJigsaw(), {}).Ok());
+    ASSERT_OK(Jigsaw.OpenForPlay(MakeJigsaw(), {}));
     TRect ghost = Jigsaw.Mural().GhostRect();
     TFormPiece& placed = Jigsaw.Piece(3);
     placed.Left = ghost.Left + placed.HomeLeft;
@@ -456,7 +457,7 @@ TEST_F(JigsawGame, EditTimer) {
 }
 
 TEST_F(JigsawGame, RescaleRebuildsPiecesAndGhost) {
-    ASSERT_TRUE(Jigsaw.OpenForPlay(MakeJigsaw(), {}).Ok());
+    ASSERT_OK(Jigsaw.OpenForPlay(MakeJigsaw(), {}));
     const int32_t width = Header.BoardWidth;
     const double posX = Jigsaw.Piece(2).PosX;
     TRect dirty;
@@ -503,7 +504,7 @@ TEST_F(JigsawGame, PieceSizeCancelPutsTheOldSizeBack) {
     dialog.Board = &board;
     RecordingUndo undo;
     board.Undo = &undo;
-    ASSERT_TRUE(board.OpenForPlay(MakeJigsaw(), {}).Ok());
+    ASSERT_OK(board.OpenForPlay(MakeJigsaw(), {}));
     const int16_t scale = header.Scale;
     const int32_t width = header.BoardWidth;
     const uint16_t oddness = header.Oddness;

@@ -5,6 +5,7 @@
 #include "game/board/JigsawOpen.h"
 #include "game/making/MakeJigsaw.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QTemporaryDir>
@@ -85,7 +86,7 @@ class MoveTest : public ::testing::Test {
         make.Pieces = 48;
         make.Seed = 777;
         const std::string path = Dir.filePath("move.jsm").toStdString();
-        ASSERT_TRUE(MakeJigsawFile(path, picture, make, 45000.5).Ok());
+        ASSERT_OK(MakeJigsawFile(path, picture, make, 45000.5));
         Settings.Config.Ghost = false;
         Settings.Config.Rotation = true;
         Board = std::make_unique<TTestBoard>(Header, Info, Settings, Host, Templates);
@@ -94,7 +95,7 @@ class MoveTest : public ::testing::Test {
         request.BoardArea = Rect(0, 0, BoardW, BoardH);
         request.Outlines = OutlinesPaper;
         const TFileResult opened = Board->Open.ReadJigsawFile(path, request);
-        ASSERT_TRUE(opened.Ok()) << opened.Message;
+        ASSERT_OK(opened);
         ASSERT_EQ(Header.Columns, 8);
         ASSERT_EQ(Header.Rows, 6);
         Board->Undo = &Undo;

@@ -8,6 +8,7 @@
 #include "game/format/Real48.h"
 #include "game/pieces/EdgeShapes.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -763,14 +764,14 @@ TEST_F(PiecesFixture, SavedGameBlocksComeBackThroughAFile) {
     request.PlayMode = true;
     request.Now = 45000;
     TJigsawHeader written = Header;
-    ASSERT_TRUE(WriteJigsawFile(path, written, info, blocks, picture, request).Ok());
+    ASSERT_OK(WriteJigsawFile(path, written, info, blocks, picture, request));
 
     TJigsawHeader readHeader;
     TBoardInfo readInfo;
     TJigsawBlocks read;
     TPlayChoices choices;
     choices.NewGame = false;
-    ASSERT_TRUE(ReadJigsawForPlay(path, choices, readHeader, readInfo, read).Ok());
+    ASSERT_OK(ReadJigsawForPlay(path, choices, readHeader, readInfo, read));
     TTestPieces loaded(readHeader);
     loaded.CreatePieces();
     ASSERT_TRUE(loaded.LoadBlocks(read));

@@ -4,6 +4,7 @@
 #include "game/format/JigsawWriter.h"
 #include "game/format/Thumbnail.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -34,7 +35,7 @@ class JigsawFile : public ::testing::Test {
         request.Now = Now;
         const TFileResult result =
             WriteJigsawFile(path, header, info, Samples::Blocks(playMode), Picture, request);
-        EXPECT_TRUE(result.Ok()) << result.Message;
+        EXPECT_OK(result);
         if (headerOut)
             *headerOut = header;
         std::vector<uint8_t> bytes = Samples::ReadFile(path);
@@ -120,8 +121,8 @@ TEST_F(JigsawFile, EveryBlockRoundTripsAndRewritesByteForByte) {
     TJigsawHeader header;
     TBoardInfo info;
     TJigsawBlocks blocks;
-    ASSERT_TRUE(ReadJigsawRecords(source, header, info, 0).Ok());
-    ASSERT_TRUE(ReadJigsawBlocks(source, header, info, blocks, true).Ok());
+    ASSERT_OK(ReadJigsawRecords(source, header, info, 0));
+    ASSERT_OK(ReadJigsawBlocks(source, header, info, blocks, true));
     EXPECT_EQ(blocks, Samples::Blocks(true));
     EXPECT_EQ(header.Title, "Harbour at dawn");
     EXPECT_EQ(header.Notes, "Line one\r\nLine two");
@@ -137,7 +138,7 @@ TEST_F(JigsawFile, EveryBlockRoundTripsAndRewritesByteForByte) {
     request.BoardImage = &Board;
     request.Now = Now;
     const TFileResult saved = SaveGame(Path("b.jss"), Path("a.jss"), header, info, blocks, request);
-    ASSERT_TRUE(saved.Ok()) << saved.Message;
+    ASSERT_OK(saved);
     EXPECT_EQ(Samples::ReadFile(Path("b.jss")), first);
 }
 
@@ -175,7 +176,7 @@ TEST_F(JigsawFile, VersionOneFileReadsWithOldBoardDefaults) {
     TJigsawHeader header;
     TBoardInfo info;
     info.CountDown = 1;
-    ASSERT_TRUE(ReadJigsawRecords(path, header, info, 0x00112233).Ok());
+    ASSERT_OK(ReadJigsawRecords(path, header, info, 0x00112233));
     EXPECT_EQ(header.Version, 1);
     EXPECT_EQ(info.FirstTrayShown, 1); // the file holds 2
     EXPECT_EQ(info.TimeLimit, 600);    // the file holds 900
@@ -183,7 +184,7 @@ TEST_F(JigsawFile, VersionOneFileReadsWithOldBoardDefaults) {
     EXPECT_EQ(info.CountDown, 1);
     EXPECT_FLOAT_EQ(header.GhostCentreX, 0.5f); // no valid view fields
     TMyBitmap picture;
-    ASSERT_TRUE(ReadJigsawPicture(path, header, false, picture).Ok());
+    ASSERT_OK(ReadJigsawPicture(path, header, false, picture));
     ASSERT_EQ(picture.Width(), 64);
     for (int32_t y = 0; y < 48; ++y)
         for (int32_t x = 0; x < 64; ++x)
@@ -194,8 +195,8 @@ TEST_F(JigsawFile, ReadsTheThumbnailOrTheFullPicture) {
     TJigsawHeader header;
     Write(Path("p.jsm"), false, 1, &header);
     TMyBitmap thumbnail, full;
-    ASSERT_TRUE(ReadJigsawPicture(Path("p.jsm"), header, true, thumbnail).Ok());
-    ASSERT_TRUE(ReadJigsawPicture(Path("p.jsm"), header, false, full).Ok());
+    ASSERT_OK(ReadJigsawPicture(Path("p.jsm"), header, true, thumbnail));
+    ASSERT_OK(ReadJigsawPicture(Path("p.jsm"), header, false, full));
     EXPECT_EQ(thumbnail.Width(), 240);
     EXPECT_EQ(thumbnail.Height(), 180);
     EXPECT_EQ(full.Width(), 64);
@@ -240,11 +241,11 @@ TEST_F(JigsawFile, InstallerStyleJigsawWithoutHomesOrMask) {
     TFileSource source(Path("i.jsm"));
     TJigsawHeader read;
     TBoardInfo readInfo;
-    ASSERT_TRUE(ReadJigsawRecords(source, read, readInfo, 0).Ok());
-    EXPECT_TRUE(CheckJigsawLayout(source, read, readInfo).Ok());
+    ASSERT_OK(ReadJigsawRecords(source, read, readInfo, 0));
+    EXPECT_OK(CheckJigsawLayout(source, read, readInfo));
     TJigsawBlocks blocks;
     TPlayChoices choices;
-    EXPECT_TRUE(ReadJigsawForPlay(Path("i.jsm"), choices, read, readInfo, blocks).Ok());
+    EXPECT_OK(ReadJigsawForPlay(Path("i.jsm"), choices, read, readInfo, blocks));
 }
 
 TEST_F(JigsawFile, ReadingForPlayAppliesChoicesAndTurnsBoxesBack) {
@@ -255,7 +256,7 @@ TEST_F(JigsawFile, ReadingForPlayAppliesChoicesAndTurnsBoxesBack) {
     bytes[4454] = 0;
     Samples::WriteFile(Path("g.jss"), bytes);
     TJigsawHeader header;
-    ASSERT_TRUE(ReadJigsawHeader(Path("g.jss"), header).Ok());
+    ASSERT_OK(ReadJigsawHeader(Path("g.jss"), header));
     EXPECT_EQ(header.Scale, 0);
 
     TPlayChoices resume;
@@ -265,7 +266,7 @@ TEST_F(JigsawFile, ReadingForPlayAppliesChoicesAndTurnsBoxesBack) {
     TBoardInfo info;
     TJigsawBlocks blocks;
     const TFileResult result = ReadJigsawForPlay(Path("g.jss"), resume, header, info, blocks);
-    ASSERT_TRUE(result.Ok()) << result.Message;
+    ASSERT_OK(result);
     EXPECT_EQ(header.Scale, 100);
     EXPECT_EQ(header.Difficulty, 3);
     EXPECT_EQ(header.Style, 2);
@@ -283,7 +284,7 @@ TEST_F(JigsawFile, ReadingForPlayAppliesChoicesAndTurnsBoxesBack) {
     fresh.Style = 7;
     fresh.Scale = 150;
     Rng::SetSeed(1);
-    ASSERT_TRUE(ReadJigsawForPlay(Path("g.jss"), fresh, header, info, blocks).Ok());
+    ASSERT_OK(ReadJigsawForPlay(Path("g.jss"), fresh, header, info, blocks));
     EXPECT_TRUE(blocks.Homes.empty()); // a new game reads no play state
     EXPECT_EQ(header.FunPieces, 3);
     EXPECT_GE(header.Style, 1);
@@ -298,7 +299,7 @@ TEST_F(JigsawFile, VersionTwoShowsItsTitleAsNotes) {
     bytes[0] = 2;
     Samples::WriteFile(Path("v2.jsm"), bytes);
     TJigsawHeader header;
-    ASSERT_TRUE(ReadJigsawHeader(Path("v2.jsm"), header).Ok());
+    ASSERT_OK(ReadJigsawHeader(Path("v2.jsm"), header));
     EXPECT_EQ(header.Notes, "Harbour at dawn, photographed by Ferlintok");
 }
 
@@ -330,7 +331,7 @@ TEST_F(JigsawFile, TruncationAtEveryByteIsReportedNeverACrash) {
          {std::tuple{"t.jsm", false, 4}, std::tuple{"t.jss", true, 1}}) {
         const std::vector<uint8_t> bytes = Write(Path(name), play, filter);
         TMemorySource whole(bytes.data(), bytes.size());
-        ASSERT_TRUE(ReadEverything(whole).Ok()) << name;
+        ASSERT_OK(ReadEverything(whole)) << name;
         for (size_t length = 0; length < bytes.size(); ++length) {
             TMemorySource cut(bytes.data(), length, "cut.jss");
             const TFileResult r = ReadEverything(cut);
@@ -398,7 +399,7 @@ TEST_F(JigsawFile, OffsetsAndCountsPointingOutsideTheFile) {
         TFileSource source(Path("bad.jss"));
         TJigsawHeader raw;
         TBoardInfo rawInfo;
-        ASSERT_TRUE(ReadJigsawRecords(source, raw, rawInfo, 0).Ok());
+        ASSERT_OK(ReadJigsawRecords(source, raw, rawInfo, 0));
         TMyBitmap picture;
         (void)ReadJigsawPicture(source, raw, false, picture);
         (void)ReadJigsawPicture(source, raw, true, picture);
@@ -453,13 +454,13 @@ TEST_F(JigsawFile, UpdateRewritesOnlyTheHeaderAndKeepsPermissions) {
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     header.Title = "New title";
     header.Notes = "New notes";
-    ASSERT_TRUE(UpdateJigsawHeader(path, header).Ok());
+    ASSERT_OK(UpdateJigsawHeader(path, header));
     const std::vector<uint8_t> now = Samples::ReadFile(path);
     ASSERT_EQ(now.size(), old.size());
     EXPECT_TRUE(std::equal(old.begin() + 4457, old.end(), now.begin() + 4457));
     EXPECT_TRUE(std::equal(old.begin() + 38, old.begin() + 46, now.begin() + 38)); // SavedAt
     TJigsawHeader read;
-    ASSERT_TRUE(ReadJigsawHeader(path, read).Ok());
+    ASSERT_OK(ReadJigsawHeader(path, read));
     EXPECT_EQ(read.Title, "New title");
     EXPECT_EQ(read.Notes, "New notes");
     EXPECT_EQ(read.SavedAt, Now);

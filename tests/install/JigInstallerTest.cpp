@@ -6,6 +6,7 @@
 #include "game/install/BuildCut.h"
 #include "tests/install/AtlasCoverage.h"
 #include "tests/install/PackFixture.h"
+#include "tests/support/Printers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,7 +47,7 @@ class JigInstallerTest : public ::testing::Test {
     TJigsawHeader Header(const std::string& path) {
         TJigsawHeader header;
         const TFileResult r = ReadJigsawHeader(path, header);
-        EXPECT_TRUE(r.Ok()) << r.Message;
+        EXPECT_OK(r);
         return header;
     }
 
@@ -148,10 +149,10 @@ TEST_F(JigInstallerTest, VersionThreeStoresTheWholePictureAsBmp) {
     TFileSource in(path);
     TJigsawHeader records;
     TBoardInfo info;
-    ASSERT_TRUE(ReadJigsawRecords(in, records, info, 0).Ok());
-    EXPECT_TRUE(CheckJigsawLayout(in, records, info).Ok());
+    ASSERT_OK(ReadJigsawRecords(in, records, info, 0));
+    EXPECT_OK(CheckJigsawLayout(in, records, info));
     TMyBitmap picture;
-    ASSERT_TRUE(ReadJigsawPicture(in, records, false, picture).Ok());
+    ASSERT_OK(ReadJigsawPicture(in, records, false, picture));
     EXPECT_EQ(picture.Width(), 40);
     EXPECT_EQ(picture.Height(), 30);
 }
@@ -283,10 +284,10 @@ TEST_F(JigInstallerTest, BuildModeWritesCompleteJigsawsInPlaceOfTheSources) {
     TFileSource in(path);
     TJigsawHeader records;
     TBoardInfo info;
-    ASSERT_TRUE(ReadJigsawRecords(in, records, info, 0).Ok());
-    EXPECT_TRUE(CheckJigsawLayout(in, records, info).Ok());
+    ASSERT_OK(ReadJigsawRecords(in, records, info, 0));
+    EXPECT_OK(CheckJigsawLayout(in, records, info));
     TJigsawBlocks blocks;
-    ASSERT_TRUE(ReadJigsawBlocks(in, records, info, blocks, true).Ok());
+    ASSERT_OK(ReadJigsawBlocks(in, records, info, blocks, true));
     EXPECT_EQ(blocks.Homes.size(), size_t(h.PieceCount));
     EXPECT_TRUE(FilesUnder(Data + "Jigsaws").empty());
 }
@@ -299,14 +300,14 @@ TEST_F(JigInstallerTest, BuildModeVersionThreePutsThePiecesBeforeTheWholePicture
     TFileSource in(path);
     TJigsawHeader h;
     TBoardInfo info;
-    ASSERT_TRUE(ReadJigsawRecords(in, h, info, 0).Ok());
+    ASSERT_OK(ReadJigsawRecords(in, h, info, 0));
     EXPECT_EQ(h.Version, 3);
     EXPECT_EQ(h.JpegMark, 0u);
     EXPECT_EQ(h.MaskOffset, 4484 + 12 * h.PieceCount);
     EXPECT_EQ(h.PictureOffset, h.MaskOffset + h.MaskSize);
-    EXPECT_TRUE(CheckJigsawLayout(in, h, info).Ok());
+    EXPECT_OK(CheckJigsawLayout(in, h, info));
     TMyBitmap picture;
-    ASSERT_TRUE(ReadJigsawPicture(in, h, false, picture).Ok());
+    ASSERT_OK(ReadJigsawPicture(in, h, false, picture));
     EXPECT_EQ(picture.Width(), 90);
 }
 
@@ -430,12 +431,12 @@ TEST_F(JigInstallerTest, ProgramBuildsJigsawsWithItsOwnPiecesThatStillPlay) {
     TFileSource in(path);
     TJigsawHeader h;
     TBoardInfo board;
-    ASSERT_TRUE(ReadJigsawRecords(in, h, board, 0).Ok());
-    ASSERT_TRUE(CheckJigsawLayout(in, h, board).Ok());
+    ASSERT_OK(ReadJigsawRecords(in, h, board, 0));
+    ASSERT_OK(CheckJigsawLayout(in, h, board));
     TJigsawBlocks blocks;
-    ASSERT_TRUE(ReadJigsawBlocks(in, h, board, blocks, true).Ok());
+    ASSERT_OK(ReadJigsawBlocks(in, h, board, blocks, true));
     TMyBitmap picture;
-    ASSERT_TRUE(ReadJigsawPicture(in, h, false, picture).Ok());
+    ASSERT_OK(ReadJigsawPicture(in, h, false, picture));
     const AtlasCoverage::TCount count =
         AtlasCoverage::Count(blocks.Homes, blocks.Mask, h.CellWidth, h.CellHeight, h.MaskWidth,
                              h.MaskHeight, h.Columns, h.PictureWidth, h.PictureHeight);

@@ -5,6 +5,7 @@
 #include "game/format/Thumbnail.h"
 #include "game/install/PackJigsaw.h"
 #include "tests/install/PackFixture.h"
+#include "tests/support/Printers.h"
 
 #include <cerrno>
 #include <cstring>
@@ -41,7 +42,7 @@ class PackInstallerTest : public ::testing::Test {
     TJigsawHeader Header(const std::string& relative) {
         TJigsawHeader header;
         const TFileResult r = ReadJigsawHeader(Jigsaws + relative, header);
-        EXPECT_TRUE(r.Ok()) << r.Message;
+        EXPECT_OK(r);
         return header;
     }
 
@@ -98,13 +99,13 @@ TEST_F(PackInstallerTest, WritesReadyToPlayJigsaws) {
     TFileSource in(Jigsaws + "Sunset.jsm");
     TJigsawHeader records;
     TBoardInfo info;
-    ASSERT_TRUE(ReadJigsawRecords(in, records, info, 0).Ok());
-    EXPECT_TRUE(CheckJigsawLayout(in, records, info).Ok());
+    ASSERT_OK(ReadJigsawRecords(in, records, info, 0));
+    EXPECT_OK(CheckJigsawLayout(in, records, info));
     TMyBitmap thumbnail, picture;
-    ASSERT_TRUE(ReadJigsawPicture(in, records, true, thumbnail).Ok());
+    ASSERT_OK(ReadJigsawPicture(in, records, true, thumbnail));
     EXPECT_EQ(thumbnail.Width(), 240);
     EXPECT_EQ(thumbnail.Height(), 180);
-    ASSERT_TRUE(ReadJigsawPicture(in, records, false, picture).Ok());
+    ASSERT_OK(ReadJigsawPicture(in, records, false, picture));
     EXPECT_EQ(info.BoardColour, 0xFFFFFFu - TPackJigsaw::AverageColour(picture));
     EXPECT_EQ(info.TrayCount, 0);
     EXPECT_EQ(info.FirstTrayShown, 1);

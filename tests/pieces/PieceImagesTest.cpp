@@ -5,6 +5,7 @@
 #include "game/platform/Folders.h"
 #include "game/platform/Messages.h"
 #include "game/platform/Progress.h"
+#include "tests/support/MessageLog.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -93,18 +94,12 @@ std::vector<uint8_t> DecodeRuns(const std::vector<uint8_t>& s, int width, int he
 class PieceImagesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Messages::SetHandler([this](TMsgKind kind, const std::string& text) {
-            messages.push_back({kind, text});
-        });
         Desktop::SetUrlOpener([this](const QUrl& url) {
             opened.push_back(url);
             return true;
         });
     }
-    void TearDown() override {
-        Messages::SetHandler(nullptr);
-        Desktop::SetUrlOpener({});
-    }
+    void TearDown() override { Desktop::SetUrlOpener({}); }
 
     // A grid of cells; boardWidth decides the side-band depth.
     void Setup(int columns, int rows, int cell, int boardWidth = 600) {
@@ -161,7 +156,7 @@ class PieceImagesTest : public ::testing::Test {
     std::vector<TShape> shapes;
     std::unique_ptr<TPieceImages> images;
     TMyBitmap picture;
-    std::vector<std::pair<TMsgKind, std::string>> messages;
+    TMessageLog Log;
     std::vector<QUrl> opened;
 };
 
@@ -568,7 +563,7 @@ TEST_F(PieceImagesTest, WoodLoadsAsEightBitWithItsPalette) {
             const uint8_t* rgb = palette.Entries[index];
             ASSERT_TRUE(rgb[0] > rgb[1] && rgb[1] > rgb[2]) << "brown";
         }
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Log.Shown.empty());
 }
 
 TEST_F(PieceImagesTest, MissingOrBadWoodIsReportedAndLeavesNoPalette) {
@@ -583,11 +578,11 @@ TEST_F(PieceImagesTest, MissingOrBadWoodIsReportedAndLeavesNoPalette) {
     for (const TCase& c : cases) {
         Setup(1, 1, 8);
         ASSERT_TRUE(images->LoadWood());
-        messages.clear();
+        Log.Clear();
         EXPECT_FALSE(images->LoadWood(c.File));
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].first, TMsgKind::Error);
-        EXPECT_EQ(messages[0].second, c.Message);
+        ASSERT_EQ(Log.Shown.size(), 1u);
+        EXPECT_EQ(Log.Shown[0].first, TMsgKind::Error);
+        EXPECT_EQ(Log.Shown[0].second, c.Message);
         EXPECT_EQ(images->Sprite().Palette.Count, 0);
         EXPECT_EQ(images->Sprite().Palette.Entries[5][0], 0);
         EXPECT_EQ(images->Wood().Width(), 0);
@@ -619,7 +614,7 @@ TEST_F(DrawPieceTest, ExportWritesThePieceWithItsRimAsAlpha) {
     EXPECT_EQ(qAlpha(image.pixel(0, 1)), 255);
     EXPECT_EQ(image.pixel(1, 1), qRgba(140, 90, 40, 255));
     EXPECT_EQ(image.pixel(2, 2), qRgba(130, 80, 30, 255)); // darker by 10
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Log.Shown.empty());
 }
 
 TEST_F(DrawPieceTest, ExportIntoAMissingFolderIsReported) {
@@ -627,10 +622,10 @@ TEST_F(DrawPieceTest, ExportIntoAMissingFolderIsReported) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/gone";
     EXPECT_EQ(images->ExportPiece(pieces[0], folder), "");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].second, "File " + folder +
-                                      "/piece.png could not be written. The disk may be full, "
-                                      "read-only or off-line.");
+    ASSERT_EQ(Log.Shown.size(), 1u);
+    EXPECT_EQ(Log.Shown[0].second, "File " + folder +
+                                       "/piece.png could not be written. The disk may be full, "
+                                       "read-only or off-line.");
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(std::filesystem::exists(folder + "/piece.png"));
 }

@@ -10,6 +10,7 @@
 #include "game/shell/ui/PaintBox.h"
 #include "game/widgets/Skin.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 #include "tests/support/ShellTestSupport.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ class BoardViewTest : public ::testing::Test {
         settings.Seed = 777;
         const std::string path = PathOf(temp, "view.jsm");
         const TFileResult made = MakeJigsawFile(path, picture, settings, 45000.5);
-        EXPECT_TRUE(made.Ok()) << made.Message;
+        EXPECT_OK(made);
         return path;
     }
 

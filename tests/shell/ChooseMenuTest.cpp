@@ -17,6 +17,7 @@
 #include "game/widgets/Gui.h"
 #include "game/widgets/ui/MyButton.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 
@@ -61,7 +62,7 @@ class ChooseMenuTest : public ::testing::Test {
         made.Title = "Harbour";
         const TFileResult result =
             MakeJigsawFile(JigsawsFolder() + "harbour.jsm", picture, made, 45000.5);
-        ASSERT_TRUE(result.Ok()) << result.Message;
+        ASSERT_OK(result);
         Open();
     }
     void TearDown() override {

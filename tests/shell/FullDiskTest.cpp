@@ -8,6 +8,7 @@
 #include "game/shell/FolderState.h"
 #include "game/shell/JigFolders.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QTemporaryDir>
@@ -49,7 +50,7 @@ void MakeJigsaw(const std::string& path, int width, const std::string& title) {
     TMakeSettings settings;
     settings.Pieces = 6;
     settings.Title = title;
-    ASSERT_TRUE(MakeJigsawFile(path, picture, settings, 46000).Ok());
+    ASSERT_OK(MakeJigsawFile(path, picture, settings, 46000));
 }
 
 bool SaveIni(const std::string& path) {
@@ -148,6 +149,13 @@ const TWriter Writers[] = {
 
 enum class TFault { FullDisk, SizeLimit };
 
+const char* FaultName(TFault fault) {
+    return fault == TFault::FullDisk ? "OnAFullDisk" : "PastASizeLimit";
+}
+void PrintTo(TFault fault, std::ostream* os) {
+    *os << FaultName(fault);
+}
+
 class FullDiskTest : public ::testing::TestWithParam<std::tuple<size_t, TFault>> {
   protected:
     void SetUp() override {
@@ -228,7 +236,5 @@ INSTANTIATE_TEST_SUITE_P(EveryWriter, FullDiskTest,
                                             ::testing::Values(TFault::FullDisk, TFault::SizeLimit)),
                          [](const ::testing::TestParamInfo<FullDiskTest::ParamType>& info) {
                              return std::string(Writers[std::get<0>(info.param)].name) +
-                                    (std::get<1>(info.param) == TFault::FullDisk
-                                         ? "OnAFullDisk"
-                                         : "PastASizeLimit");
+                                    FaultName(std::get<1>(info.param));
                          });

@@ -16,6 +16,8 @@
 #include "game/shell/ui/PaintBox.h"
 #include "game/widgets/Gui.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/MessageLog.h"
+#include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/ShellTestSupport.h"
 
@@ -44,13 +46,11 @@ class HostileFilesTest : public ::testing::Test {
         Root = Dir.path().toStdString() + "/Jigsaws/";
         Data = Dir.path().toStdString() + "/";
         fs::create_directories(Root);
-        Messages::SetHandler([this](TMsgKind, const std::string& text) { Told.push_back(text); });
         Rng::SetSeed(5);
         Gui.LoadImages();
         Settings.BoxExplode = false;
     }
     void TearDown() override {
-        Messages::SetHandler({});
         // QTemporaryDir cannot remove names that are not UTF-8.
         fs::remove_all(Root);
     }
@@ -63,7 +63,7 @@ class HostileFilesTest : public ::testing::Test {
             TMakeSettings settings;
             settings.Pieces = 6;
             settings.Title = "Cat";
-            ASSERT_TRUE(MakeJigsawFile(Data + "model.jsm", picture, settings, 46000).Ok());
+            ASSERT_OK(MakeJigsawFile(Data + "model.jsm", picture, settings, 46000));
         }
         fs::copy_file(Data + "model.jsm", path);
     }
@@ -104,7 +104,7 @@ class HostileFilesTest : public ::testing::Test {
     }
 
     bool Mentions(const std::string& text) const {
-        for (const std::string& told : Told)
+        for (const std::string& told : Log.Texts)
             if (told.find(text) != std::string::npos)
                 return true;
         return false;
@@ -118,7 +118,8 @@ class HostileFilesTest : public ::testing::Test {
     std::unique_ptr<TJigFolders> Folders;
     std::unique_ptr<TOpeningScreen> Screen;
     TMyBitmap Image;
-    std::vector<std::string> Told, Played, Forgotten;
+    TMessageLog Log;
+    std::vector<std::string> Played, Forgotten;
 };
 
 const char* const DeleteFailed =
@@ -161,7 +162,7 @@ TEST_F(HostileFilesTest, NonUtf8FolderIsListedCaptionedOpenedPlayedAndKeptInTheS
     EXPECT_EQ(summer.Title, "Cat");
     DrawAll();
     EXPECT_GT(summer.Thumbnail.Width(), 0);
-    EXPECT_TRUE(Told.empty());
+    EXPECT_TRUE(Log.Texts.empty());
 
     // Closed and opened again by its icon; a double click plays the file
     // by its own bytes.
@@ -174,7 +175,7 @@ TEST_F(HostileFilesTest, NonUtf8FolderIsListedCaptionedOpenedPlayedAndKeptInTheS
     Screen->DoubleClick({}, shown.Left + 10, shown.Top + 10);
     ASSERT_EQ(Played, std::vector<std::string>{Root + Cafe + "/" + Summer});
     TJigsawHeader header;
-    EXPECT_TRUE(ReadJigsawHeader(Played[0], header).Ok());
+    EXPECT_OK(ReadJigsawHeader(Played[0], header));
 
     // Its line in "Folders.ini" starts with the name's own bytes and brings
     // the folder back where it was, closed.
@@ -222,7 +223,7 @@ TEST_F(HostileFilesTest, NonUtf8JigsawAndFolderAreDeletedAndRenamedByTheirBytes)
               "undone.\n\nPress Ok to delete this folder.");
     EXPECT_FALSE(fs::exists(Root + bar));
     EXPECT_TRUE(Folders->Subfolders().empty());
-    EXPECT_TRUE(Told.empty());
+    EXPECT_TRUE(Log.Texts.empty());
 }
 
 TEST_F(HostileFilesTest, DamagedJigsawsShowBrokenTitledByFileNameAndToldOnce) {
@@ -243,11 +244,11 @@ TEST_F(HostileFilesTest, DamagedJigsawsShowBrokenTitledByFileNameAndToldOnce) {
     int found = 0;
     Screen->BrokenFound = [&found] { ++found; };
     Screen->Draw(Image, Image.BoundsRect());
-    EXPECT_TRUE(Told.empty()); // nothing in front of a half-drawn screen
+    EXPECT_TRUE(Log.Texts.empty()); // nothing in front of a half-drawn screen
     EXPECT_EQ(found, int(std::size(cases)));
     DrawAll();
     DrawAll();
-    ASSERT_EQ(Told.size(), std::size(cases));
+    ASSERT_EQ(Log.Texts.size(), std::size(cases));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TJigNode* node = Folders->Root().FindNode(c.name);
@@ -262,15 +263,15 @@ TEST_F(HostileFilesTest, DamagedJigsawsShowBrokenTitledByFileNameAndToldOnce) {
     // The next start remembers them; a file replaced since is told again.
     WriteWholeFile(Root + "empty.jsm",
                    "now three thousand bytes of nothing" + std::string(3000, 0));
-    Told.clear();
+    Log.Clear();
     Open();
     DrawAll();
-    ASSERT_EQ(Told.size(), 1u);
+    ASSERT_EQ(Log.Texts.size(), 1u);
     EXPECT_TRUE(Mentions("Unable to read " + Root + "empty.jsm"));
-    Told.clear();
+    Log.Clear();
     Open();
     DrawAll();
-    EXPECT_TRUE(Told.empty());
+    EXPECT_TRUE(Log.Texts.empty());
 }
 
 TEST_F(HostileFilesTest, DamagedJigsawWithDamagedSaveCanBeStartedOverAndDeleted) {
@@ -281,15 +282,15 @@ TEST_F(HostileFilesTest, DamagedJigsawWithDamagedSaveCanBeStartedOverAndDeleted)
     TJigNode* bad = Folders->Root().FindNode("bad.jsm");
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->Title, "bad.jsm");
-    ASSERT_EQ(Told.size(), 1u);
-    EXPECT_NE(Told[0].find(Root + "bad.jss"), std::string::npos); // the file that failed
+    ASSERT_EQ(Log.Texts.size(), 1u);
+    EXPECT_NE(Log.Texts[0].find(Root + "bad.jss"), std::string::npos); // the file that failed
 
     Folders->SelectNode(*bad, true);
     Folders->StartOver();
     EXPECT_FALSE(fs::exists(Root + "bad.jss"));
     EXPECT_TRUE(fs::exists(Root + "bad.jsm"));
     DrawAll(); // the jigsaw itself is read now, and told about once
-    EXPECT_EQ(Told.size(), 2u);
+    EXPECT_EQ(Log.Texts.size(), 2u);
 
     Delete({bad});
     EXPECT_FALSE(fs::exists(Root + "bad.jsm"));
@@ -346,7 +347,7 @@ TEST_F(HostileFilesTest, UnreadableJigsawShowsBrokenIsNotMovedAndCanBeDeleted) {
     ASSERT_NE(locked, nullptr);
     EXPECT_EQ(locked->Title, "locked.jsm");
     EXPECT_EQ(locked->Thumbnail.Width(), Gui.Image(TGui::giBroken).Width());
-    EXPECT_EQ(Told.size(), 1u);
+    EXPECT_EQ(Log.Texts.size(), 1u);
 
     // A copy that cannot be made skips the jigsaw; it stays where it was.
     Folders->MoveJigsaws({locked}, *Folders->FindFolder("Box\\"), 50, 50);
@@ -377,12 +378,11 @@ class HostileWindowTest : public ::testing::Test {
         settings.Title = "Harbour";
         gone = root + "gone.jsm";
         summer = root + Cafe + "/" + Summer;
-        ASSERT_TRUE(MakeJigsawFile(gone, picture, settings, 46000).Ok());
+        ASSERT_OK(MakeJigsawFile(gone, picture, settings, 46000));
         fs::copy_file(gone, summer);
         form = std::make_unique<TMainForm>(QStringList{"jigsawgame"});
         // After the window, which sets up its own message boxes: never a modal box.
-        Messages::SetHandler(
-            [this](TMsgKind, const std::string& text) { messages.push_back(text); });
+        Log.Listen();
         form->FirstRunInstall = false;
         form->show();
         QApplication::processEvents();
@@ -393,7 +393,6 @@ class HostileWindowTest : public ::testing::Test {
     void TearDown() override {
         if (form)
             form->close();
-        Messages::SetHandler({});
         fs::remove_all(Folders::JigsawsFolder());
     }
 
@@ -420,7 +419,7 @@ class HostileWindowTest : public ::testing::Test {
     TEnvGuard env;
     std::unique_ptr<TMainForm> form;
     TPaintBox* view = nullptr;
-    std::vector<std::string> messages;
+    TMessageLog Log;
     std::string gone, summer;
 };
 
@@ -437,13 +436,14 @@ TEST_F(HostileWindowTest, AVanishedJigsawKeepsTheOpeningScreenAndAJigsawInANonUt
     DoubleClick(Middle(*node));
     EXPECT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModeOpening);
     // Drawn broken with its message; playing it leaves the screen as it is.
-    EXPECT_NE(std::find(messages.begin(), messages.end(),
+    EXPECT_NE(std::find(Log.Texts.begin(), Log.Texts.end(),
                         "Unable to read " + gone +
                             " which is not a valid jigsaw or perhaps has not been installed "
                             "correctly."),
-              messages.end());
-    EXPECT_NE(std::find(messages.begin(), messages.end(), "File " + gone + " could not be found."),
-              messages.end());
+              Log.Texts.end());
+    EXPECT_NE(
+        std::find(Log.Texts.begin(), Log.Texts.end(), "File " + gone + " could not be found."),
+        Log.Texts.end());
     EXPECT_EQ(node->Title, "gone.jsm");
 
     // The folder opens from its icon; its jigsaw plays from its bytes.
@@ -454,7 +454,7 @@ TEST_F(HostileWindowTest, AVanishedJigsawKeepsTheOpeningScreenAndAJigsawInANonUt
     ASSERT_EQ(cafe.Nodes.size(), 1u);
     DoubleClick(Middle(*cafe.Nodes[0]));
     ASSERT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModePlaying)
-        << (messages.empty() ? "" : messages.back());
+        << (Log.Texts.empty() ? "" : Log.Texts.back());
     EXPECT_EQ(form->Jigsaw()->JigsawPath(), summer);
 }
 

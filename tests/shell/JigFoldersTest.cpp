@@ -4,6 +4,8 @@
 #include "game/making/MakeJigsaw.h"
 #include "game/platform/Messages.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/MessageLog.h"
+#include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/ShellTestSupport.h"
 
@@ -21,10 +23,8 @@ class JigFoldersTest : public ::testing::Test {
         Root = PathOf(Dir, "Jigsaws") + "/";
         Data = Dir.path().toStdString() + "/";
         fs::create_directories(Root);
-        Messages::SetHandler([this](TMsgKind, const std::string& text) { Told.push_back(text); });
         Rng::SetSeed(7);
     }
-    void TearDown() override { Messages::SetHandler({}); }
 
     // A real jigsaw; made once and copied, with its title patched in.
     void MakeJigsaw(const std::string& path, const std::string& title) {
@@ -33,7 +33,7 @@ class JigFoldersTest : public ::testing::Test {
         TMakeSettings settings;
         settings.Pieces = 6;
         settings.Title = title;
-        ASSERT_TRUE(MakeJigsawFile(path, picture, settings, 46000).Ok());
+        ASSERT_OK(MakeJigsawFile(path, picture, settings, 46000));
     }
 
     std::unique_ptr<TJigFolders> Make(int32_t width = 1000, int32_t height = 700) {
@@ -50,7 +50,7 @@ class JigFoldersTest : public ::testing::Test {
     QTemporaryDir Dir;
     std::string Root, Data;
     TRecordingHost Host;
-    std::vector<std::string> Told;
+    TMessageLog Log;
 };
 
 } // namespace
@@ -178,9 +178,9 @@ TEST_F(JigFoldersTest, StartOverDeletesOnlyTheSavedGame) {
     EXPECT_FALSE(fs::exists(Root + "a.jss"));
     EXPECT_TRUE(fs::exists(Root + "a.jsm"));
     f->StartOver();
-    ASSERT_EQ(Told.size(), 1u);
-    EXPECT_EQ(Told[0], "You have not selected any started jigsaws. Select one or more jigsaws "
-                       "that you have already started and try again.");
+    ASSERT_EQ(Log.Texts.size(), 1u);
+    EXPECT_EQ(Log.Texts[0], "You have not selected any started jigsaws. Select one or more jigsaws "
+                            "that you have already started and try again.");
 }
 
 TEST_F(JigFoldersTest, DeletingJigsawsAsksRemovesBothFilesAndClearsTheCurrentNode) {
@@ -249,7 +249,7 @@ TEST_F(RecycleBinTest, DeletedJigsawsSavedGamesAndFoldersGoToTheTrash) {
     EXPECT_FALSE(fs::exists(Root + "Old"));
     EXPECT_TRUE(fs::exists(Root + "b.jsm"));
     EXPECT_EQ(Host.Questions.size(), 3u); // the commands' own questions only
-    EXPECT_TRUE(Told.empty());
+    EXPECT_TRUE(Log.Texts.empty());
 }
 
 TEST_F(RecycleBinTest, WithoutATrashThePlayerIsAskedOnceBeforeDeletingForGood) {
@@ -286,7 +286,7 @@ TEST_F(RecycleBinTest, WithoutATrashThePlayerIsAskedOnceBeforeDeletingForGood) {
         EXPECT_EQ(fs::exists(Root + "a.jsm"), !c.gone);
         EXPECT_EQ(fs::exists(Root + "b.jsm"), !c.gone);
         EXPECT_EQ(f->Root().Nodes.size(), c.gone ? 0u : 2u);
-        EXPECT_TRUE(Told.empty());               // no "delete failed" for a choice
+        EXPECT_TRUE(Log.Texts.empty());          // no "delete failed" for a choice
         EXPECT_FALSE(fs::exists("files/a.jsm")); // nor a stray "Trash" where we stand
     }
 }
@@ -301,9 +301,10 @@ TEST_F(JigFoldersTest, MovingIntoAFolderKeepsTheSavedGameAndRefusesNameClashes) 
     TJigFolder& animals = *f->Subfolders()[0];
     std::vector<TJigNode*> both{f->Root().FindNode("a.jsm"), f->Root().FindNode("b.jsm")};
     f->MoveJigsaws(both, animals, 30, 40);
-    ASSERT_EQ(Told.size(), 1u);
-    EXPECT_EQ(Told[0], "A file called b already exists in that folder. Please delete or rename "
-                       "it and try again.");
+    ASSERT_EQ(Log.Texts.size(), 1u);
+    EXPECT_EQ(Log.Texts[0],
+              "A file called b already exists in that folder. Please delete or rename "
+              "it and try again.");
     EXPECT_EQ(f->Root().Nodes.size(), 2u);
 
     f->MoveJigsaws({f->Root().FindNode("a.jsm")}, animals, 30, 40);
@@ -335,8 +336,8 @@ TEST_F(JigFoldersTest, FolderCommandsKeepToTheJigsawsFolder) {
 
     WriteWholeFile(Root + "Birds/x.txt", "x");
     EXPECT_FALSE(f->DeleteFolder(*made));
-    EXPECT_EQ(Told.back(), "This folder contains some files, please remove them before trying "
-                           "to delete the folder.");
+    EXPECT_EQ(Log.Texts.back(), "This folder contains some files, please remove them before trying "
+                                "to delete the folder.");
     fs::remove(Root + "Birds/x.txt");
     Host.Answers = {TAnswer::Cancel};
     EXPECT_FALSE(f->DeleteFolder(*made));

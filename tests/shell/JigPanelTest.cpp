@@ -6,6 +6,7 @@
 #include "game/widgets/Gui.h"
 #include "game/widgets/ui/MyButton.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/ShellTestSupport.h"
 
@@ -64,7 +65,7 @@ class JigPanelTest : public ::testing::Test {
         make.Title = title;
         make.Creator = "Ann";
         make.Notes = notes;
-        ASSERT_TRUE(MakeJigsawFile(path, picture, make, 46000).Ok());
+        ASSERT_OK(MakeJigsawFile(path, picture, make, 46000));
     }
     TJigNode* Node(const std::string& name) { return Folders->Root().FindNode(name); }
     void Select(TJigNode* node) {

@@ -17,6 +17,8 @@
 #include "game/shell/ui/TrayBar.h"
 #include "game/widgets/ui/MyButton.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/MessageLog.h"
+#include "tests/support/Printers.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 
@@ -52,8 +54,7 @@ class MainBoardTest : public ::testing::Test {
     void SetUp() override {
         env.Set("XDG_DATA_HOME", PathOf(temp, "data"));
         form = std::make_unique<TMainForm>(QStringList{"jigsawgame"});
-        Messages::SetHandler(
-            [this](TMsgKind, const std::string& text) { messages.push_back(text); });
+        Log.Listen();
         form->Host().SetAskBox([this](const QString& text, TAskButtons buttons) {
             questions.emplace_back(text.toStdString(), buttons);
             if (answers.empty())
@@ -102,7 +103,7 @@ class MainBoardTest : public ::testing::Test {
         const std::string path = name.starts_with('/') ? name : PathOf(temp, name);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         const TFileResult made = MakeJigsawFile(path, picture, settings, 45000.5);
-        EXPECT_TRUE(made.Ok()) << made.Message;
+        EXPECT_OK(made);
         return path;
     }
 
@@ -175,7 +176,7 @@ class MainBoardTest : public ::testing::Test {
     TEnvGuard env;
     std::unique_ptr<TMainForm> form;
     TPaintBox* view = nullptr;
-    std::vector<std::string> messages;
+    TMessageLog Log;
     std::vector<std::pair<std::string, TAskButtons>> questions;
     std::deque<TAnswer> answers;
     std::vector<std::string> shownMenus;
@@ -407,8 +408,8 @@ TEST_F(MainBoardTest, StatusPanelsShowWhatTheBoardSaysAfterAClockTick) {
     EXPECT_EQ(form->Host().AlarmState(), TAlarmState::Expired);
     EXPECT_EQ(Child<QLabel>("TimPaintBox")->pixmap().toImage(),
               Child<QLabel>("AlarmRingImg")->pixmap().toImage());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Time's up!", 0), 0u) << messages[0];
+    ASSERT_EQ(Log.Texts.size(), 1u);
+    EXPECT_EQ(Log.Texts[0].rfind("Time's up!", 0), 0u) << Log.Texts[0];
 
     // Going back clears the panels away.
     form->BackBtnClick();
@@ -525,7 +526,7 @@ TEST_F(MainBoardTest, AHistoryItemPlaysItsJigsawFromItsFolderOrSaysWhatIsMissing
     form->AddToHistory(path, "Harbour");
     Child<QAction>("MRU1")->trigger();
     QApplication::processEvents();
-    ASSERT_EQ(Board().Mode(), TJigsaw::ModePlaying) << (messages.empty() ? "" : messages[0]);
+    ASSERT_EQ(Board().Mode(), TJigsaw::ModePlaying) << (Log.Texts.empty() ? "" : Log.Texts[0]);
     EXPECT_EQ(Board().JigsawPath(), path);
     Child<QAbstractButton>("SpeedButton1")->click();
     TJigFolders& tree = *form->JigFolders();
@@ -539,12 +540,12 @@ TEST_F(MainBoardTest, AHistoryItemPlaysItsJigsawFromItsFolderOrSaysWhatIsMissing
     std::filesystem::remove(path);
     form->AddToHistory(path, "Harbour");
     form->AddToHistory(outside, "Away");
-    messages.clear();
+    Log.Clear();
     Child<QAction>("MRU1")->trigger();
     Child<QAction>("MRU2")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
-    EXPECT_EQ(messages,
+    EXPECT_EQ(Log.Texts,
               (std::vector<std::string>{
                   "Couldn't find folder " + outside + ". Folders need to be in the path " +
                       Folders::JigsawsFolder() + " for the game to find them.",
@@ -641,6 +642,21 @@ namespace {
 // What is open when the session ends.
 enum class TMoment { Drag, Dialog, MessageBox };
 
+const char* MomentName(TMoment moment) {
+    switch (moment) {
+    case TMoment::Drag:
+        return "Drag";
+    case TMoment::Dialog:
+        return "Dialog";
+    case TMoment::MessageBox:
+        return "MessageBox";
+    }
+    return "?";
+}
+void PrintTo(TMoment moment, std::ostream* os) {
+    *os << MomentName(moment);
+}
+
 class MainBoardEndTest : public MainBoardTest, public ::testing::WithParamInterface<TMoment> {};
 
 } // namespace
@@ -700,4 +716,7 @@ TEST_P(MainBoardEndTest, SigtermEndsTheGameWithItsStateStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AnyMoment, MainBoardEndTest,
-                         ::testing::Values(TMoment::Drag, TMoment::Dialog, TMoment::MessageBox));
+                         ::testing::Values(TMoment::Drag, TMoment::Dialog, TMoment::MessageBox),
+                         [](const ::testing::TestParamInfo<TMoment>& info) {
+                             return std::string(MomentName(info.param));
+                         });

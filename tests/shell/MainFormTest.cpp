@@ -16,6 +16,8 @@
 #include "game/widgets/ui/MyButton.h"
 #include "tests/install/PackFixture.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/MessageLog.h"
+#include "tests/support/Printers.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 
@@ -52,8 +54,7 @@ class MainFormTest : public ::testing::Test {
     std::unique_ptr<TMainForm> Make(const QStringList& arguments = {"jigsawgame"}) {
         auto form = std::make_unique<TMainForm>(arguments);
         // Never a modal box in a test.
-        Messages::SetHandler(
-            [this](TMsgKind kind, const std::string& text) { messages.emplace_back(kind, text); });
+        Log.Listen();
         form->ErrorHandler().SetErrorBox([this](const QString& text) {
             errorBoxes.push_back(text);
             return answerAbort;
@@ -71,7 +72,7 @@ class MainFormTest : public ::testing::Test {
     QTemporaryDir temp;
     TEnvGuard env;
     std::vector<QUrl> opened;
-    std::vector<std::pair<TMsgKind, std::string>> messages;
+    TMessageLog Log;
     std::vector<QString> errorBoxes;
     bool answerAbort = false;
 };
@@ -221,7 +222,7 @@ TEST_F(MainFormTest, AFailedConfigurationWriteDoesNotStopTheClose) {
     form->show();
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Log.Shown.empty());
 }
 
 TEST_F(MainFormTest, TwoParametersShowTheUnimplementedMessage) {
@@ -234,18 +235,18 @@ TEST_F(MainFormTest, TwoParametersShowTheUnimplementedMessage) {
         {{"/usr/bin/jigsawgame", "/home/u/a.jsm"}, false},
     };
     for (const auto& c : cases) {
-        messages.clear();
+        Log.Clear();
         auto form = Make(c.arguments);
         form->FirstRunInstall = false;
         form->show();
-        ASSERT_EQ(messages.size(), c.message ? 1u : 0u) << c.arguments.join(' ').toStdString();
+        ASSERT_EQ(Log.Shown.size(), c.message ? 1u : 0u) << c.arguments.join(' ').toStdString();
         if (c.message) {
-            EXPECT_EQ(messages[0].first, TMsgKind::Information);
-            EXPECT_EQ(messages[0].second.rfind("/usr/bin/jigsawgame /home/u/a.jsm b  Opening a "
-                                               "jigsaw from a command prompt",
-                                               0),
+            EXPECT_EQ(Log.Shown[0].first, TMsgKind::Information);
+            EXPECT_EQ(Log.Shown[0].second.rfind("/usr/bin/jigsawgame /home/u/a.jsm b  Opening a "
+                                                "jigsaw from a command prompt",
+                                                0),
                       0u)
-                << messages[0].second;
+                << Log.Shown[0].second;
         }
         form->close();
     }
@@ -314,7 +315,7 @@ TEST_F(MainFormTest, BarsDockOnTheSidesTheConfigurationNamesAndAreWrittenBack) {
         made.Pieces = 12;
         made.Seed = 77;
         const std::string path = PathOf(temp, "docked.jsm");
-        ASSERT_TRUE(MakeJigsawFile(path, picture, made, 45000.5).Ok());
+        ASSERT_OK(MakeJigsawFile(path, picture, made, 45000.5));
         ASSERT_TRUE(form->PlayJigsaw(path));
         QApplication::processEvents();
 
@@ -409,21 +410,21 @@ TEST_F(MainFormTest, DamagedJigsawsAreToldOverTheShownWindowOnceAcrossStarts) {
     WriteWholeFile(jigsaws + "text.jsm", "just some words");
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
-        messages.clear();
+        Log.Clear();
         auto form = Make();
         bool overShownWindow = true;
         Messages::SetHandler([&](TMsgKind kind, const std::string& text) {
             const QWindow* window = form->windowHandle();
             overShownWindow = overShownWindow && form->isVisible() && window && window->isExposed();
-            messages.emplace_back(kind, text);
+            Log.Shown.emplace_back(kind, text);
         });
         form->FirstRunInstall = false;
         form->show();
-        EXPECT_TRUE(messages.empty()); // not while the window is being set up
+        EXPECT_TRUE(Log.Shown.empty()); // not while the window is being set up
         QEventLoop wait;
         QTimer::singleShot(400, &wait, &QEventLoop::quit);
         wait.exec();
-        EXPECT_EQ(messages.size(), start == 0 ? 2u : 0u);
+        EXPECT_EQ(Log.Shown.size(), start == 0 ? 2u : 0u);
         EXPECT_TRUE(overShownWindow);
         EXPECT_NE(form->JigFolders()->Root().FindNode("text.jsm"), nullptr);
         form->close();

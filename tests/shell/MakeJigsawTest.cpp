@@ -17,6 +17,8 @@
 #include "game/shell/ui/MainForm.h"
 #include "game/widgets/Gui.h"
 #include "game/widgets/ui/MyButton.h"
+#include "tests/support/MessageLog.h"
+#include "tests/support/Printers.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 
@@ -63,8 +65,7 @@ class MakeJigsawTest : public ::testing::Test {
         ASSERT_TRUE(image.save(QString::fromStdString(picture)));
 
         form = std::make_unique<TMainForm>(QStringList{"jigsawgame"});
-        Messages::SetHandler(
-            [this](TMsgKind, const std::string& text) { messages.push_back(text); });
+        Log.Listen();
         form->Host().SetAskBox([](const QString&, TAskButtons) { return TAnswer::Yes; });
         form->Making().ChoosePictureFile = [this](const QString& folder, QString& file) {
             lookedIn = folder.toStdString();
@@ -76,16 +77,15 @@ class MakeJigsawTest : public ::testing::Test {
         QApplication::processEvents();
         ASSERT_NE(form->Making().Maker(), nullptr);
         form->Making().GenerateDlg()->ShowError = [this](const QString& text) {
-            messages.push_back(text.toStdString());
+            Log.Texts.push_back(text.toStdString());
         };
         form->Making().NewDlg()->ShowMessage = [this](const QString& text) {
-            messages.push_back(text.toStdString());
+            Log.Texts.push_back(text.toStdString());
         };
     }
     void TearDown() override {
         if (form)
             form->close();
-        Messages::SetHandler({});
         Wallpaper::SetCommandRunner({});
     }
 
@@ -120,7 +120,8 @@ class MakeJigsawTest : public ::testing::Test {
     TEnvGuard env;
     std::unique_ptr<TMainForm> form;
     std::string picture, lookedIn;
-    std::vector<std::string> messages, offered;
+    TMessageLog Log;
+    std::vector<std::string> offered;
 };
 
 TEST_F(MakeJigsawTest, PictureFileBecomesAJigsawThatPlays) {
@@ -159,11 +160,11 @@ TEST_F(MakeJigsawTest, PictureFileBecomesAJigsawThatPlays) {
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
     EXPECT_FALSE(generate.isVisible());
     EXPECT_TRUE(form->findChild<QMenu*>("FileMenu")->isEnabled());
-    for (const std::string& m : messages)
+    for (const std::string& m : Log.Texts)
         ADD_FAILURE() << m;
 
     TJigsawHeader header;
-    ASSERT_TRUE(ReadJigsawHeader(target, header).Ok());
+    ASSERT_OK(ReadJigsawHeader(target, header));
     EXPECT_EQ(header.Title, "Sunny");
     EXPECT_EQ(header.Creator, "Ann");
     EXPECT_EQ(header.Notes, "Squares of colour.");
@@ -172,7 +173,7 @@ TEST_F(MakeJigsawTest, PictureFileBecomesAJigsawThatPlays) {
     EXPECT_EQ(header.Seed, form->Making().Maker()->Seed);
     TJigsawHeader readHeader;
     TBoardInfo info;
-    ASSERT_TRUE(ReadJigsawRecords(target, readHeader, info, 0).Ok());
+    ASSERT_OK(ReadJigsawRecords(target, readHeader, info, 0));
     QImage sample(QString::fromStdString(picture));
     EXPECT_EQ(info.BoardColour, AverageColour(sample, true, 0)); // "Contrasting"
     // The new jigsaw is on the opening screen, and it plays.
@@ -220,10 +221,10 @@ TEST_F(MakeJigsawTest, ATypedPieceCountAppliesOnEnterAndOnLeavingTheField) {
 TEST_F(MakeJigsawTest, AnotherFolderIsRefusedAndOlderVersionsAreWritten) {
     CreateFromPlace(1);
     Save(PathOf(temp, "pics/Elsewhere.jsm"));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Please do not change the folder. Jigsaws should be saved in the "
-                           "game's jigsaw folder so that the game can find them.\n\nPlease save "
-                           "again.");
+    ASSERT_EQ(Log.Texts.size(), 1u);
+    EXPECT_EQ(Log.Texts[0], "Please do not change the folder. Jigsaws should be saved in the "
+                            "game's jigsaw folder so that the game can find them.\n\nPlease save "
+                            "again.");
     EXPECT_FALSE(std::filesystem::exists(PathOf(temp, "pics/Elsewhere.jsm")));
     // Cancelling the information dialog goes back to making.
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeMaking);
@@ -232,7 +233,7 @@ TEST_F(MakeJigsawTest, AnotherFolderIsRefusedAndOlderVersionsAreWritten) {
     const std::string target = JigsawsFolder() + "Old.jsm";
     Save(target, 4, "Old style");
     TJigsawHeader header;
-    ASSERT_TRUE(ReadJigsawHeader(target, header).Ok());
+    ASSERT_OK(ReadJigsawHeader(target, header));
     EXPECT_EQ(header.Version, ChooseWriteVersion(target, 4));
     EXPECT_EQ(header.Title, "Old style");
     ASSERT_TRUE(form->PlayJigsaw(target));
@@ -247,7 +248,7 @@ TEST_F(MakeJigsawTest, ANewJigsawSavedOverAStartedOneDropsTheOldProgress) {
     WriteWholeFile(SavedGamePath(target), "progress of the jigsaw that was here");
     CreateFromPlace(1);
     Save(target);
-    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_TRUE(Log.Texts.empty()) << Log.Texts[0];
     EXPECT_FALSE(std::filesystem::exists(SavedGamePath(target)));
     TJigNode* node = form->JigFolders()->FindNodeOfPath(target);
     ASSERT_NE(node, nullptr);
@@ -257,27 +258,27 @@ TEST_F(MakeJigsawTest, ANewJigsawSavedOverAStartedOneDropsTheOldProgress) {
 TEST_F(MakeJigsawTest, BadPicturesLeaveTheOpeningScreen) {
     const std::string missing = PathOf(temp, "pics/none.png");
     form->Making().MakeJigsaw(missing, "none");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "File " + missing + " could not be found.");
+    ASSERT_EQ(Log.Texts.size(), 1u);
+    EXPECT_EQ(Log.Texts[0], "File " + missing + " could not be found.");
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
 
     const std::string broken = PathOf(temp, "pics/broken.png");
     WriteWholeFile(broken, "not a picture at all");
     form->Making().MakeJigsaw(broken, "broken");
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].rfind("The picture " + broken + " could not be read", 0), 0u)
-        << messages[1];
+    ASSERT_EQ(Log.Texts.size(), 2u);
+    EXPECT_EQ(Log.Texts[1].rfind("The picture " + broken + " could not be read", 0), 0u)
+        << Log.Texts[1];
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
 
     form->Making().CaptureScreen = [](QImage&) { return false; };
     form->Making().CreateCaptureItemClick();
-    EXPECT_EQ(messages.back(), "I'm sorry, the screen capture failed.");
+    EXPECT_EQ(Log.Texts.back(), "I'm sorry, the screen capture failed.");
     EXPECT_TRUE(form->isVisible());
 
     Wallpaper::SetCommandRunner(
         [](const std::string&, const std::vector<std::string>&, std::string&) { return false; });
     form->Making().CreateWallpaperClick();
-    EXPECT_EQ(messages.back().rfind("That's odd, you don't appear to have a background", 0), 0u);
+    EXPECT_EQ(Log.Texts.back().rfind("That's odd, you don't appear to have a background", 0), 0u);
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
 }
 
@@ -312,7 +313,7 @@ TEST_F(MakeJigsawTest, TheWallpaperItemIsOfferedOnlyWhenTheDesktopNamesAPicture)
     }
     item->trigger();
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeMaking);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Log.Texts.empty());
 }
 
 TEST_F(MakeJigsawTest, ANewPlaceToLookIsChosenStartingInThePicturesFolder) {
@@ -376,7 +377,7 @@ TEST_F(MakeJigsawTest, EditingAJigsawStartsFromItsOwnCut) {
     Save(target);
     EXPECT_EQ(offered.back(), target);
     TJigsawHeader header;
-    ASSERT_TRUE(ReadJigsawHeader(target, header).Ok());
+    ASSERT_OK(ReadJigsawHeader(target, header));
     EXPECT_EQ(header.Style, 5);
 }
 
@@ -391,7 +392,7 @@ TEST_F(MakeJigsawTest, AStartedJigsawGetsItsInformationEditedOnly) {
     ASSERT_NE(node, nullptr);
     ASSERT_TRUE(node->Started());
     form->JigFolders()->CurrentNode = node;
-    messages.clear();
+    Log.Clear();
 
     WhenModal<TNewDlg>([](TNewDlg& dialog) {
         EXPECT_FALSE(dialog.ColorRadio->isVisible());
@@ -401,12 +402,12 @@ TEST_F(MakeJigsawTest, AStartedJigsawGetsItsInformationEditedOnly) {
         dialog.OKBtn->click();
     });
     form->Making().EditJigsawClick();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("This jigsaw has already been started", 0), 0u);
+    ASSERT_EQ(Log.Texts.size(), 1u);
+    EXPECT_EQ(Log.Texts[0].rfind("This jigsaw has already been started", 0), 0u);
     EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
     for (const std::string& file : {target, node->ProgressPath()}) {
         TJigsawHeader header;
-        ASSERT_TRUE(ReadJigsawHeader(file, header).Ok()) << file;
+        ASSERT_OK(ReadJigsawHeader(file, header)) << file;
         EXPECT_EQ(header.Title, "Sunny squares") << file;
         EXPECT_EQ(header.Creator, "Bob") << file;
         EXPECT_EQ(header.Notes, "Squares of colour.") << file;

@@ -8,6 +8,8 @@
 #include "game/platform/Messages.h"
 #include "game/widgets/Gui.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/MessageLog.h"
+#include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/ShellTestSupport.h"
 
@@ -28,11 +30,9 @@ class OpeningScreenTest : public ::testing::Test {
         Root = Dir.path().toStdString() + "/Jigsaws/";
         Data = Dir.path().toStdString() + "/";
         fs::create_directories(Root);
-        Messages::SetHandler([this](TMsgKind, const std::string& text) { Told.push_back(text); });
         Rng::SetSeed(3);
         Gui.LoadImages();
     }
-    void TearDown() override { Messages::SetHandler({}); }
 
     void MakeJigsaw(const std::string& path, const std::string& title) {
         TMyBitmap picture;
@@ -40,7 +40,7 @@ class OpeningScreenTest : public ::testing::Test {
         TMakeSettings settings;
         settings.Pieces = 6;
         settings.Title = title;
-        ASSERT_TRUE(MakeJigsawFile(path, picture, settings, 46000).Ok());
+        ASSERT_OK(MakeJigsawFile(path, picture, settings, 46000));
     }
 
     // A started game: the jigsaw's file with some pieces counted solved.
@@ -48,10 +48,10 @@ class OpeningScreenTest : public ::testing::Test {
         const std::string saved = SavedGamePath(jigsaw);
         fs::copy_file(jigsaw, saved);
         TJigsawHeader header;
-        ASSERT_TRUE(ReadJigsawHeader(saved, header).Ok());
+        ASSERT_OK(ReadJigsawHeader(saved, header));
         header.JoinedCount = static_cast<uint16_t>(joined);
         header.Completed = completed ? 1 : 0;
-        ASSERT_TRUE(UpdateJigsawHeader(saved, header).Ok());
+        ASSERT_OK(UpdateJigsawHeader(saved, header));
     }
 
     void Open() {
@@ -89,7 +89,7 @@ class OpeningScreenTest : public ::testing::Test {
     TMyBitmap Image;
     std::vector<TRect> Redrawn;
     std::vector<std::string> Played;
-    std::vector<std::string> Told;
+    TMessageLog Log;
 };
 
 } // namespace
@@ -107,12 +107,13 @@ TEST_F(OpeningScreenTest, ThumbnailsComeFromTheFileAndBrokenOnesAreToldOnce) {
     EXPECT_EQ(good->Title, "Good");
     EXPECT_EQ(bad->Title, "bad.jsm");
     EXPECT_EQ(bad->Thumbnail.Width(), Gui.Image(TGui::giBroken).Width());
-    EXPECT_TRUE(Told.empty()); // never from inside drawing
+    EXPECT_TRUE(Log.Texts.empty()); // never from inside drawing
     Screen->TellBroken();
-    ASSERT_EQ(Told.size(), 1u);
-    EXPECT_EQ(Told[0], "Unable to read " + Root +
-                           "bad.jsm which is not a valid jigsaw or perhaps has not been installed "
-                           "correctly.");
+    ASSERT_EQ(Log.Texts.size(), 1u);
+    EXPECT_EQ(Log.Texts[0],
+              "Unable to read " + Root +
+                  "bad.jsm which is not a valid jigsaw or perhaps has not been installed "
+                  "correctly.");
     // Something was drawn where the node lies, nothing outside the items.
     EXPECT_NE(Image.Pixel(good->Left + good->Width / 2, good->Top + good->Height / 2), 0u);
     EXPECT_EQ(Image.Pixel(899, 5), 0u);

@@ -6,6 +6,7 @@
 #include "game/making/MakeJigsaw.h"
 #include "game/shell/JigFolder.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 #include "tests/support/ShellTestSupport.h"
 
 #include <QTemporaryDir>
@@ -37,6 +38,11 @@ struct TTextCase {
     TLines Lines;
     const char* Caption;
 };
+
+// The case's name, not its bytes, in the test's listing.
+void PrintTo(const TTextCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class PanelTextCases : public ::testing::TestWithParam<TTextCase> {};
 
@@ -153,7 +159,7 @@ class PanelTextFiles : public ::testing::Test {
         make.Title = "Harbour at dusk";
         make.Creator = "Ann";
         make.Notes = "Boats";
-        ASSERT_TRUE(MakeJigsawFile(Root + "harbour.jsm", picture, make, 46000).Ok());
+        ASSERT_OK(MakeJigsawFile(Root + "harbour.jsm", picture, make, 46000));
         Folder = std::make_unique<TJigFolder>(Root, nullptr);
         Folder->LoadJigsaws();
         ASSERT_EQ(Folder->Nodes.size(), 1u);
@@ -179,10 +185,10 @@ TEST_F(PanelTextFiles, NewJigsawReadsItsOwnHeader) {
 TEST_F(PanelTextFiles, StartedJigsawReadsTheSavedGame) {
     fs::copy_file(Root + "harbour.jsm", Root + "harbour.jss");
     TJigsawHeader saved;
-    ASSERT_TRUE(ReadJigsawHeader(Root + "harbour.jss", saved).Ok());
+    ASSERT_OK(ReadJigsawHeader(Root + "harbour.jss", saved));
     saved.JoinedCount = 2;
     saved.PlaySeconds = 600;
-    ASSERT_TRUE(UpdateJigsawHeader(Root + "harbour.jss", saved).Ok());
+    ASSERT_OK(UpdateJigsawHeader(Root + "harbour.jss", saved));
 
     const TPanelText text = TPanelText::ForNode(Node, TPlaySettings{});
     EXPECT_EQ(text.PlayCaption, "Resume");

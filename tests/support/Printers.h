@@ -40,7 +40,11 @@ inline void PrintTo(const TFileResult& r, std::ostream* os) {
 inline ::testing::AssertionResult IsOk(const TFileResult& r) {
     if (r.Ok())
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << FileStatusName(r.Status) << ": " << r.Message;
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << FileStatusName(r.Status) << ": " << r.Message;
+    if (!r.Reason.empty() && r.Message.find(r.Reason) == std::string::npos)
+        failure << " (" << r.Reason << ")";
+    return failure;
 }
 #define EXPECT_OK(result) EXPECT_TRUE(IsOk(result))
 #define ASSERT_OK(result) ASSERT_TRUE(IsOk(result))

@@ -1,6 +1,7 @@
 // jigtool info run as a real process on files of every format version.
 #include "game/format/JigsawWriter.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -111,7 +112,7 @@ class InfoCommand : public ::testing::Test {
         request.Now = 45000.25;
         const TFileResult r = WriteJigsawFile(path.toStdString(), header, info,
                                               Samples::Blocks(play), Picture, request);
-        EXPECT_TRUE(r.Ok()) << r.Message;
+        EXPECT_OK(r);
         return path;
     }
 

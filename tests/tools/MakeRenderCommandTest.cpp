@@ -2,6 +2,7 @@
 #include "game/format/JigsawReader.h"
 #include "game/pieces/Cutter.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/Printers.h"
 
 #include <QFile>
 #include <QImage>
@@ -70,7 +71,7 @@ TEST_F(MakeRenderCommand, MakeSetsTheHeaderAsTheCreationStepDoes) {
                     "Harbour", "--creator", "Ada", "--notes", "one\ntwo"}),
               0);
     TJigsawHeader h;
-    ASSERT_TRUE(ReadJigsawHeader(PathText("made.jsm"), h).Ok());
+    ASSERT_OK(ReadJigsawHeader(PathText("made.jsm"), h));
     const TGrid grid = TCutter::GridFor(24, Width, Height);
     EXPECT_EQ(h.Version, 5);
     EXPECT_EQ(h.RequestedPieces, 24);
@@ -97,7 +98,7 @@ TEST_F(MakeRenderCommand, MakeSetsTheHeaderAsTheCreationStepDoes) {
     EXPECT_GT(h.SavedAt, 40000.0);
 
     ASSERT_EQ(Make({"--version", "1", "--seed", "-5"}), 0);
-    ASSERT_TRUE(ReadJigsawHeader(PathText("made.jsm"), h).Ok());
+    ASSERT_OK(ReadJigsawHeader(PathText("made.jsm"), h));
     EXPECT_EQ(h.Version, 1);
     EXPECT_EQ(h.JpegMark, 0u);
     EXPECT_EQ(h.Seed, -5);

@@ -2,6 +2,7 @@
 
 #include "game/platform/Folders.h"
 #include "game/platform/Messages.h"
+#include "tests/support/MessageLog.h"
 
 #include <QColor>
 #include <QImage>
@@ -57,19 +58,10 @@ const char* const AllImages[] = {"Tray.png",        "JigFolder.png",    "Scrollb
                                  "Symbols.png",     "Loupe.png",        "Watermark.png",
                                  "Mystery.png",     "Broken.png",       "WinMinimize.png"};
 
-class MessageLog {
-  public:
-    MessageLog() {
-        Messages::SetHandler([this](TMsgKind, const std::string& text) { Texts.push_back(text); });
-    }
-    ~MessageLog() { Messages::SetHandler({}); }
-    std::vector<std::string> Texts;
-};
-
 } // namespace
 
 TEST(GuiImages, SuppliedImagesAllLoadInTheirLayouts) {
-    MessageLog log;
+    TMessageLog log;
     TGui gui;
     gui.LoadImages();
     EXPECT_TRUE(log.Texts.empty()) << log.Texts.front();
@@ -92,7 +84,7 @@ TEST(GuiImages, MissingFileIsReportedAndLeftEmpty) {
             continue;
         ASSERT_TRUE(FourStates(8).save(QString::fromStdString(folder + name)));
     }
-    MessageLog log;
+    TMessageLog log;
     TGui gui(folder);
     gui.LoadImages();
     ASSERT_EQ(log.Texts.size(), 1u);
@@ -109,7 +101,7 @@ TEST(GuiImages, DamagedFileIsReportedAndPaintingGoesOn) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("\x89PNG\r\n\x1a\n truncated");
     }
-    MessageLog log;
+    TMessageLog log;
     TGui gui(folder);
     gui.LoadImages();
     EXPECT_EQ(log.Texts.size(), 13u); // the tray is read twice
@@ -130,7 +122,7 @@ TEST(GuiImages, TrayFollowsTheSkinColourAndTheHighlightHasItsOwn) {
     grey.fill(QColor(200, 200, 200));
     for (const char* name : AllImages)
         ASSERT_TRUE(grey.save(QString::fromStdString(folder + name)));
-    MessageLog log;
+    TMessageLog log;
     TGui gui(folder);
     struct Case {
         TColor Skin;
@@ -233,7 +225,7 @@ TEST(GuiFrame, FrameRunningOffTheTargetIsClipped) {
 
 TEST(GuiFrame, TrayIsRedrawnOnlyWhenSizeColourOrHighlightChange) {
     TGui gui;
-    MessageLog log;
+    TMessageLog log;
     gui.LoadImages();
     TMyBitmap target;
     MakeFilled(target, 200, 200, 0);

@@ -4,6 +4,7 @@
 #include "game/platform/Folders.h"
 #include "game/platform/Messages.h"
 #include "game/platform/Wallpaper.h"
+#include "tests/support/MessageLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,15 +20,6 @@
 #include <vector>
 
 namespace {
-
-class MessageLog {
-  public:
-    MessageLog() {
-        Messages::SetHandler([this](TMsgKind, const std::string& text) { Texts.push_back(text); });
-    }
-    ~MessageLog() { Messages::SetHandler({}); }
-    std::vector<std::string> Texts;
-};
 
 QImage Solid(int w, int h, QColor colour) {
     QImage image(w, h, QImage::Format_RGB32);
@@ -74,7 +66,7 @@ class SkinFixture : public ::testing::Test {
     QTemporaryDir Dir;
     std::string Program;
     std::unique_ptr<TGui> Gui;
-    MessageLog Log;
+    TMessageLog Log;
 };
 
 } // namespace
@@ -189,7 +181,7 @@ TEST_F(SkinFixture, TilesStartAtMinusTheOffset) {
 }
 
 TEST(SkinSupplied, SuppliedSkinsAndTexturesLoad) {
-    MessageLog log;
+    TMessageLog log;
     const std::string program = Folders::ProgramFolder();
     for (const char* background : {"Skins/misty.jpg", "Skins/misc046.jpg", "Skins/meadow.jpg"})
         for (const char* texture : {"Skins/Textures/cloth001.jpg", "Skins/Textures/cloth002.jpg",

@@ -669,7 +669,7 @@ void TMainForm::StoreGame() {
     if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModePlaying || !jigsaw_->Modified)
         return;
     // A failed save has been reported by the board; play goes on.
-    jigsaw_->SaveCurrent();
+    (void)jigsaw_->SaveCurrent();
 }
 
 void TMainForm::CreateBoard() {

@@ -1,6 +1,7 @@
 #include "game/making/ui/PieceSizeDlg.h"
 
 #include "tests/board/JigsawFixture.h"
+#include "tests/support/Printers.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,7 +16,7 @@ namespace {
 class PieceSizeDlgTest : public JigsawFixture {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(Jigsaw.OpenForPlay(MakeJigsaw(12), {}).Ok());
+        ASSERT_OK(Jigsaw.OpenForPlay(MakeJigsaw(12), {}));
         Dialog.ShowError = [this](const QString& text) { Shown.push_back(text.toStdString()); };
         Dialog.FormShow();
     }
