@@ -2,6 +2,7 @@
 
 #include "game/base/Random.h"
 #include "game/install/PackList.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <QTemporaryDir>
 #include <filesystem>
@@ -10,13 +11,6 @@
 #include <sstream>
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteAll(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -77,7 +71,7 @@ TEST_F(JigListToolTest, FirstPressCreatesAListThePackReaderTakes) {
     EXPECT_EQ(Asked[0], "Create a new jiglist?");
     EXPECT_EQ(Asked[1], "Update filenames, titles, descriptions from database (jigsaws.txt)?");
     EXPECT_TRUE(Shown.empty());
-    EXPECT_NE(ReadAll(List).find("\r\n#\r\n"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(List).find("\r\n#\r\n"), std::string::npos);
 
     const std::vector<TPackRecord> records = Records(List);
     ASSERT_EQ(records.size(), 2u);
@@ -133,7 +127,7 @@ TEST_F(JigListToolTest, ExistingListGetsNewStylesOnly) {
     EXPECT_EQ(records[0].Title, "Apple tree");
     EXPECT_EQ(records[0].Notes, "Red apples\r\n");
     EXPECT_EQ(records[1].Title, "Lake");
-    EXPECT_EQ(ReadAll(List).rfind("SubFolder=Pack\r\n", 0), 0u);
+    EXPECT_EQ(ReadWholeFile(List).rfind("SubFolder=Pack\r\n", 0), 0u);
 }
 
 TEST_F(JigListToolTest, MissingDatabaseIsReported) {

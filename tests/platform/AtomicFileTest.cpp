@@ -1,6 +1,7 @@
 #include "game/platform/AtomicFile.h"
 
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <QImage>
 #include <QProcess>
@@ -25,13 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::set<std::string> Names(const std::string& folder) {
     std::set<std::string> names;
@@ -150,7 +144,7 @@ TEST_F(AtomicFileTest, ALinkStaysALinkAndItsFileIsReplaced) {
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(Path("link.ini"), std::string_view("new"), error)) << error;
     EXPECT_EQ(TypeOf(Path("link.ini")), S_IFLNK);
-    EXPECT_EQ(ReadAll(Path("real.ini")), "new");
+    EXPECT_EQ(ReadWholeFile(Path("real.ini")), "new");
 }
 
 // The temporary name must not be longer than the target's, or the longest
@@ -161,7 +155,7 @@ TEST_F(AtomicFileTest, NamesUpToTheFileSystemLimitAreWritten) {
         std::string error;
         EXPECT_TRUE(WriteFileAtomically(Path(name), std::string_view("long"), error))
             << length << ": " << error;
-        EXPECT_EQ(ReadAll(Path(name)), "long") << length;
+        EXPECT_EQ(ReadWholeFile(Path(name)), "long") << length;
         fs::remove(Path(name));
     }
     std::string error;

@@ -10,6 +10,7 @@
 #include "tests/support/JigsawSamples.h"
 #include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/ShellTestSupport.h"
 
 #include <QTemporaryDir>
 #include <cerrno>
@@ -29,13 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::set<std::string> Tree(const std::string& folder) {
     std::set<std::string> names;
@@ -220,12 +214,12 @@ TEST_P(FullDiskTest, TheOldFileComesThroughWholeAndNothingIsLeftBehind) {
     const TWriter& writer = Writers[std::get<0>(GetParam())];
     writer.prepare(Disk);
     const std::string survivor = Disk + "/" + writer.survivor;
-    const std::string before = ReadAll(survivor);
+    const std::string before = ReadWholeFile(survivor);
     ASSERT_FALSE(before.empty());
     std::set<std::string> names = Tree(Disk);
 
     EXPECT_FALSE(Faulted(writer.replace));
-    EXPECT_EQ(ReadAll(survivor), before);
+    EXPECT_EQ(ReadWholeFile(survivor), before);
     if (Fault() == TFault::FullDisk)
         names.insert("filler");
     EXPECT_EQ(Tree(Disk), names);
