@@ -3,7 +3,7 @@
 # Quick when everything is already there: apt-get runs only for what is missing.
 set -euo pipefail
 packages=(
-    build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+    build-essential cmake ninja-build ccache pkg-config clang clang-format libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libjpeg62-turbo-dev libopenal-dev libcurl4-openssl-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -23,6 +23,7 @@ struct TStartChoices {
 };
 
 class TJigsaw;
+struct TLayoutShot;
 
 // Undo's view of the board: the snapshots the board takes and restores.
 class TJigsawUndoState : public TUndoState {
@@ -145,6 +146,10 @@ class TJigsaw : public TMove {
     void AskAboutTurns();
     void FreeGame();
     void StoreScaleFreePositions();
+    // Where pieces and open trays lie, and the redraw of what changed
+    // between two such shots.
+    TLayoutShot ShootLayout();
+    void RedrawChanges(const TLayoutShot& before, const TLayoutShot& after);
     // Pieces of a joined chunk placed one by one (scaled, or at a new size)
     // are drawn back to the chunk's first piece.
     void KeepChunksTogether(TBox& tray);

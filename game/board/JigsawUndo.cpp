@@ -7,6 +7,21 @@
 #include "game/platform/Messages.h"
 
 #include <cassert>
+#include <vector>
+
+// Pieces and open trays as they lie, so that a restore redraws only the
+// places that changed (a whole redraw of a large board takes far longer
+// than the rest of an undo).
+struct TPiecePlace {
+    TRect Bounds;
+    int32_t Tray = 0;
+    uint8_t Rotation = 0;
+    bool operator==(const TPiecePlace&) const = default;
+};
+struct TLayoutShot {
+    std::vector<TPiecePlace> Pieces;
+    std::vector<TRect> Trays;
+};
 
 namespace {
 
@@ -37,6 +52,17 @@ void KeepCounters(const TJigsawHeader& now, TJigsawHeader& h, const TBoardInfo& 
     h.AutoSolved = now.AutoSolved;
     info.TimeUp = nowInfo.TimeUp;
 }
+
+// Room for the shadow drawn beside a piece or tray.
+constexpr int ShadowRoom = 12;
+
+TRect Grown(const TRect& r) {
+    return Rect(r.Left - ShadowRoom, r.Top - ShadowRoom, r.Right + ShadowRoom,
+                r.Bottom + ShadowRoom);
+}
+
+// Beyond this many changed places one redraw of their union is quicker.
+constexpr size_t MostSeparateRedraws = 32;
 
 bool CutDiffers(const TUndoEvent& e, const TJigsawHeader& h) {
     return e.Scale != h.Scale || e.Oddness != h.Oddness || e.Style != h.Style ||
@@ -85,10 +111,12 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
     TJigsawHeader h = DecodeJigsawHeader(in);
     TBoardInfo info = DecodeBoardInfo(in);
     const bool cutChanged = CutDiffers(event, Header());
+    const bool colourChanged = info.BoardColour != Mural().BoardColour();
     KeepFileOffsets(Header(), h, Info(), info);
     KeepCounters(Header(), h, Info(), info);
 
     ResetPointer();
+    const TLayoutShot before = ShootLayout();
     const bool piecesRead = LoadPieceStates(in);
     assert(piecesRead && "a snapshot holds every piece of the game it was taken of");
     if (!piecesRead)
@@ -101,7 +129,6 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
     Mural().SetGhostCentre(h.GhostCentreX, h.GhostCentreY);
     Mural().SetBoardColour(info.BoardColour);
 
-    ResetTrays(Board().BoundsRect());
     RestoreTrays(trays);
     for (TFormPiece& piece : Records()) {
         TBox* tray = FindTray(piece.Tray);
@@ -119,17 +146,57 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
             turning.push_back(&piece);
     ApplyPendingTurns(turning, 0, true);
 
-    if (cutChanged && !Rescale(event.Scale)) {
-        Messages::Show(TMsgKind::Error, GraphicsError);
-        Rescale(100);
-    } else if (!cutChanged) {
-        LayoutPlayArea(ViewWidth(), ViewHeight());
-    }
     for (int i = 0; i < TrayListCount(); ++i)
         SortTray(TrayAtIndex(i));
     UpdateAtHomeByChunk();
     Modified = true;
-    Drawing().RenderBackground();
     Host().TraysChanged();
-    Host().InvalidateBoard(Rect(0, 0, ViewWidth(), ViewHeight()));
+    if (cutChanged) {
+        // The pieces are cut again at the snapshot's scale, and laid out anew.
+        if (!Rescale(event.Scale)) {
+            Messages::Show(TMsgKind::Error, GraphicsError);
+            Rescale(100);
+        }
+    } else if (colourChanged) {
+        Drawing().RenderBackground();
+        RedrawRect(Drawing().BoardImage().BoundsRect());
+    } else {
+        RedrawChanges(before, ShootLayout());
+    }
+}
+
+TLayoutShot TJigsaw::ShootLayout() {
+    TLayoutShot shot;
+    shot.Pieces.reserve(Records().size());
+    for (const TFormPiece& p : Records())
+        shot.Pieces.push_back(
+            {Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height), p.Tray, p.Rotation});
+    for (int i = 1; i < TrayListCount(); ++i)
+        if (TrayAtIndex(i).Open)
+            shot.Trays.push_back(TrayAtIndex(i).BoundsRect());
+    return shot;
+}
+
+void TJigsaw::RedrawChanges(const TLayoutShot& before, const TLayoutShot& after) {
+    std::vector<TRect> places;
+    for (size_t i = 0; i < before.Pieces.size() && i < after.Pieces.size(); ++i)
+        if (!(before.Pieces[i] == after.Pieces[i])) {
+            places.push_back(Grown(before.Pieces[i].Bounds));
+            places.push_back(Grown(after.Pieces[i].Bounds));
+        }
+    if (before.Trays != after.Trays) {
+        for (const TRect& r : before.Trays)
+            places.push_back(Grown(r));
+        for (const TRect& r : after.Trays)
+            places.push_back(Grown(r));
+    }
+    if (places.size() <= MostSeparateRedraws) {
+        for (const TRect& r : places)
+            RedrawRect(r);
+        return;
+    }
+    TRect all = places.front();
+    for (const TRect& r : places)
+        all = UnionRect(all, r);
+    RedrawRect(all);
 }
