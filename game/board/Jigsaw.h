@@ -113,6 +113,11 @@ class TJigsaw : public TMove {
     // The board picture the pieces were cut from (the ghost picture).
     const TMyBitmap& BoardPicture() const;
 
+    // "Disarrange" and "Disarrange Tray": the loose pieces of the tray are
+    // scattered over it again (and turned at random while rotation is on).
+    // A completed jigsaw only says there is nothing to disarrange.
+    void Disarrange(TBox& tray);
+
     // The last ten steps, for the Undo and Redo commands; emptied whenever a
     // jigsaw is opened. It is the board's undo sink unless one is set.
     TUndo& History() { return FHistory; }

@@ -143,7 +143,10 @@ void TBoardMenus::BuildPlayMenu() {
         if (TJigsaw* board = Playing())
             board->ArrangeGrid(board->Board());
     });
-    Later(PopupPlay, "Disarrange2", "&Disarrange");
+    Item(PopupPlay, "Disarrange2", "&Disarrange", [this] {
+        if (TJigsaw* board = Playing())
+            board->Disarrange(board->Board());
+    });
     Item(PopupPlay, "PieceSize1", "&Piece Size...", [this] {
         if (TJigsaw* board = Playing())
             board->EditPieceSize();
@@ -186,6 +189,8 @@ void TBoardMenus::BuildTrayMenu(QMenu* menu, const QString& suffix, bool icon) {
          on([](TJigsaw& b, TBox& t) { b.ArrangeGrid(t); }));
     Item(menu, name("TrayArrangeEdge"), "Arrange at &Edge",
          on([](TJigsaw& b, TBox& t) { b.ArrangeEdge(t); }));
+    Item(menu, name("TrayDisarrange"), "D&isarrange Tray",
+         on([](TJigsaw& b, TBox& t) { b.Disarrange(t); }));
     Item(menu, name("TraySendToBack"), "&Send Tray to Back",
          on([](TJigsaw& b, TBox& t) { b.SendToBack(t); }));
     menu->addSeparator();
@@ -228,7 +233,10 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
         if (TJigsaw* board = Playing())
             board->ArrangeGrid(board->Board());
     });
-    Later(ToolMenu, "Disarrange", "&Disarrange");
+    Item(ToolMenu, "Disarrange", "&Disarrange", [this] {
+        if (TJigsaw* board = Playing())
+            board->Disarrange(board->Board());
+    });
     Item(ToolMenu, "PieceSize", "&Piece Size...", [this] {
         if (TJigsaw* board = Playing())
             board->EditPieceSize();

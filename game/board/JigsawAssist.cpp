@@ -1,0 +1,34 @@
+// Help the board gives beyond plain play.
+
+#include "game/board/Jigsaw.h"
+#include "game/platform/Messages.h"
+
+namespace {
+
+constexpr const char* NothingToDisarrange =
+    "There are no unsolved pieces left to disarrange!\n\nPerhaps you are trying to start the "
+    "jigsaw over. To do that, go back to the opening screen and right-click a jigsaw's "
+    "thumbnail to start it over. (Use ctrl-click if you only have one mouse button.)";
+
+} // namespace
+
+void TJigsaw::Disarrange(TBox& tray) {
+    if (FMode != ModePlaying || Count() == 0)
+        return;
+    if (Header().Completed) {
+        Messages::Show(TMsgKind::Information, NothingToDisarrange);
+        return;
+    }
+    RecordUndo(tray.IsBoard() ? "disarrange" : "disarrange tray");
+    const TRect before = tray.IsBoard() ? Drawing().BoardImage().BoundsRect() : tray.BoundsRect();
+    const TPieceList loose = PiecesOfKind(tray, TBoxes::KindLoose);
+    RandomTurns(loose, false);
+    ScatterPieces(loose, tray.InnerRect());
+    // Scattered pieces never land where an open tray would hide them.
+    if (tray.IsBoard())
+        ClearOpenTrays(loose);
+    ApplyPendingTurns(loose, 0, true);
+    SortTray(tray);
+    Modified = true;
+    RedrawRect(before);
+}

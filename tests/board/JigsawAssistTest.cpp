@@ -1,0 +1,79 @@
+#include "tests/board/JigsawFixture.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class JigsawAssist : public JigsawFixture {
+  protected:
+    void SetUp() override { ASSERT_TRUE(Jigsaw.PlaySelected(MakeJigsaw(24))); }
+
+    std::vector<std::pair<int32_t, int32_t>> Places() {
+        std::vector<std::pair<int32_t, int32_t>> places;
+        for (const TFormPiece& p : Jigsaw.Records())
+            places.emplace_back(p.Left, p.Top);
+        return places;
+    }
+};
+
+} // namespace
+
+TEST_F(JigsawAssist, DisarrangeScattersTheLoosePiecesOverTheBoardAndCanBeUndone) {
+    const auto before = Places();
+    Jigsaw.Disarrange(Jigsaw.Board());
+    const auto after = Places();
+    int moved = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        moved += before[i] != after[i];
+    EXPECT_GT(moved, int(before.size()) / 2);
+    const TRect board = Jigsaw.Board().InnerRect();
+    for (const TFormPiece& p : Jigsaw.Records()) {
+        EXPECT_EQ(p.Tray, 0);
+        EXPECT_FALSE(IntersectRect(Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height), board)
+                         .IsEmpty());
+    }
+    EXPECT_TRUE(Jigsaw.Modified);
+    EXPECT_EQ(Jigsaw.History().UndoCaption(), "Undo disarrange");
+    Jigsaw.History().Undo();
+    EXPECT_EQ(Places(), before);
+}
+
+TEST_F(JigsawAssist, DisarrangeTurnsPiecesOnlyWhileRotationIsOn) {
+    for (const bool rotation : {false, true}) {
+        Jigsaw.RotationOption = rotation;
+        Jigsaw.Disarrange(Jigsaw.Board());
+        const auto& records = Jigsaw.Records();
+        const bool turned = std::any_of(records.begin(), records.end(),
+                                        [](const TFormPiece& p) { return p.Rotation != 0; });
+        EXPECT_EQ(turned, rotation);
+    }
+}
+
+TEST_F(JigsawAssist, ACompletedJigsawHasNothingToDisarrange) {
+    Header.Completed = 1;
+    const auto before = Places();
+    Jigsaw.Disarrange(Jigsaw.Board());
+    EXPECT_EQ(Places(), before);
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0].rfind("There are no unsolved pieces left to disarrange!", 0), 0u);
+    EXPECT_FALSE(Jigsaw.History().CanUndo());
+}
+
+TEST_F(JigsawAssist, DisarrangeTrayKeepsItsPiecesInsideTheTray) {
+    TBox* tray = Jigsaw.NewTray(true);
+    ASSERT_NE(tray, nullptr);
+    TPieceList some;
+    for (int i = 0; i < 6; ++i)
+        some.push_back(&Jigsaw.Piece(i));
+    Jigsaw.MovePiecesToTray(some, *tray);
+    Jigsaw.Disarrange(*tray);
+    const TRect inner = tray->InnerRect();
+    for (const TFormPiece* p : some) {
+        EXPECT_EQ(p->Tray, tray->Number);
+        EXPECT_GE(p->Left + p->Width, inner.Left);
+        EXPECT_LE(p->Left, inner.Right);
+    }
+    EXPECT_EQ(Jigsaw.History().UndoCaption(), "Undo disarrange tray");
+}
