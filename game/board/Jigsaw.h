@@ -117,6 +117,9 @@ class TJigsaw : public TMove {
     // scattered over it again (and turned at random while rotation is on).
     // A completed jigsaw only says there is nothing to disarrange.
     void Disarrange(TBox& tray);
+    // The Cheat menu's "Right Way Up!": every turned piece upright, counted
+    // as a cheat; nothing while cheating is not allowed.
+    void RightWayUp();
 
     // The last ten steps, for the Undo and Redo commands; emptied whenever a
     // jigsaw is opened. It is the board's undo sink unless one is set.

@@ -32,3 +32,12 @@ void TJigsaw::Disarrange(TBox& tray) {
     Modified = true;
     RedrawRect(before);
 }
+
+void TJigsaw::RightWayUp() {
+    if (FMode != ModePlaying || Count() == 0 || !Settings().Config.CheatingAllowed)
+        return;
+    RecordUndo("right way up");
+    ++Header().CheatCount;
+    TurnAllUpright();
+    RedrawRect(Drawing().BoardImage().BoundsRect());
+}

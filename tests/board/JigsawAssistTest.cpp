@@ -77,3 +77,27 @@ TEST_F(JigsawAssist, DisarrangeTrayKeepsItsPiecesInsideTheTray) {
     }
     EXPECT_EQ(Jigsaw.History().UndoCaption(), "Undo disarrange tray");
 }
+
+TEST_F(JigsawAssist, RightWayUpTurnsEveryPieceUprightAsACheatOnlyWhileCheatingIsAllowed) {
+    Jigsaw.RotationOption = true;
+    Jigsaw.Disarrange(Jigsaw.Board());
+    const auto turned = [this] {
+        const auto& records = Jigsaw.Records();
+        return std::count_if(records.begin(), records.end(),
+                             [](const TFormPiece& p) { return p.Rotation != 0; });
+    };
+    ASSERT_GT(turned(), 0);
+    Settings.Config.CheatingAllowed = false;
+    Jigsaw.RightWayUp();
+    EXPECT_GT(turned(), 0);
+    EXPECT_EQ(Header.CheatCount, 0);
+
+    Settings.Config.CheatingAllowed = true;
+    Jigsaw.RightWayUp();
+    EXPECT_EQ(turned(), 0);
+    EXPECT_EQ(Header.CheatCount, 1);
+    EXPECT_EQ(Jigsaw.History().UndoCaption(), "Undo right way up");
+    Jigsaw.History().Undo();
+    EXPECT_GT(turned(), 0);
+    EXPECT_EQ(Header.CheatCount, 1); // help once used stays counted
+}

@@ -278,6 +278,29 @@ TEST_F(MainBoardTest, UndoAndRedoInTheToolsMenuNameTheirStepAndTakeItBack) {
     EXPECT_FALSE(redo->isEnabled());
 }
 
+TEST_F(MainBoardTest, TheCheatMenuFollowsAllowCheatingAndTurnsPiecesUpright) {
+    QAction* allow = Child<QAction>("AllowCheating");
+    QAction* rightWayUp = Child<QAction>("RightWayUp1");
+    ASSERT_NE(allow, nullptr);
+    ASSERT_NE(rightWayUp, nullptr);
+    EXPECT_EQ(allow->isChecked(), form->Settings().Config.CheatingAllowed);
+    allow->setChecked(true);
+    allow->trigger(); // a checkable item toggles: now off
+    EXPECT_FALSE(form->Settings().Config.CheatingAllowed);
+    allow->trigger();
+    EXPECT_TRUE(form->Settings().Config.CheatingAllowed);
+
+    EXPECT_FALSE(rightWayUp->isEnabled());
+    Play();
+    EXPECT_TRUE(rightWayUp->isEnabled());
+    Board().Piece(0).PendingTurn = 2;
+    Board().ApplyPendingTurns({&Board().Piece(0)}, 0, false);
+    ASSERT_EQ(Board().Piece(0).Rotation, 2);
+    rightWayUp->trigger();
+    EXPECT_EQ(Board().Piece(0).Rotation, 0);
+    EXPECT_EQ(Board().Header().CheatCount, 1);
+}
+
 TEST_F(MainBoardTest, APressWithBothButtonsDownIsIgnored) {
     Play();
     QPoint at;

@@ -265,6 +265,24 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
     redoItem_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 
+    CheatMenu = bar->addMenu("&Cheat");
+    CheatMenu->setObjectName("CheatMenu");
+    allowCheating_ = Item(
+        CheatMenu, "AllowCheating", "Allow &Cheating",
+        [this] {
+            if (AllowCheating)
+                AllowCheating(allowCheating_->isChecked());
+        },
+        false);
+    allowCheating_->setCheckable(true);
+    CheatMenu->addSeparator();
+    Later(CheatMenu, "Hint1", "&Hint!");
+    Item(CheatMenu, "RightWayUp1", "&Right Way Up!", [this] {
+        if (TJigsaw* board = Playing())
+            board->RightWayUp();
+    });
+    Later(CheatMenu, "Solve2", "&Auto-Solve!");
+
     TrayMenu = bar->addMenu("T&rays");
     TrayMenu->setObjectName("TrayMenu");
     Item(TrayMenu, "NewTray", "&New Tray", [this] {
@@ -293,6 +311,11 @@ void TBoardMenus::ModeChanged(int mode) {
     for (QAction* item : playItems_)
         item->setEnabled(mode == TJigsaw::ModePlaying);
     UpdateUndoItems();
+}
+
+void TBoardMenus::SetCheatingAllowed(bool on) {
+    if (allowCheating_)
+        allowCheating_->setChecked(on);
 }
 
 void TBoardMenus::UpdateUndoItems() {

@@ -37,6 +37,10 @@ class TBoardMenus {
     void ModeChanged(int mode);
     // Undo and Redo name the step each would take, and are enabled only then.
     void UpdateUndoItems();
+    // The "Allow Cheating" check follows the setting; choosing it calls
+    // AllowCheating with the new state.
+    void SetCheatingAllowed(bool on);
+    std::function<void(bool)> AllowCheating;
 
     void SetMenuRunner(TMenuRunner runner) { runner_ = std::move(runner); }
     void SetInputBox(TInputBox box) { inputBox_ = std::move(box); }
@@ -48,6 +52,7 @@ class TBoardMenus {
     QMenu* ColorPopup = nullptr;
     QMenu* TrayMenu = nullptr;
     QMenu* ToolMenu = nullptr;
+    QMenu* CheatMenu = nullptr;
 
   private:
     QAction* Item(QMenu* menu, const QString& name, const QString& caption,
@@ -79,6 +84,7 @@ class TBoardMenus {
     int32_t menuTray_ = -1;
     QAction* rotateRight_ = nullptr;
     QAction* rotateLeft_ = nullptr;
+    QAction* allowCheating_ = nullptr;
     QAction* undoItem_ = nullptr;
     QAction* redoItem_ = nullptr;
 };

@@ -253,6 +253,7 @@ void TMainForm::CreateMenus() {
     UpdateHistoryMenu();
     menus_ = std::make_unique<TBoardMenus>(this, [this] { return jigsaw_.get(); });
     menus_->AddMainMenus(menuBar());
+    menus_->AllowCheating = [this](bool on) { settings_.Config.CheatingAllowed = on; };
     CreateMaking();
     QMenu* options = menuBar()->addMenu("&Options");
     options->setObjectName("OptionMenu");
@@ -684,6 +685,7 @@ void TMainForm::CreateBoard() {
     };
     jigsaw_->RotationOption = settings_.Config.Rotation;
     rotationItem_->setChecked(settings_.Config.Rotation);
+    menus_->SetCheatingAllowed(settings_.Config.CheatingAllowed);
     settings_.Config.BoardWidth = PaintBox1->width();
     settings_.Config.BoardHeight = PaintBox1->height();
     making_->Attach(*jigsaw_, templates_);
