@@ -120,6 +120,11 @@ class TJigsaw : public TMove {
     // The Cheat menu's "Right Way Up!": every turned piece upright, counted
     // as a cheat; nothing while cheating is not allowed.
     void RightWayUp();
+    // The piece menu's "Unlock": the piece leaves its chunk.
+    void UnlockPiece(TFormPiece& piece);
+    // The piece menu's "Right Way Up!": the piece and its chunk upright, a
+    // counted cheat.
+    void TurnPieceUpright(TFormPiece& piece);
 
     // The last ten steps, for the Undo and Redo commands; emptied whenever a
     // jigsaw is opened. It is the board's undo sink unless one is set.

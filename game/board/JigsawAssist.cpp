@@ -41,3 +41,21 @@ void TJigsaw::RightWayUp() {
     TurnAllUpright();
     RedrawRect(Drawing().BoardImage().BoundsRect());
 }
+
+void TJigsaw::UnlockPiece(TFormPiece& piece) {
+    if (FMode != ModePlaying || ChunkSize(piece) < 2)
+        return;
+    DetachPiece(piece);
+    if (TBox* tray = FindTray(piece.Tray))
+        SortTray(*tray);
+    Modified = true;
+    RedrawRect(Rect(piece.Left, piece.Top, piece.Left + piece.Width, piece.Top + piece.Height));
+}
+
+void TJigsaw::TurnPieceUpright(TFormPiece& piece) {
+    if (FMode != ModePlaying || piece.Rotation == 0 || !Settings().Config.CheatingAllowed)
+        return;
+    RecordUndo("cheat");
+    ++Header().CheatCount;
+    TurnPieces(piece, (4 - piece.Rotation) % 4, true);
+}

@@ -101,3 +101,24 @@ TEST_F(JigsawAssist, RightWayUpTurnsEveryPieceUprightAsACheatOnlyWhileCheatingIs
     EXPECT_GT(turned(), 0);
     EXPECT_EQ(Header.CheatCount, 1); // help once used stays counted
 }
+
+TEST_F(JigsawAssist, APieceIsUnlockedFromItsChunkOrTurnedUprightAsACheat) {
+    TFormPiece& a = Jigsaw.Piece(0);
+    TFormPiece& b = *Jigsaw.Neighbour(a, 1);
+    TRect dirty;
+    Jigsaw.JoinPiece(a, b, dirty);
+    ASSERT_EQ(Jigsaw.ChunkSize(a), 2);
+    Jigsaw.UnlockPiece(a);
+    EXPECT_EQ(Jigsaw.ChunkSize(a), 1);
+    EXPECT_EQ(Jigsaw.ChunkSize(b), 1);
+
+    Jigsaw.RotationOption = true;
+    a.PendingTurn = 3;
+    Jigsaw.ApplyPendingTurns({&a}, 0, false);
+    ASSERT_EQ(a.Rotation, 3);
+    Settings.Config.CheatingAllowed = true;
+    Jigsaw.TurnPieceUpright(a);
+    EXPECT_EQ(a.Rotation, 0);
+    EXPECT_EQ(Header.CheatCount, 1);
+    EXPECT_EQ(Jigsaw.History().UndoCaption(), "Undo cheat");
+}

@@ -211,11 +211,29 @@ void TBoardMenus::BuildPieceMenu() {
     PopupPiece->setObjectName("PopupPiece");
     rotateRight_ = Item(PopupPiece, "RotateRight", "Rotate &Right", [this] { TurnMenuPiece(1); });
     rotateLeft_ = Item(PopupPiece, "RotateLeft", "Rotate &Left", [this] { TurnMenuPiece(3); });
-    Later(PopupPiece, "Unlock", "&Unlock");
+    Item(PopupPiece, "Unlock", "&Unlock", [this] {
+        TJigsaw* board = Playing();
+        if (TFormPiece* piece = board ? board->MenuPiece() : nullptr)
+            board->UnlockPiece(*piece);
+    });
     Item(PopupPiece, "SendToBack", "&Send to Back", [this] { SendMenuPieceToBack(); });
     Later(PopupPiece, "ShowNeighbor", "Show &Neighbor");
     Later(PopupPiece, "FetchNeighbor", "Fetch N&eighbor");
-    Later(PopupPiece, "RightWayUp2", "Right &Way Up!");
+    Item(PopupPiece, "RightWayUp2", "Right &Way Up!", [this] {
+        TJigsaw* board = Playing();
+        if (TFormPiece* piece = board ? board->MenuPiece() : nullptr)
+            board->TurnPieceUpright(*piece);
+    });
+    // Unlock acts on a joined piece, Right Way Up on a turned one while
+    // cheating is allowed.
+    QObject::connect(PopupPiece, &QMenu::aboutToShow, owner_, [this] {
+        TJigsaw* board = Playing();
+        TFormPiece* piece = board ? board->MenuPiece() : nullptr;
+        PopupPiece->findChild<QAction*>("Unlock")->setEnabled(piece &&
+                                                              board->ChunkSize(*piece) > 1);
+        PopupPiece->findChild<QAction*>("RightWayUp2")
+            ->setEnabled(piece && piece->Rotation != 0 && board->Settings().Config.CheatingAllowed);
+    });
     Later(PopupPiece, "ShowSolution", "Show S&olution");
     Later(PopupPiece, "SolvePiece", "Sol&ve Piece");
     // Developer mode only, with the developer commands.
