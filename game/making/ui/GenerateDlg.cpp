@@ -284,6 +284,13 @@ void TGenerateDlg::NewCutClick() {
 
 // A count the field already shows is no change: leaving the field must not
 // cut the picture again.
+// The base class hides the dialog while it is destroyed, which takes the
+// focus from the count field: its signal must not reach this half-gone dialog.
+TGenerateDlg::~TGenerateDlg() {
+    SpinEditPieces->disconnect(this);
+    SpinEditPieces->removeEventFilter(this);
+}
+
 void TGenerateDlg::TypedCountEntered() {
     // The field also loses the focus while the dialog goes away (OK, Cancel,
     // the main window closing): there is nothing to cut then.

@@ -24,6 +24,7 @@ class TGenerateDlg : public TSkinDialog {
     static constexpr int StyleCount = PieceStyleCount;
 
     TGenerateDlg(TJigsawMaker& maker, QWidget* parent = nullptr);
+    ~TGenerateDlg() override;
 
     // Shows the maker's settings in the controls (a new jigsaw or one being
     // edited) and cuts the picture once.
