@@ -1,6 +1,7 @@
 // Board drawing on a 1920 x 1080 board with 1000 pieces. Targets: one drag
 // frame (erase, shadow, group, rim, flush) of a single piece, median under
 // 2 ms; of a 200-piece chunk, under 8 ms; a full RedrawRect under 30 ms.
+#include "bench/GuiApplication.h"
 #include "game/base/Random.h"
 #include "game/board/BoardDrawing.h"
 #include "game/board/JigsawOpen.h"
@@ -86,13 +87,7 @@ struct TGame {
 };
 
 TGame& Game() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
+    BenchSamples::StartGuiApplication();
     static std::unique_ptr<TGame> game = std::make_unique<TGame>();
     return *game;
 }

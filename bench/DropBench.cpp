@@ -1,6 +1,7 @@
 // Dropping a dragged piece on a 1920 x 1080 board holding 5000 pieces: the
 // release of the mouse with the snap search, the join, the redraw of the old
 // and new places and the at-home check. Target: under 1 ms.
+#include "bench/GuiApplication.h"
 #include "bench/QuietHost.h"
 #include "game/base/Random.h"
 #include "game/board/JigsawOpen.h"
@@ -70,13 +71,7 @@ struct TGame {
 };
 
 TGame& Game() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
+    BenchSamples::StartGuiApplication();
     static std::unique_ptr<TGame> game = std::make_unique<TGame>();
     return *game;
 }

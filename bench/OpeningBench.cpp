@@ -2,6 +2,7 @@
 // drawing the first screen with its thumbnails (target: under a second and
 // under 200 MB).
 #include "bench/BenchSamples.h"
+#include "bench/GuiApplication.h"
 #include "bench/QuietHost.h"
 #include "game/board/BoardHost.h"
 #include "game/making/MakeJigsaw.h"
@@ -50,13 +51,7 @@ struct TTree {
 };
 
 TTree& Tree() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
+    BenchSamples::StartGuiApplication();
     static TTree tree;
     return tree;
 }

@@ -2,6 +2,7 @@
 // snapshot of header, pieces and trays) and undoing one (the whole game put
 // back and the board redrawn). Target: each under 2 ms.
 #include "bench/BenchSamples.h"
+#include "bench/GuiApplication.h"
 #include "bench/QuietHost.h"
 #include "game/board/Jigsaw.h"
 #include "game/making/MakeJigsaw.h"
@@ -46,13 +47,7 @@ struct TGame {
 };
 
 TGame& Game() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
+    BenchSamples::StartGuiApplication();
     static std::unique_ptr<TGame> game = std::make_unique<TGame>();
     return *game;
 }
