@@ -1,4 +1,5 @@
 #include "game/making/ui/GenerateDlg.h"
+#include "game/making/ui/StyleRow.h"
 
 #include "game/making/JigsawMaker.h"
 #include "game/making/PieceStyleNames.h"
@@ -133,27 +134,10 @@ TGenerateDlg::TGenerateDlg(TJigsawMaker& maker, QWidget* parent)
 }
 
 QWidget* TGenerateDlg::CreateStyleRow() {
-    auto* row = new QWidget(this);
-    auto* grid = new QGridLayout(row);
-    grid->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < StyleCount; ++i) {
-        auto* button = new QToolButton(row);
-        button->setObjectName(QString("Btn") + PieceStyleNames[i].Name);
-        button->setText(ShortHint(PieceStyleNames[i].Hint));
-        button->setAutoRaise(true);
-        SetHint(button, PieceStyleNames[i].Hint);
-        auto* led = new QRadioButton(row);
-        led->setObjectName(QString("LED") + PieceStyleNames[i].Name);
-        SetHint(led, PieceStyleNames[i].Hint);
-        grid->addWidget(button, 0, i, Qt::AlignHCenter);
-        grid->addWidget(led, 1, i, Qt::AlignHCenter);
-        StyleButtons[i] = button;
-        LEDs[i] = led;
-        const int style = i + 1;
-        connect(button, &QToolButton::clicked, this, [this, style] { StyleClick(style); });
-        connect(led, &QRadioButton::clicked, this, [this, style] { StyleClick(style); });
-    }
-    return row;
+    const TStyleRow row = ::CreateStyleRow(this, true, [this](int style) { StyleClick(style); });
+    StyleButtons = row.Buttons;
+    LEDs = row.Lights;
+    return row.Row;
 }
 
 void TGenerateDlg::CreateOptionsMenu() {

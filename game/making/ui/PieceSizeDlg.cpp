@@ -1,4 +1,5 @@
 #include "game/making/ui/PieceSizeDlg.h"
+#include "game/making/ui/StyleRow.h"
 
 #include "game/board/BoardTexts.h"
 #include "game/board/Jigsaw.h"
@@ -91,26 +92,10 @@ TPieceSizeDlg::TPieceSizeDlg(TJigsaw& board, TColor skinColour, QWidget* parent)
 }
 
 QWidget* TPieceSizeDlg::CreateStyleRow() {
-    auto* row = new QWidget(this);
-    auto* grid = new QGridLayout(row);
-    grid->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < StyleCount; ++i) {
-        auto* button = new QToolButton(row);
-        button->setObjectName(QString("Btn") + PieceStyleNames[i].Name);
-        button->setText(ShortHint(PieceStyleNames[i].Hint));
-        button->setAutoRaise(true);
-        SetHint(button, PieceStyleNames[i].Hint);
-        auto* led = new QRadioButton(row);
-        led->setObjectName(QString("LED") + PieceStyleNames[i].Name);
-        grid->addWidget(button, 0, i, Qt::AlignHCenter);
-        grid->addWidget(led, 1, i, Qt::AlignHCenter);
-        StyleButtons[i] = button;
-        LEDs[i] = led;
-        const int style = i + 1;
-        connect(button, &QToolButton::clicked, this, [this, style] { StyleClick(style); });
-        connect(led, &QRadioButton::clicked, this, [this, style] { StyleClick(style); });
-    }
-    return row;
+    const TStyleRow row = ::CreateStyleRow(this, false, [this](int style) { StyleClick(style); });
+    StyleButtons = row.Buttons;
+    LEDs = row.Lights;
+    return row.Row;
 }
 
 bool TPieceSizeDlg::Execute() {
