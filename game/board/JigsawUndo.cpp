@@ -86,10 +86,9 @@ void TJigsaw::SaveUndoState(TUndoEvent& event) {
     TBoardInfo info = Info();
     info.TrayCount = static_cast<uint16_t>(TrayListCount());
     info.BoardColour = Mural().BoardColour();
+    // Also stores every piece's scale-free position against its tray as the
+    // record holds it, which is where a restore places it back.
     const std::vector<TTrayRecord> trays = StoreTrays();
-    for (int i = 1; i < TrayListCount(); ++i)
-        for (TFormPiece* piece : TrayAtIndex(i).Pieces)
-            StoreScaleFree(*piece, TrayAtIndex(i).InnerRect());
 
     TByteWriter out(event.State);
     EncodeJigsawHeader(h, out);
@@ -150,7 +149,6 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
         SortTray(TrayAtIndex(i));
     UpdateAtHomeByChunk();
     Modified = true;
-    Host().TraysChanged();
     if (cutChanged) {
         // The pieces are cut again at the snapshot's scale, and laid out anew.
         if (!Rescale(event.Scale)) {
