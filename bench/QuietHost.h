@@ -34,4 +34,8 @@ class TQuietHost : public TBoardHost {
     bool EditPieceSize() override { return false; }
     bool ChooseColour(TColor&) override { return false; }
     void ShowZoomedPicture(bool) override {}
+    void RunAnimation(bool) override {}
+    void ShowSolveWindow(bool) override {}
+    void SetSolveProgress(int) override {}
+    int SolveSpeed() override { return 10; }
 };

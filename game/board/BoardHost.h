@@ -91,4 +91,14 @@ class TBoardHost {
     virtual bool ChooseColour(TColor& colour) = 0;
     // The finished picture zoomed (picture window); stretched to the window.
     virtual void ShowZoomedPicture(bool stretch) = 0;
+
+    // The board has an animation under way: call TJigsaw::AnimationTick
+    // every millisecond or so until this is called with false. Animations
+    // run from the window's event loop, never inside a board call.
+    virtual void RunAnimation(bool running) = 0;
+    // The auto-solve window: shown while auto-solve runs; its gauge shows
+    // percent complete and its track bar sets the speed 1..10.
+    virtual void ShowSolveWindow(bool shown) = 0;
+    virtual void SetSolveProgress(int percent) = 0;
+    virtual int SolveSpeed() = 0;
 };

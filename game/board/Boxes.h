@@ -46,6 +46,7 @@ class TBoxes : public TPieces {
     const TPlaySettings& Settings() const { return FSettings; }
     TBoardHost& Host() { return FHost; }
     TMural& Mural() { return FMural; }
+    const TMural& Mural() const { return FMural; }
     // The ghost as the player sees it: on in the settings and not hidden by
     // mystery mode. Pieces snap onto it and its cheats work only then.
     bool GhostShown() const { return FMural.GhostPicture; }

@@ -74,37 +74,50 @@ void TJigsaw::SetMode(int mode) {
     Host().ModeChanged(mode);
 }
 
+// While an animation runs only cheat clicks are taken (they queue behind
+// it); auto-solve takes none.
 void TJigsaw::BoardMouseDown(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
-    if (FMode == ModePlaying)
+    if (FMode == ModePlaying && FAssist.Busy()) {
+        if (!FAssist.AutoSolving())
+            (void)CheatClick(button, shift, x, y);
+    } else if (FMode == ModePlaying)
         MouseDown(button, shift, x, y);
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseDown(button, shift, x, y);
 }
 
 void TJigsaw::BoardMouseMove(const TShiftState& shift, int32_t x, int32_t y) {
-    if (FMode == ModePlaying)
-        MouseMove(shift, x, y);
+    if (FMode == ModePlaying) {
+        if (!FAssist.Busy())
+            MouseMove(shift, x, y);
+    }
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseMove(shift, x, y);
 }
 
 void TJigsaw::BoardMouseUp(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
-    if (FMode == ModePlaying)
-        MouseUp(button, shift, x, y);
+    if (FMode == ModePlaying) {
+        if (!FAssist.Busy())
+            MouseUp(button, shift, x, y);
+    }
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseUp(button, shift, x, y);
 }
 
 void TJigsaw::BoardMouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta) {
-    if (FMode == ModePlaying)
-        MouseWheel(shift, x, y, delta);
+    if (FMode == ModePlaying) {
+        if (!FAssist.Busy())
+            MouseWheel(shift, x, y, delta);
+    }
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseWheel(shift, x, y, delta);
 }
 
 void TJigsaw::BoardKeyChanged(const TShiftState& shift, int key, bool down) {
-    if (FMode == ModePlaying)
-        KeyChanged(shift);
+    if (FMode == ModePlaying) {
+        if (!FAssist.Busy())
+            KeyChanged(shift);
+    }
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->KeyChanged(shift, key, down);
 }
@@ -361,6 +374,7 @@ void TJigsaw::LayoutPlayArea(int32_t width, int32_t height) {
         Drawing().ResizeBoard(width, height);
         return;
     }
+    StopAssist();
     Mural().ResizeBoard(width, height);
     ResizeBoardArea(width, height);
     KeepChunksTogether(Board());
@@ -465,7 +479,8 @@ TFileResult TJigsaw::SaveCurrent() {
 }
 
 void TJigsaw::CloseGame() {
-    if (FMode == ModePlaying && Modified)
+    StopAssist();
+    if (FMode == ModePlaying && Modified && !Demonstrating)
         (void)SaveCurrent(); // a failure has been shown; closing goes on
     FreeGame();
     if (FMode != ModeOpening)
@@ -473,7 +488,13 @@ void TJigsaw::CloseGame() {
     Host().SetJigsawTitle("");
 }
 
+void TJigsaw::StopAssist() {
+    FAssist.Abort();
+    FGhostMove.Cancel();
+}
+
 void TJigsaw::FreeGame() {
+    StopAssist();
     ResetPointer();
     Drawing().Images = nullptr;
     Mural().Ghost = nullptr;
@@ -533,7 +554,7 @@ void TJigsaw::AutoSave() {
     const TPlaySettings& s = Settings();
     const int32_t played = Header().PlaySeconds;
     const int minutes = std::clamp(s.AutoSaveMinutes, 1, 99);
-    if (s.AutoSave && Modified && played / 60 >= minutes && played % (minutes * 60) == 0)
+    if (s.AutoSave && Modified && !Demonstrating && played / 60 >= minutes && played % (minutes * 60) == 0)
         (void)SaveCurrent(); // a failure has been shown; play goes on
 }
 
@@ -577,6 +598,9 @@ void TJigsaw::CheckCompletion() {
     h.Completed = 1;
     Modified = true;
     Host().PlaySound("Finish a jigsaw");
+    // A demonstration goes on to its next jigsaw without asking anybody.
+    if (Demonstrating)
+        return;
     Host().ShowCongratulation(FinishText());
     if (Settings().ZoomDone)
         Host().ShowZoomedPicture(Settings().ZoomStretch);

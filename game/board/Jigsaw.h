@@ -1,7 +1,9 @@
 #pragma once
 
 #include "game/base/HRTimer.h"
+#include "game/board/Assist.h"
 #include "game/board/BoardInput.h"
+#include "game/board/GhostMove.h"
 #include "game/board/JigsawOpen.h"
 #include "game/board/Move.h"
 #include "game/board/Undo.h"
@@ -135,6 +137,38 @@ class TJigsaw : public TMove {
     void SaveUndoState(TUndoEvent& event);
     void RestoreUndoState(const TUndoEvent& event);
 
+    // Hints, cheats and auto-solve; their animations run on the window's
+    // timer through AnimationTick.
+    TAssist& Assist() { return FAssist; }
+    void AnimationTick() { FAssist.Tick(); }
+    // Whatever animation runs ends now, the board whole (before a command
+    // changes it).
+    void StopAssist();
+    // A folder demonstration plays this game: it is never saved and its
+    // completion asks nothing.
+    bool Demonstrating = false;
+    // The cheat commands of the menus; each records a "cheat" step and
+    // queues the cheat, false when it cannot act (cheating off, no ghost,
+    // no such piece).
+    bool SolvePiece(TFormPiece& piece);
+    bool ShowSolution(TFormPiece& piece);
+    // The piece whose home lies under the board point on the ghost picture.
+    bool FetchPieceAt(int32_t x, int32_t y);
+    bool FindPieceAt(int32_t x, int32_t y);
+    bool NeighbourCheat(TFormPiece& piece, int32_t x, int32_t y, bool fetch);
+    // "Hint!": false (nothing counted) when there is nothing to show.
+    bool Hint();
+    void AutoSolve() { FAssist.StartAutoSolve(); }
+    // "Move ghost": the ghost follows the mouse from the board point.
+    bool MoveGhost(int32_t x, int32_t y);
+    // The piece commands' conditions: cheating allowed, the ghost shown
+    // and, for a piece, not yet at home on it.
+    bool GhostCheatsAllowed(const TFormPiece* piece) const;
+    bool OnGhost(int32_t x, int32_t y) const;
+    // The first piece, in index order, whose home holds the board point on
+    // the ghost picture; null when none.
+    TFormPiece* PieceHomeAt(int32_t x, int32_t y);
+
     // The "Rotating Pieces" command. Switching off while a game holds turned
     // pieces asks first: Yes turns them all upright, No keeps the option on.
     // Returns the option as it now stands.
@@ -147,6 +181,13 @@ class TJigsaw : public TMove {
     // Every turned piece upright: chunks turn as a whole, loose pieces
     // through their pending turns.
     virtual void TurnAllUpright();
+    void FetchNeighbour(TFormPiece& piece, TFormPiece& neighbour) override;
+    void ShowNeighbour(TFormPiece& piece, TFormPiece& neighbour) override;
+    void SolveOntoGhost(TFormPiece* piece, int32_t x, int32_t y) override;
+    void FlashSolution(TFormPiece* piece) override;
+    void StartGhostMove(int32_t x, int32_t y) override;
+    void GhostMoveTo(int32_t x, int32_t y) override;
+    void GhostRelease(int32_t x, int32_t y) override;
 
   private:
     int32_t ViewWidth() const;
@@ -185,4 +226,6 @@ class TJigsaw : public TMove {
     bool FUseRescaled = false;
     TJigsawUndoState FUndoState{*this};
     TUndo FHistory{FUndoState};
+    TAssist FAssist{*this};
+    TGhostMove FGhostMove{*this};
 };

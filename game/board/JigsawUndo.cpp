@@ -106,6 +106,7 @@ void TJigsaw::SaveUndoState(TUndoEvent& event) {
 void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
     if (FMode != ModePlaying || Count() == 0)
         return;
+    StopAssist();
     TByteReader in(event.State.data(), event.State.size());
     TJigsawHeader h = DecodeJigsawHeader(in);
     TBoardInfo info = DecodeBoardInfo(in);

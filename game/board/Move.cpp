@@ -48,25 +48,17 @@ void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, 
     FMoved = false;
     MouseX = x;
     MouseY = y;
-    HitTray = &TrayAt(x, y);
-    NearPiece = HitTest(*HitTray, x, y, false);
-    HitPiece = HitTest(*HitTray, x, y, true);
+    HitAt(x, y);
     if (button == TMouseButton::Middle) {
         LeftPress(x, y);
         return;
     }
+    if (CheatGesture(button, shift, x, y))
+        return;
 
     const TJigConfig& config = Settings().Config;
     const bool action = ActionKeyDown(shift);
     const bool right = button == TMouseButton::Right;
-    if (shift.Shift && !action && config.CheatingAllowed && NearPiece) {
-        NeighbourCheat(button, x, y);
-        return;
-    }
-    if (shift.Shift && action && GhostShown() && config.CheatingAllowed) {
-        GhostCheat(button, x, y);
-        return;
-    }
     bool turn = config.Rotation && !shift.Shift && action;
     if (Settings().AltRight && right)
         turn = config.Rotation && !shift.Shift && !action;
@@ -81,22 +73,36 @@ void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, 
     LeftPress(x, y);
 }
 
+void TMove::HitAt(int32_t x, int32_t y) {
+    HitTray = &TrayAt(x, y);
+    NearPiece = HitTest(*HitTray, x, y, false);
+    HitPiece = HitTest(*HitTray, x, y, true);
+}
+
+bool TMove::CheatClick(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
+    if (button == TMouseButton::Middle)
+        return false;
+    HitAt(x, y);
+    return CheatGesture(button, shift, x, y);
+}
+
+bool TMove::CheatGesture(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
+    const TJigConfig& config = Settings().Config;
+    const bool action = ActionKeyDown(shift);
+    if (shift.Shift && !action && config.CheatingAllowed && NearPiece) {
+        NeighbourCheat(button, x, y);
+        return true;
+    }
+    if (shift.Shift && action && GhostShown() && config.CheatingAllowed) {
+        GhostCheat(button, x, y);
+        return true;
+    }
+    return false;
+}
+
 void TMove::NeighbourCheat(TMouseButton button, int32_t x, int32_t y) {
     TFormPiece& piece = *NearPiece;
-    const int32_t dx = x - (piece.Left + piece.Width / 2);
-    const int32_t dy = y - (piece.Top + piece.Height / 2);
-    int side = std::abs(dy) > std::abs(dx) ? (dy < 0 ? 0 : 2) : (dx < 0 ? 3 : 1);
-    // Sides are counted in the piece's unturned frame.
-    side = (side - piece.Rotation + 4) % 4;
-    TFormPiece* neighbour = Neighbour(piece, side);
-    if (!neighbour || neighbour->Chunk == piece.Chunk) {
-        neighbour = nullptr;
-        for (int s = 0; s < 4 && !neighbour; ++s) {
-            TFormPiece* n = Neighbour(piece, s);
-            if (n && n->Chunk != piece.Chunk)
-                neighbour = n;
-        }
-    }
+    TFormPiece* neighbour = NeighbourTowards(piece, x, y);
     if (!neighbour)
         return;
     RecordMoveUndo("cheat");
@@ -106,20 +112,35 @@ void TMove::NeighbourCheat(TMouseButton button, int32_t x, int32_t y) {
         ShowNeighbour(piece, *neighbour);
 }
 
+TFormPiece* TMove::NeighbourTowards(TFormPiece& piece, int32_t x, int32_t y) {
+    const int32_t dx = x - (piece.Left + piece.Width / 2);
+    const int32_t dy = y - (piece.Top + piece.Height / 2);
+    int side = std::abs(dy) > std::abs(dx) ? (dy < 0 ? 0 : 2) : (dx < 0 ? 3 : 1);
+    // Sides are counted in the piece's unturned frame.
+    side = (side - piece.Rotation + 4) % 4;
+    TFormPiece* neighbour = Neighbour(piece, side);
+    if (neighbour && neighbour->Chunk != piece.Chunk)
+        return neighbour;
+    for (int s = 0; s < 4; ++s) {
+        TFormPiece* n = Neighbour(piece, s);
+        if (n && n->Chunk != piece.Chunk)
+            return n;
+    }
+    return nullptr;
+}
+
 void TMove::GhostCheat(TMouseButton button, int32_t x, int32_t y) {
     const TRect ghost = Mural().GhostRect();
     if (!HitPiece && !PointInRect(ghost, x, y))
         return;
-    if (button == TMouseButton::Left) {
-        RecordMoveUndo("cheat");
-        SolveOntoGhost(HitPiece, x, y);
-        return;
-    }
     TFormPiece* piece = HitPiece ? HitPiece : PieceAt(x - ghost.Left, y - ghost.Top);
     if (!piece)
         return;
     RecordMoveUndo("cheat");
-    FlashSolution(piece);
+    if (button == TMouseButton::Left)
+        SolveOntoGhost(piece, x, y);
+    else
+        FlashSolution(piece);
 }
 
 void TMove::TurnClick(TMouseButton button, int32_t x, int32_t y) {
@@ -581,9 +602,27 @@ void TMove::BandTick() {
         !onGhost)
         return;
     Band.Erase();
-    FAction = TAction::Idle;
     FBandTicks = 0;
-    StartGhostMove(Band.X0, Band.Y0);
+    BeginGhostMove(Band.X0, Band.Y0, false);
+}
+
+void TMove::BeginGhostMove(int32_t x, int32_t y, bool fromMenu) {
+    if (!MovingList.empty())
+        CancelMove();
+    FAction = TAction::Ghost;
+    // From the menu no button is down: the next click puts the ghost down.
+    Holding = fromMenu;
+    MouseX = x;
+    MouseY = y;
+    SetCursor(TBoardCursor::Dragging);
+    StartGhostMove(x, y);
+}
+
+void TMove::LiftGroup(const TPieceList& group) {
+    if (!MovingList.empty())
+        CancelMove();
+    MovingList = group;
+    Float();
 }
 
 TFormPiece* TMove::MenuPiece() {

@@ -38,6 +38,9 @@ class TMove : public TBoxes {
     // delta < 0: a step towards the user.
     void MouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta);
     void KeyChanged(const TShiftState& shift);
+    // Only the cheat clicks (shift, shift + action key), for while an
+    // animation runs and they queue behind it; false for any other click.
+    bool CheatClick(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y);
 
     // Topmost piece of the tray at the point, skipping hidden ones; exact
     // also needs an opaque mask pixel there.
@@ -52,6 +55,17 @@ class TMove : public TBoxes {
     bool SelectBanded(TBox& tray, const TRect& band);
     void SelectAllInTray(TBox& tray, int kind);
     void CancelMove();
+    // The group follows its floating image to a new top-left (animations).
+    void MoveGroupTo(int32_t left, int32_t top);
+    // Shows the group lifted where it lies (the flash of the cheats);
+    // CancelMove puts it back.
+    void LiftGroup(const TPieceList& group);
+    // The grid neighbour of the piece towards the point, in another chunk;
+    // failing that the first neighbour in another chunk; null when none.
+    TFormPiece* NeighbourTowards(TFormPiece& piece, int32_t x, int32_t y);
+    // The ghost picture follows the mouse from the point until a release
+    // (from the menu: until the next click).
+    void BeginGhostMove(int32_t x, int32_t y, bool fromMenu);
     // Drops whatever the pointer holds or points at, for a board that is
     // being emptied.
     void ResetPointer();
@@ -88,6 +102,8 @@ class TMove : public TBoxes {
     void RecordMoveUndo(const std::string& kind);
 
   private:
+    void HitAt(int32_t x, int32_t y);
+    bool CheatGesture(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y);
     void NeighbourCheat(TMouseButton button, int32_t x, int32_t y);
     void GhostCheat(TMouseButton button, int32_t x, int32_t y);
     void TurnClick(TMouseButton button, int32_t x, int32_t y);
@@ -105,7 +121,6 @@ class TMove : public TBoxes {
     void DragStep(int32_t x, int32_t y);
     void KeepGroupOnBoard(TRect& r);
     void KeepSelectionOnBoard(TRect& r);
-    void MoveGroupTo(int32_t left, int32_t top);
     // Lifts MovingList from the board into the floating image, and back.
     void Float();
     void Unfloat();

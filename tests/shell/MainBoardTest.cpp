@@ -194,7 +194,7 @@ TEST_F(MainBoardTest, PlayingShowsTheBoardWithItsBarsAndRemembersTheJigsaw) {
     EXPECT_TRUE(Child<QWidget>("BoxBar")->isVisible());
     EXPECT_FALSE(Child<QWidget>("CtrlPanel")->isVisible());
     EXPECT_TRUE(Child<QAction>("NewTray")->isEnabled());
-    EXPECT_FALSE(Child<QAction>("Hint2")->isEnabled()); // comes with the helps
+    EXPECT_TRUE(Child<QAction>("Hint2")->isEnabled());
     EXPECT_EQ(form->History().Entry(1).File, path);
 
     // PaintBox1 shows the board image, which has its size.

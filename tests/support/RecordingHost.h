@@ -42,6 +42,10 @@ class TRecordingHost : public TBoardHost {
     bool AcceptColour = false;
     TColor ColourAnswer = 0;
     int ZoomedPictures = 0;
+    bool Animating = false;
+    bool SolveWindowShown = false;
+    std::vector<int> SolveProgress;
+    int Speed = 10;
 
     void InvalidateBoard(const TRect& r) override { Invalidated.push_back(r); }
     void UpdateBoard() override { ++Updates; }
@@ -94,4 +98,8 @@ class TRecordingHost : public TBoardHost {
         return AcceptColour;
     }
     void ShowZoomedPicture(bool) override { ++ZoomedPictures; }
+    void RunAnimation(bool running) override { Animating = running; }
+    void ShowSolveWindow(bool shown) override { SolveWindowShown = shown; }
+    void SetSolveProgress(int percent) override { SolveProgress.push_back(percent); }
+    int SolveSpeed() override { return Speed; }
 };

@@ -71,13 +71,31 @@ TBoardMenus::TBoardMenus(QWidget* owner, std::function<TJigsaw*()> board)
     ModeChanged(TJigsaw::ModeOpening);
 }
 
+// A play command first ends any animation, so that it finds the board at
+// rest; cheats queue behind one instead.
 QAction* TBoardMenus::Item(QMenu* menu, const QString& name, const QString& caption,
                            std::function<void()> act, bool play) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(name);
-    QObject::connect(item, &QAction::triggered, owner_, [act = std::move(act)] { act(); });
+    QObject::connect(item, &QAction::triggered, owner_, [this, play, act = std::move(act)] {
+        if (TJigsaw* board = play ? Playing() : nullptr)
+            board->StopAssist();
+        act();
+    });
     if (play)
         playItems_.push_back(item);
+    return item;
+}
+
+QAction* TBoardMenus::CheatItem(QMenu* menu, const QString& name, const QString& caption,
+                                std::function<void(TJigsaw&)> act) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    QObject::connect(item, &QAction::triggered, owner_, [this, act = std::move(act)] {
+        if (TJigsaw* board = Playing())
+            act(*board);
+    });
+    playItems_.push_back(item);
     return item;
 }
 
@@ -153,11 +171,22 @@ void TBoardMenus::BuildPlayMenu() {
     });
     QAction* colour = PopupPlay->addMenu(ColorPopup);
     colour->setObjectName("BoardColor");
-    Later(PopupPlay, "MoveGhost", "&Move ghost");
-    Later(PopupPlay, "Hint2", "&Hint!");
-    Later(PopupPlay, "Solve1", "&Auto-Solve!");
-    Later(PopupPlay, "FindPiece", "&Find piece!");
-    Later(PopupPlay, "FetchPiece", "Fe&tch piece!");
+    Item(PopupPlay, "MoveGhost", "&Move ghost", [this] {
+        if (TJigsaw* board = Playing())
+            board->MoveGhost(menuX_, menuY_);
+    });
+    CheatItem(PopupPlay, "Hint2", "&Hint!", [](TJigsaw& b) { b.Hint(); });
+    Item(PopupPlay, "Solve1", "&Auto-Solve!", [this] {
+        if (TJigsaw* board = Playing())
+            board->AutoSolve();
+    });
+    CheatItem(PopupPlay, "FindPiece", "&Find piece!",
+              [this](TJigsaw& b) { b.FindPieceAt(menuX_, menuY_); });
+    CheatItem(PopupPlay, "FetchPiece", "Fe&tch piece!",
+              [this](TJigsaw& b) { b.FetchPieceAt(menuX_, menuY_); });
+    // The ghost commands need the mouse over the ghost picture, the point
+    // commands a piece at home there that is not yet in place.
+    QObject::connect(PopupPlay, &QMenu::aboutToShow, owner_, [this] { EnablePlayCheats(); });
 }
 
 void TBoardMenus::BuildTrayMenu(QMenu* menu, const QString& suffix, bool icon) {
@@ -217,8 +246,14 @@ void TBoardMenus::BuildPieceMenu() {
             board->UnlockPiece(*piece);
     });
     Item(PopupPiece, "SendToBack", "&Send to Back", [this] { SendMenuPieceToBack(); });
-    Later(PopupPiece, "ShowNeighbor", "Show &Neighbor");
-    Later(PopupPiece, "FetchNeighbor", "Fetch N&eighbor");
+    CheatItem(PopupPiece, "ShowNeighbor", "Show &Neighbor", [this](TJigsaw& b) {
+        if (TFormPiece* piece = b.MenuPiece())
+            b.NeighbourCheat(*piece, menuX_, menuY_, false);
+    });
+    CheatItem(PopupPiece, "FetchNeighbor", "Fetch N&eighbor", [this](TJigsaw& b) {
+        if (TFormPiece* piece = b.MenuPiece())
+            b.NeighbourCheat(*piece, menuX_, menuY_, true);
+    });
     Item(PopupPiece, "RightWayUp2", "Right &Way Up!", [this] {
         TJigsaw* board = Playing();
         if (TFormPiece* piece = board ? board->MenuPiece() : nullptr)
@@ -231,11 +266,25 @@ void TBoardMenus::BuildPieceMenu() {
         TFormPiece* piece = board ? board->MenuPiece() : nullptr;
         PopupPiece->findChild<QAction*>("Unlock")->setEnabled(piece &&
                                                               board->ChunkSize(*piece) > 1);
+        const bool cheating = board && board->Settings().Config.CheatingAllowed;
         PopupPiece->findChild<QAction*>("RightWayUp2")
-            ->setEnabled(piece && piece->Rotation != 0 && board->Settings().Config.CheatingAllowed);
+            ->setEnabled(piece && piece->Rotation != 0 && cheating);
+        const bool neighbour =
+            piece && cheating && board->NeighbourTowards(*piece, menuX_, menuY_) != nullptr;
+        PopupPiece->findChild<QAction*>("ShowNeighbor")->setEnabled(neighbour);
+        PopupPiece->findChild<QAction*>("FetchNeighbor")->setEnabled(neighbour);
+        const bool ghost = piece && board->GhostCheatsAllowed(piece);
+        PopupPiece->findChild<QAction*>("ShowSolution")->setEnabled(ghost);
+        PopupPiece->findChild<QAction*>("SolvePiece")->setEnabled(ghost);
     });
-    Later(PopupPiece, "ShowSolution", "Show S&olution");
-    Later(PopupPiece, "SolvePiece", "Sol&ve Piece");
+    CheatItem(PopupPiece, "ShowSolution", "Show S&olution", [](TJigsaw& b) {
+        if (TFormPiece* piece = b.MenuPiece())
+            b.ShowSolution(*piece);
+    });
+    CheatItem(PopupPiece, "SolvePiece", "Sol&ve Piece", [](TJigsaw& b) {
+        if (TFormPiece* piece = b.MenuPiece())
+            b.SolvePiece(*piece);
+    });
     // Developer mode only, with the developer commands.
     Later(PopupPiece, "SavePiece", "SavePiece")->setVisible(false);
 }
@@ -294,12 +343,16 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
         false);
     allowCheating_->setCheckable(true);
     CheatMenu->addSeparator();
-    Later(CheatMenu, "Hint1", "&Hint!");
+    CheatItem(CheatMenu, "Hint1", "&Hint!", [](TJigsaw& b) { b.Hint(); });
     Item(CheatMenu, "RightWayUp1", "&Right Way Up!", [this] {
         if (TJigsaw* board = Playing())
             board->RightWayUp();
     });
-    Later(CheatMenu, "Solve2", "&Auto-Solve!");
+    Item(CheatMenu, "Solve2", "&Auto-Solve!", [this] {
+        if (TJigsaw* board = Playing())
+            board->AutoSolve();
+    });
+    QObject::connect(CheatMenu, &QMenu::aboutToShow, owner_, [this] { EnableCheats(); });
 
     TrayMenu = bar->addMenu("T&rays");
     TrayMenu->setObjectName("TrayMenu");
@@ -349,6 +402,26 @@ void TBoardMenus::UpdateUndoItems() {
     redoItem_->setEnabled(!redo.isEmpty());
 }
 
+void TBoardMenus::EnablePlayCheats() {
+    TJigsaw* board = Playing();
+    const bool cheating = board && board->Settings().Config.CheatingAllowed;
+    const bool onGhost = board && board->OnGhost(menuX_, menuY_);
+    TFormPiece* home = onGhost ? board->PieceHomeAt(menuX_, menuY_) : nullptr;
+    const bool homeCheat = home && board->GhostCheatsAllowed(home);
+    PopupPlay->findChild<QAction*>("MoveGhost")->setEnabled(onGhost);
+    PopupPlay->findChild<QAction*>("FindPiece")->setEnabled(homeCheat);
+    PopupPlay->findChild<QAction*>("FetchPiece")->setEnabled(homeCheat);
+    PopupPlay->findChild<QAction*>("Hint2")->setEnabled(cheating);
+    PopupPlay->findChild<QAction*>("Solve1")->setEnabled(cheating);
+}
+
+void TBoardMenus::EnableCheats() {
+    TJigsaw* board = Playing();
+    const bool cheating = board && board->Settings().Config.CheatingAllowed;
+    for (const char* name : {"Hint1", "RightWayUp1", "Solve2"})
+        CheatMenu->findChild<QAction*>(name)->setEnabled(cheating);
+}
+
 TJigsaw* TBoardMenus::Playing() const {
     TJigsaw* board = board_ ? board_() : nullptr;
     return board && board->Mode() == TJigsaw::ModePlaying ? board : nullptr;
@@ -380,6 +453,8 @@ void TBoardMenus::Popup(TBoardMenu menu, int32_t x, int32_t y, const QPoint& glo
     TJigsaw* board = Playing();
     if (!board)
         return;
+    menuX_ = x;
+    menuY_ = y;
     switch (menu) {
     case TBoardMenu::Play:
         Run(PopupPlay, global);

@@ -58,6 +58,10 @@ class TBoardMenus {
     QAction* Item(QMenu* menu, const QString& name, const QString& caption,
                   std::function<void()> act, bool play = true);
     QAction* Later(QMenu* menu, const QString& name, const QString& caption);
+    QAction* CheatItem(QMenu* menu, const QString& name, const QString& caption,
+                       std::function<void(TJigsaw&)> act);
+    void EnablePlayCheats();
+    void EnableCheats();
     void BuildPlayMenu();
     void BuildColourMenu();
     void BuildTrayMenu(QMenu* menu, const QString& suffix, bool icon);
@@ -82,6 +86,7 @@ class TBoardMenus {
     TInputBox inputBox_;
     std::vector<QAction*> playItems_;
     int32_t menuTray_ = -1;
+    int32_t menuX_ = 0, menuY_ = 0; // the board point the popup was opened at
     QAction* rotateRight_ = nullptr;
     QAction* rotateLeft_ = nullptr;
     QAction* allowCheating_ = nullptr;

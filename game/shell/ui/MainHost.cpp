@@ -1,6 +1,7 @@
 #include "game/shell/ui/MainHost.h"
 
 #include "game/board/Jigsaw.h"
+#include "game/board/ui/SolveDlg.h"
 #include "game/board/ui/TimerDlg.h"
 #include "game/making/ui/PieceSizeDlg.h"
 #include "game/platform/Hints.h"
@@ -20,6 +21,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QTimer>
 
 namespace {
 
@@ -65,6 +67,8 @@ TAnswer AskWithBox(QWidget* parent, const QString& text, TAskButtons buttons) {
 
 TMainHost::TMainHost(QMainWindow& window, TPaintBox& view, TTrayBar& trays)
     : window_(window), view_(view), trays_(trays) {}
+
+TMainHost::~TMainHost() = default;
 
 void TMainHost::InstallMessageBoxes() {
     askBox_ = [this](const QString& text, TAskButtons buttons) {
@@ -322,6 +326,59 @@ bool TMainHost::ChooseColour(TColor& colour) {
 
 void TMainHost::ShowZoomedPicture(bool) {
     // The zoom window shows the finished picture once it exists.
+}
+
+bool TMainHost::Animating() const {
+    return animationTimer_ && animationTimer_->isActive();
+}
+
+// The animations step from the event loop, about once a millisecond; the
+// timer belongs to the host, so it cannot outlive the window.
+void TMainHost::RunAnimation(bool running) {
+    if (!animationTimer_) {
+        animationTimer_ = std::make_unique<QTimer>();
+        animationTimer_->setTimerType(Qt::PreciseTimer);
+        animationTimer_->setInterval(1);
+        QObject::connect(animationTimer_.get(), &QTimer::timeout, [this] {
+            if (TJigsaw* board = Board ? Board() : nullptr)
+                board->AnimationTick();
+            else
+                animationTimer_->stop();
+        });
+    }
+    if (running)
+        animationTimer_->start();
+    else
+        animationTimer_->stop();
+}
+
+void TMainHost::ShowSolveWindow(bool shown) {
+    if (!shown) {
+        if (solveDlg_ && !KeepSolveWindow)
+            solveDlg_->hide();
+        return;
+    }
+    if (!solveDlg_) {
+        solveDlg_ = new TSolveDlg(&window_);
+        solveDlg_->OnStop = [this] {
+            if (TJigsaw* board = Board ? Board() : nullptr)
+                board->Assist().StopAutoSolve();
+            if (OnSolveStopped)
+                OnSolveStopped();
+        };
+        const QRect frame = window_.frameGeometry();
+        solveDlg_->move(frame.right() - solveDlg_->width() - 24, frame.top() + 80);
+    }
+    solveDlg_->show();
+}
+
+void TMainHost::SetSolveProgress(int percent) {
+    if (solveDlg_)
+        solveDlg_->SetPercent(percent);
+}
+
+int TMainHost::SolveSpeed() {
+    return solveDlg_ ? solveDlg_->Speed() : TSolveDlg::DefaultSpeed;
 }
 
 void TMainHost::ProgressStarted(const std::string& caption) {

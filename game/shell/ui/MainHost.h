@@ -6,15 +6,18 @@
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QLabel;
 class QMainWindow;
 class QProgressBar;
+class QTimer;
 class QWidget;
 class TJigsaw;
 class TPaintBox;
 class TSkin;
+class TSolveDlg;
 class TTrayBar;
 
 // The board's way to the windows: the status line with its progress bar and
@@ -24,6 +27,7 @@ class TTrayBar;
 class TMainHost : public TBoardHost, public TProgressSink {
   public:
     TMainHost(QMainWindow& window, TPaintBox& view, TTrayBar& trays);
+    ~TMainHost() override;
     TMainHost(const TMainHost&) = delete;
     TMainHost& operator=(const TMainHost&) = delete;
 
@@ -41,6 +45,13 @@ class TMainHost : public TBoardHost, public TProgressSink {
     std::function<void(TBoardMenu menu, int32_t x, int32_t y, const QPoint& global)> OnPopupMenu;
     // The piece-size dialog takes the panel colour of the skin.
     const TSkin* Skin = nullptr;
+    // The auto-solve window's "Stop!" (after the board has been told).
+    std::function<void()> OnSolveStopped;
+    // A demonstration keeps the auto-solve window up between its jigsaws.
+    bool KeepSolveWindow = false;
+    // The auto-solve window, once it has been shown.
+    TSolveDlg* SolveWindow() const { return solveDlg_; }
+    bool Animating() const;
 
     // Questions of the board as message boxes; tests answer them instead.
     using TAskBox = std::function<TAnswer(const QString& text, TAskButtons buttons)>;
@@ -83,6 +94,10 @@ class TMainHost : public TBoardHost, public TProgressSink {
     bool EditPieceSize() override;
     bool ChooseColour(TColor& colour) override;
     void ShowZoomedPicture(bool stretch) override;
+    void RunAnimation(bool running) override;
+    void ShowSolveWindow(bool shown) override;
+    void SetSolveProgress(int percent) override;
+    int SolveSpeed() override;
 
     void ProgressStarted(const std::string& caption) override;
     void ProgressChanged(int percent) override;
@@ -107,4 +122,6 @@ class TMainHost : public TBoardHost, public TProgressSink {
     QLabel* timerStatus_ = nullptr;
     QFrame* alarmPanel_ = nullptr;
     QLabel* alarmPicture_ = nullptr;
+    std::unique_ptr<QTimer> animationTimer_;
+    TSolveDlg* solveDlg_ = nullptr;
 };

@@ -1,0 +1,102 @@
+#include "game/board/GhostMove.h"
+
+#include "game/board/Jigsaw.h"
+
+TGhostMove::TGhostMove(TJigsaw& board) : FBoard(board) {}
+
+bool TGhostMove::Start(int32_t x, int32_t y) {
+    const TRect ghost = FBoard.Mural().GhostRect();
+    if (FMoving || !FBoard.GhostShown() || ghost.IsEmpty())
+        return false;
+    FStart = ghost;
+    FLeft = ghost.Left;
+    FTop = ghost.Top;
+    FGrabX = x - ghost.Left;
+    FGrabY = y - ghost.Top;
+    FCarried.clear();
+    for (TFormPiece* p : FBoard.Board().Pieces)
+        if (p->AtHome)
+            FCarried.push_back(p);
+    ComposeImage(ghost);
+    FMoving = true;
+    ShowBoardWithout(true);
+    DrawAt(FLeft, FTop);
+    return true;
+}
+
+// The ghost as the background shows it, with the carried pieces drawn on.
+void TGhostMove::ComposeImage(const TRect& ghost) {
+    FImage.SetSize(ghost.Width(), ghost.Height());
+    FImage.Blit(FImage.BoundsRect(), FBoard.Mural().Background(), ghost, 0);
+    TPieceImages* images = FBoard.Drawing().Images;
+    if (!images)
+        return;
+    for (TFormPiece* p : FCarried) {
+        p->Left -= ghost.Left;
+        p->Top -= ghost.Top;
+    }
+    images->DrawPieces(FCarried, FImage, FImage.BoundsRect());
+    for (TFormPiece* p : FCarried) {
+        p->Left += ghost.Left;
+        p->Top += ghost.Top;
+    }
+}
+
+// The board under the floating ghost: no ghost, none of its pieces.
+void TGhostMove::ShowBoardWithout(bool without) {
+    TBoardDrawing& drawing = FBoard.Drawing();
+    drawing.Dirty().EraseSprites();
+    drawing.Dirty().ResetSprites();
+    for (TFormPiece* p : FCarried)
+        p->Hidden = without;
+    FBoard.Mural().GhostPicture = !without;
+    drawing.RenderBackground();
+}
+
+void TGhostMove::DrawAt(int32_t left, int32_t top) {
+    TDirty& dirty = FBoard.Drawing().Dirty();
+    dirty.EraseSprites();
+    dirty.AddSprite(Rect(left, top, left + FImage.Width(), top + FImage.Height()), FImage, 0);
+    dirty.FlushSprites();
+}
+
+void TGhostMove::MoveTo(int32_t x, int32_t y) {
+    if (!FMoving)
+        return;
+    FLeft = x - FGrabX;
+    FTop = y - FGrabY;
+    DrawAt(FLeft, FTop);
+}
+
+void TGhostMove::Release(int32_t x, int32_t y) {
+    if (!FMoving)
+        return;
+    MoveTo(x, y);
+    FMoving = false;
+    // The snapshot must see the ghost and its pieces where they were.
+    for (TFormPiece* p : FCarried)
+        p->Hidden = false;
+    FBoard.Mural().GhostPicture = true;
+    if (FBoard.Undo)
+        FBoard.Undo->RecordUndo("move ghost");
+    FBoard.Mural().SetGhostPosition(FLeft, FTop);
+    const TRect ghost = FBoard.Mural().GhostRect();
+    const int32_t dx = ghost.Left - FStart.Left, dy = ghost.Top - FStart.Top;
+    for (TFormPiece* p : FCarried) {
+        p->Left += dx;
+        p->Top += dy;
+    }
+    FBoard.Modified = true;
+    ShowBoardWithout(false);
+    FCarried.clear();
+    FImage.SetSize(0, 0);
+}
+
+void TGhostMove::Cancel() {
+    if (!FMoving)
+        return;
+    FMoving = false;
+    ShowBoardWithout(false);
+    FCarried.clear();
+    FImage.SetSize(0, 0);
+}
