@@ -438,6 +438,8 @@ void TAssist::AfterRound(int joinedBefore) {
         FinishAutoSolve();
         return;
     }
+    if (FBoard.Host().LeftButtonDown())
+        Wait(MinimisedMs / 10);
     Then([this] {
         SolveRound();
         return TResult::Done;
