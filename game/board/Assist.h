@@ -26,9 +26,9 @@ struct TCheatNode {
 // change, and Abort leaves the board whole at any point.
 class TAssist {
   public:
-    static constexpr int CheatSpeed = 6;  // cheats move at this speed of 1..10
-    static constexpr int FlashMs = 50;    // each half of a flash
-    static constexpr int FlashTimes = 8;  // flashes of a showing cheat
+    static constexpr int CheatSpeed = 6; // cheats move at this speed of 1..10
+    static constexpr int FlashMs = 50;   // each half of a flash
+    static constexpr int FlashTimes = 8; // flashes of a showing cheat
     static constexpr int MinimisedMs = 1000;
 
     explicit TAssist(TJigsaw& board);

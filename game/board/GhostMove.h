@@ -32,9 +32,9 @@ class TGhostMove {
 
     TJigsaw& FBoard;
     bool FMoving = false;
-    TRect FStart;              // the ghost's rectangle when picked up
+    TRect FStart; // the ghost's rectangle when picked up
     int32_t FGrabX = 0, FGrabY = 0;
     int32_t FLeft = 0, FTop = 0; // where it floats now
-    TPieceList FCarried;       // the pieces placed on it
-    TMyBitmap FImage;          // the ghost with its pieces
+    TPieceList FCarried;         // the pieces placed on it
+    TMyBitmap FImage;            // the ghost with its pieces
 };

@@ -90,8 +90,7 @@ void TJigsaw::BoardMouseMove(const TShiftState& shift, int32_t x, int32_t y) {
     if (FMode == ModePlaying) {
         if (!FAssist.Busy())
             MouseMove(shift, x, y);
-    }
-    else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
+    } else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseMove(shift, x, y);
 }
 
@@ -99,8 +98,7 @@ void TJigsaw::BoardMouseUp(TMouseButton button, const TShiftState& shift, int32_
     if (FMode == ModePlaying) {
         if (!FAssist.Busy())
             MouseUp(button, shift, x, y);
-    }
-    else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
+    } else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseUp(button, shift, x, y);
 }
 
@@ -108,8 +106,7 @@ void TJigsaw::BoardMouseWheel(const TShiftState& shift, int32_t x, int32_t y, in
     if (FMode == ModePlaying) {
         if (!FAssist.Busy())
             MouseWheel(shift, x, y, delta);
-    }
-    else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
+    } else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseWheel(shift, x, y, delta);
 }
 
@@ -117,8 +114,7 @@ void TJigsaw::BoardKeyChanged(const TShiftState& shift, int key, bool down) {
     if (FMode == ModePlaying) {
         if (!FAssist.Busy())
             KeyChanged(shift);
-    }
-    else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
+    } else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->KeyChanged(shift, key, down);
 }
 
@@ -554,7 +550,8 @@ void TJigsaw::AutoSave() {
     const TPlaySettings& s = Settings();
     const int32_t played = Header().PlaySeconds;
     const int minutes = std::clamp(s.AutoSaveMinutes, 1, 99);
-    if (s.AutoSave && Modified && !Demonstrating && played / 60 >= minutes && played % (minutes * 60) == 0)
+    if (s.AutoSave && Modified && !Demonstrating && played / 60 >= minutes &&
+        played % (minutes * 60) == 0)
         (void)SaveCurrent(); // a failure has been shown; play goes on
 }
 

@@ -63,8 +63,8 @@ void TJigsaw::TurnPieceUpright(TFormPiece& piece) {
 // ---- Cheats ---------------------------------------------------------------
 
 void TJigsaw::FetchNeighbour(TFormPiece& piece, TFormPiece& neighbour) {
-    FAssist.Request({TCheatNode::TKind::FetchNeighbour, MouseX, MouseY, &piece, &neighbour,
-                     piece.Tray});
+    FAssist.Request(
+        {TCheatNode::TKind::FetchNeighbour, MouseX, MouseY, &piece, &neighbour, piece.Tray});
 }
 
 void TJigsaw::ShowNeighbour(TFormPiece& piece, TFormPiece& neighbour) {

@@ -4,6 +4,7 @@
 #include "game/base/Random.h"
 #include "game/board/Jigsaw.h"
 #include "game/board/Mural.h"
+#include "game/board/ui/SolveDlg.h"
 #include "game/format/JigsawReader.h"
 #include "game/making/MakeJigsaw.h"
 #include "game/platform/Messages.h"
@@ -25,12 +26,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
@@ -172,6 +177,16 @@ class MainBoardTest : public ::testing::Test {
 
     template <class T> T* Child(const char* name) { return form->findChild<T*>(name); }
 
+    // Lets the window's timers run for up to ms, or until the board's
+    // animation is over; true when it is.
+    bool RunAnimation(int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (Board().Assist().Busy() && clock.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return !Board().Assist().Busy();
+    }
+
     QTemporaryDir temp;
     TEnvGuard env;
     std::unique_ptr<TMainForm> form;
@@ -299,6 +314,60 @@ TEST_F(MainBoardTest, TheCheatMenuFollowsAllowCheatingAndTurnsPiecesUpright) {
     rightWayUp->trigger();
     EXPECT_EQ(Board().Piece(0).Rotation, 0);
     EXPECT_EQ(Board().Header().CheatCount, 1);
+}
+
+TEST_F(MainBoardTest, HintFromTheCheatMenuRunsOnTheWindowTimer) {
+    form->Settings().Config.CheatingAllowed = true;
+    Play();
+    const auto before = States();
+    Child<QAction>("Hint1")->trigger();
+    EXPECT_TRUE(form->Host().Animating());
+    ASSERT_TRUE(RunAnimation(10000));
+    EXPECT_FALSE(form->Host().Animating());
+    EXPECT_EQ(Board().Header().CheatCount, 1);
+    EXPECT_EQ(States(), before);
+}
+
+TEST_F(MainBoardTest, AutoSolveShowsItsSpeedWindowAndStopEndsIt) {
+    form->Settings().Config.CheatingAllowed = true;
+    Play();
+    Child<QAction>("Solve2")->trigger();
+    auto* dialog = form->findChild<TSolveDlg*>("SolveDlg");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->Speed(), TSolveDlg::DefaultSpeed);
+    dialog->SpeedBar->setValue(10);
+    EXPECT_FALSE(RunAnimation(300)); // still at work
+    dialog->StopButton->click();
+    ASSERT_TRUE(RunAnimation(10000));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(Board().SolvingAuto);
+    EXPECT_EQ(Board().Header().AutoSolved, 1);
+}
+
+TEST_F(MainBoardTest, AutoSolveRunsToTheEndAndTheGameIsSolved) {
+    form->Settings().Config.CheatingAllowed = true;
+    Play();
+    Child<QAction>("Solve2")->trigger();
+    form->findChild<TSolveDlg*>("SolveDlg")->SpeedBar->setValue(10);
+    ASSERT_TRUE(RunAnimation(60000));
+    EXPECT_EQ(Board().Header().JoinedCount, Board().Header().PieceCount);
+    EXPECT_EQ(form->findChild<TSolveDlg*>("SolveDlg")->SolveGauge->value(), 100);
+}
+
+// The window goes while a piece is on its way: the board is put back whole,
+// the game saved, and nothing runs on into the freed window.
+TEST_F(MainBoardTest, ClosingTheWindowDuringAutoSolveEndsCleanly) {
+    form->Settings().Config.CheatingAllowed = true;
+    const std::string path = Play();
+    Child<QAction>("Solve2")->trigger();
+    RunAnimation(200);
+    ASSERT_TRUE(Board().Assist().Busy());
+    form->close();
+    EXPECT_FALSE(form->Host().Animating());
+    form.reset();
+    QApplication::processEvents();
+    EXPECT_TRUE(std::filesystem::exists(SavedGamePath(path)));
 }
 
 TEST_F(MainBoardTest, APressWithBothButtonsDownIsIgnored) {

@@ -913,7 +913,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::FormCloseQuery() {
-    // The game being played is stored; closing is always allowed.
+    // An animation ends first, so the game is stored whole; closing is
+    // always allowed.
+    if (jigsaw_)
+        jigsaw_->StopAssist();
     StoreGame();
     return true;
 }
