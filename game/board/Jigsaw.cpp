@@ -161,6 +161,10 @@ bool TJigsaw::PlaySelected(const std::string& jigsawPath) {
     std::error_code error;
     if (std::filesystem::is_regular_file(saved, error))
         return OpenForPlay(saved, {}).Ok();
+    return PlayNew(jigsawPath);
+}
+
+bool TJigsaw::PlayNew(const std::string& jigsawPath) {
     TJigsawHeader header;
     const TFileResult read = ReadJigsawHeader(jigsawPath, header);
     if (!read.Ok()) {
@@ -416,7 +420,7 @@ void TJigsaw::StoreScaleFreePositions() {
 }
 
 TFileResult TJigsaw::SaveCurrent() {
-    if (FMode != ModePlaying || Count() == 0 || FJigsawPath.empty())
+    if (FMode != ModePlaying || Count() == 0 || FJigsawPath.empty() || Demonstrating)
         return TFileResult::Success();
     TJigsawHeader& h = Header();
     h.GhostCentreX = Mural().GhostCentreX();

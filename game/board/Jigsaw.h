@@ -66,6 +66,9 @@ class TJigsaw : public TMove {
     // when there is one, else a new game with the start-up choices. False
     // when nothing was opened.
     bool PlaySelected(const std::string& jigsawPath);
+    // A new game of the jigsaw with the start-up choices, whether or not it
+    // has a saved game.
+    bool PlayNew(const std::string& jigsawPath);
     TStartChoices StartupChoices(const TJigsawHeader& header) const;
     // The size choice s as Scale for a picture on a board view of w x h.
     static int SizeToScale(int s, int32_t viewWidth, int32_t viewHeight,

@@ -146,7 +146,7 @@ TEST_F(ChooseMenuTest, ChoosingAnItemStoresItsPositionAndTheNextOpeningChecksIt)
     EXPECT_EQ(customCaption, "Custom (50 pieces)...");
     EXPECT_EQ(FindItem(form->ChooseMenu().PopupPref, "DifficultyEasyItem")->text(),
               "Easy (35 pieces)");
-    EXPECT_FALSE(form->ChooseMenu().PrefDemo->isEnabled());
+    EXPECT_TRUE(form->ChooseMenu().PrefDemo->isEnabled());
 
     const struct {
         const char* item;

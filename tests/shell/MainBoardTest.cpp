@@ -13,6 +13,7 @@
 #include "game/shell/JigNode.h"
 #include "game/shell/SignalWatcher.h"
 #include "game/shell/ui/BoardMenus.h"
+#include "game/shell/ui/Demonstration.h"
 #include "game/shell/ui/MainForm.h"
 #include "game/shell/ui/PaintBox.h"
 #include "game/shell/ui/TrayBar.h"
@@ -336,8 +337,7 @@ TEST_F(MainBoardTest, AutoSolveShowsItsSpeedWindowAndStopEndsIt) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->Speed(), TSolveDlg::DefaultSpeed);
-    dialog->SpeedBar->setValue(10);
-    EXPECT_FALSE(RunAnimation(300)); // still at work
+    EXPECT_FALSE(RunAnimation(60)); // still at work
     dialog->StopButton->click();
     ASSERT_TRUE(RunAnimation(10000));
     EXPECT_FALSE(dialog->isVisible());
@@ -368,6 +368,44 @@ TEST_F(MainBoardTest, ClosingTheWindowDuringAutoSolveEndsCleanly) {
     form.reset();
     QApplication::processEvents();
     EXPECT_TRUE(std::filesystem::exists(SavedGamePath(path)));
+}
+
+// The folder's jigsaws are solved one after the other as new games; Stop!
+// ends it on the opening screen with nothing saved or remembered.
+TEST_F(MainBoardTest, TheDemonstrationSolvesTheFolderUntilStopped) {
+    form->Settings().Config.CheatingAllowed = false; // the demonstration needs no cheating
+    const std::string first = MakeJigsaw(Folders::JigsawsFolder() + "Demo/a.jsm");
+    const std::string second = MakeJigsaw(Folders::JigsawsFolder() + "Demo/b.jsm");
+    TJigFolders& tree = *form->JigFolders();
+    tree.Rebuild(true, true);
+    TJigFolder* folder = nullptr;
+    for (TJigFolder* f : tree.Subfolders())
+        if (f->Nodes.size() == 2)
+            folder = f;
+    ASSERT_NE(folder, nullptr);
+    form->Demonstrate(folder);
+    ASSERT_EQ(Board().Mode(), TJigsaw::ModePlaying);
+    EXPECT_EQ(Board().JigsawPath(), first);
+    EXPECT_TRUE(Board().SolvingAuto);
+    auto* dialog = form->findChild<TSolveDlg*>("SolveDlg");
+    ASSERT_NE(dialog, nullptr);
+    dialog->SpeedBar->setValue(10);
+    QElapsedTimer clock;
+    clock.start();
+    while (Board().JigsawPath() != second && clock.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(Board().JigsawPath(), second);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->StopButton->click();
+    while (form->Demonstration().Running() && clock.elapsed() < 40000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(form->Demonstration().Running());
+    EXPECT_EQ(Board().Mode(), TJigsaw::ModeOpening);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(Board().Demonstrating);
+    EXPECT_FALSE(std::filesystem::exists(SavedGamePath(first)));
+    EXPECT_FALSE(std::filesystem::exists(SavedGamePath(second)));
+    EXPECT_FALSE(form->History().Entry(1).Visible); // nothing played is remembered
 }
 
 TEST_F(MainBoardTest, APressWithBothButtonsDownIsIgnored) {

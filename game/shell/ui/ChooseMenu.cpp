@@ -67,10 +67,9 @@ TChooseMenu::TChooseMenu(QWidget* owner, TPlaySettings& settings)
         // No to the question leaves the mode, and the check, as they were.
         PrefMystery->setChecked(settings_.MysteryMode);
     });
-    // Waits for the board's auto-solve, which the demonstration runs.
+    // The main window runs the demonstration.
     PrefDemo = PopupPref->addAction("Demonstration!");
     PrefDemo->setObjectName("PrefDemo");
-    PrefDemo->setEnabled(false);
 }
 
 QAction* TChooseMenu::AddGroup(const char* name, const QString& caption,

@@ -6,6 +6,7 @@
 #include "game/shell/JigFolders.h"
 #include "game/shell/JigNode.h"
 #include "game/shell/OpeningScreen.h"
+#include "game/shell/ui/Demonstration.h"
 #include "game/shell/ui/JigPanel.h"
 #include "game/shell/ui/OpeningMenus.h"
 
@@ -457,6 +458,12 @@ void TMainForm::CreateOpeningScreen() {
     openingMenus_ = std::make_unique<TOpeningMenus>(this, *folders_, *opening_);
     openingMenus_->Play = [this](TJigNode& node) { PlayNode(node); };
     openingMenus_->Changed = [this] { RedrawOpeningScreen(); };
+    openingMenus_->Demonstrate = [this](TJigFolder* folder) { Demonstrate(folder); };
+    demo_ = std::make_unique<TDemonstration>(*host_, [this] { return jigsaw_.get(); });
+    demo_->Open = [this](const std::string& path) { return PlayJigsaw(path, true); };
+    demo_->Back = [this] { BackBtnClick(); };
+    chooseMenu_->PrefDemo->setEnabled(true);
+    connect(chooseMenu_->PrefDemo, &QAction::triggered, this, [this] { Demonstrate(nullptr); });
     CreateJigPanel();
     jigsaw_->OpeningScreen = opening_.get();
     jigsaw_->DrawOpeningScreen = [this](TMyBitmap& image, const TRect& r) {
@@ -625,6 +632,19 @@ void TMainForm::InstallJigsaws(bool reinstall) {
         JigsawInstallation::RunInstallation(this, configValues_.NewInstallv722, hooks);
 }
 
+void TMainForm::Demonstrate(TJigFolder* folder) {
+    if (!folders_ || !demo_ || demo_->Running())
+        return;
+    if (!folder)
+        folder = folders_->CurrentFolder ? folders_->CurrentFolder : &folders_->Root();
+    std::vector<std::string> jigsaws;
+    for (const auto& node : folder->Nodes)
+        jigsaws.push_back(node->FullPath());
+    // The game being played is kept before the demonstration takes the board.
+    StoreGame();
+    demo_->Start(std::move(jigsaws));
+}
+
 void TMainForm::PlayNode(TJigNode& node) {
     node.ForgetThumbnail();
     folders_->RefreshRequested = true;
@@ -694,22 +714,29 @@ void TMainForm::CreateBoard() {
     PaintBox1->setFocusPolicy(Qt::StrongFocus);
 }
 
-bool TMainForm::PlayJigsaw(const std::string& path) {
+bool TMainForm::PlayJigsaw(const std::string& path, bool demonstration) {
     if (!jigsaw_)
         return false;
-    if (jigsaw_->Mode() == TJigsaw::ModePlaying)
+    // The demonstration goes from jigsaw to jigsaw without the opening
+    // screen between them.
+    if (jigsaw_->Mode() == TJigsaw::ModePlaying && demonstration)
+        jigsaw_->CloseGame();
+    else if (jigsaw_->Mode() == TJigsaw::ModePlaying)
         BackBtnClick();
     settings_.Config.BoardWidth = PaintBox1->width();
     settings_.Config.BoardHeight = PaintBox1->height();
     // The board composes into its image from the first drawing on.
     PaintBox1->SetBoardImage(&jigsaw_->Drawing().BoardImage());
-    if (!jigsaw_->PlaySelected(path) || jigsaw_->Mode() != TJigsaw::ModePlaying) {
-        ShowOpeningScreen();
+    const bool opened = demonstration ? jigsaw_->PlayNew(path) : jigsaw_->PlaySelected(path);
+    if (!opened || jigsaw_->Mode() != TJigsaw::ModePlaying) {
+        if (!demonstration)
+            ShowOpeningScreen();
         return false;
     }
     CtrlPanel->hide();
     FormResize();
-    AddToHistory(path, header_.Title);
+    if (!demonstration)
+        AddToHistory(path, header_.Title);
     host_->TraysChanged();
     PaintBox1->update();
     return true;

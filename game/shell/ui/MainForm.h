@@ -27,6 +27,7 @@ class QMenu;
 class QProgressBar;
 class QTimer;
 class TBoardDrawing;
+class TJigFolder;
 class TJigFolders;
 class TJigNode;
 class TOpeningMenus;
@@ -43,6 +44,7 @@ class TPaintBox;
 class TSplashForm;
 class TJigsawMaking;
 class TWindowLayout;
+class TDemonstration;
 
 // The game's one main window: the opening screen and the jigsaw board are
 // drawn into PaintBox1, with the toolbar above and the tray bar and status
@@ -90,7 +92,12 @@ class TMainForm : public QMainWindow {
     TTrayBar& TrayBar() { return *BoxBar; }
     // Plays a jigsaw (".jsm"): its saved game when there is one, else a new
     // game. The game open before is stored first. False when nothing opened.
-    bool PlayJigsaw(const std::string& path);
+    // demonstration: a new game, not saved and not in the history.
+    bool PlayJigsaw(const std::string& path, bool demonstration = false);
+    // The folder demonstration over the folder's jigsaws (the current
+    // folder when none is given).
+    void Demonstrate(TJigFolder* folder);
+    TDemonstration& Demonstration() { return *demo_; }
     // Back to the opening screen: the game is saved when it changed.
     void BackBtnClick();
     // A first run installs the supplied pack at the first clock tick (tests
@@ -178,6 +185,7 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TJigFolders> folders_;
     std::unique_ptr<TOpeningScreen> opening_;
     std::unique_ptr<TOpeningMenus> openingMenus_;
+    std::unique_ptr<TDemonstration> demo_;
     std::unique_ptr<TChooseMenu> chooseMenu_;
     std::unique_ptr<TWindowLayout> layout_;
     TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists

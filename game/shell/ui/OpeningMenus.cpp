@@ -53,7 +53,10 @@ TOpeningMenus::TOpeningMenus(QWidget* owner, TJigFolders& folders, TOpeningScree
     Item(PopupFolderMenu, "FolderRenameItem", "Rename folder...", [this] { RenameFolder(); });
     Item(PopupFolderMenu, "FolderDeleteItem", "Delete folder...", [this] { DeleteFolder(); });
     PopupFolderMenu->addSeparator();
-    Item(PopupFolderMenu, "FolderDemoItem", "Demonstration!", [] {})->setEnabled(false);
+    Item(PopupFolderMenu, "FolderDemoItem", "Demonstration!", [this] {
+        if (Demonstrate)
+            Demonstrate(MenuFolder());
+    });
 
     PopupChooserMenu = new QMenu(owner_);
     PopupChooserMenu->setObjectName("PopupChooser");
@@ -67,7 +70,10 @@ TOpeningMenus::TOpeningMenus(QWidget* owner, TJigFolders& folders, TOpeningScree
         if (Changed)
             Changed();
     });
-    Item(PopupChooserMenu, "ChooserDemoItem", "Demonstration!", [] {})->setEnabled(false);
+    Item(PopupChooserMenu, "ChooserDemoItem", "Demonstration!", [this] {
+        if (Demonstrate)
+            Demonstrate(nullptr);
+    });
 }
 
 QAction* TOpeningMenus::Item(QMenu* menu, const QString& name, const QString& caption,

@@ -26,6 +26,8 @@ class TOpeningMenus {
     std::function<void(TJigNode&)> Play;
     // The screen changed as a whole (a folder made, deleted, tidied).
     std::function<void()> Changed;
+    // The folder demonstration; null: the current folder.
+    std::function<void(TJigFolder*)> Demonstrate;
 
     void PopupNode(const QPoint& global);
     void PopupFolder(const QPoint& global);
