@@ -17,8 +17,8 @@ const char* const NoDeviceText =
 
 } // namespace
 
-TSoundCommands::TSoundCommands(QObject* parent, TPlaySettings& settings)
-    : QObject(parent), settings_(settings), sounds_(std::make_unique<TSounds>()) {
+TSoundCommands::TSoundCommands(QObject* parent, TPlaySettings& settings, const char* deviceName)
+    : QObject(parent), settings_(settings), sounds_(std::make_unique<TSounds>(deviceName)) {
     sounds_->SoundOn = [this] { return settings_.Config.Sound; };
     refill_ = new QTimer(this);
     refill_->setObjectName("SoundRefill");

@@ -21,7 +21,8 @@ class TSoundCommands : public QObject {
     // queue holds 80,000 bytes, under half a second of it.
     static constexpr int RefillMilliseconds = 100;
 
-    TSoundCommands(QObject* parent, TPlaySettings& settings);
+    // deviceName: the sound device to open, the default one when null.
+    TSoundCommands(QObject* parent, TPlaySettings& settings, const char* deviceName = nullptr);
     ~TSoundCommands() override;
 
     TSounds& Sounds() { return *sounds_; }
