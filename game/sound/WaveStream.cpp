@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 size_t TMemoryWaveStream::ReadAt(uint64_t offset, void* buffer, size_t count) {
     if (offset >= size_)
@@ -15,28 +17,42 @@ size_t TMemoryWaveStream::ReadAt(uint64_t offset, void* buffer, size_t count) {
 
 std::unique_ptr<TFileWaveStream> TFileWaveStream::Open(const std::string& path,
                                                        std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         error = std::strerror(errno);
         return nullptr;
     }
     struct stat info {};
     // A folder opens on Linux; it is no wave file.
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : std::strerror(errno);
-        std::fclose(file);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = std::strerror(S_ISDIR(info.st_mode) ? EISDIR : errno);
+        ::close(fd);
         return nullptr;
     }
     return std::unique_ptr<TFileWaveStream>(
-        new TFileWaveStream(file, static_cast<uint64_t>(info.st_size)));
+        new TFileWaveStream(fd, static_cast<uint64_t>(info.st_size)));
 }
 
 TFileWaveStream::~TFileWaveStream() {
-    std::fclose(file_);
+    ::close(fd_);
 }
 
 size_t TFileWaveStream::ReadAt(uint64_t offset, void* buffer, size_t count) {
-    if (offset >= size_ || fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0)
+    if (offset >= size_)
         return 0;
-    return std::fread(buffer, 1, count, file_);
+    count = static_cast<size_t>(std::min<uint64_t>(count, size_ - offset));
+    const bool inWindow = offset >= windowStart_ && offset + count <= windowStart_ + window_.size();
+    if (!inWindow) {
+        if (count > WindowSize) {
+            const ssize_t got = ::pread(fd_, buffer, count, static_cast<off_t>(offset));
+            return got > 0 ? static_cast<size_t>(got) : 0;
+        }
+        window_.resize(WindowSize);
+        const ssize_t got = ::pread(fd_, window_.data(), WindowSize, static_cast<off_t>(offset));
+        window_.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        windowStart_ = offset;
+        count = std::min(count, window_.size());
+    }
+    std::memcpy(buffer, window_.data() + (offset - windowStart_), count);
+    return count;
 }

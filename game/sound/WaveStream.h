@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +30,9 @@ class TMemoryWaveStream : public TWaveStream {
     size_t size_;
 };
 
-// A file opened read-only for as long as the stream lives.
+// A file opened read-only for as long as the stream lives. Reads go through
+// a window of the file held in memory: a sound is read a block at a time,
+// and a system call per block costs more than the rest of the refill.
 class TFileWaveStream : public TWaveStream {
   public:
     // Null when the file cannot be opened; error then holds the system's text.
@@ -44,7 +45,11 @@ class TFileWaveStream : public TWaveStream {
     size_t ReadAt(uint64_t offset, void* buffer, size_t count) override;
 
   private:
-    TFileWaveStream(std::FILE* file, uint64_t size) : file_(file), size_(size) {}
-    std::FILE* file_;
+    static constexpr size_t WindowSize = 32768;
+
+    TFileWaveStream(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    int fd_;
     uint64_t size_;
+    std::vector<uint8_t> window_;
+    uint64_t windowStart_ = 0;
 };

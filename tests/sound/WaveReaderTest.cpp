@@ -227,4 +227,29 @@ TEST_F(WaveReaderTest, MissingFilesAndFoldersAreNamed) {
     EXPECT_EQ(error.rfind("Unable to read WAVE format of file " + folder, 0), 0u) << error;
 }
 
+TEST_F(WaveReaderTest, FileStreamReadsWhatTheFileHoldsAtAnyPlace) {
+    const TBytes bytes = Samples(100000);
+    const std::string path = Write(bytes, "big.bin");
+    std::string error;
+    auto stream = TFileWaveStream::Open(path, error);
+    ASSERT_TRUE(stream) << error;
+    EXPECT_EQ(stream->Size(), bytes.size());
+    // In order, backwards, across the held window's edges, larger than it,
+    // and past the end.
+    const struct {
+        uint64_t offset;
+        size_t count, expected;
+    } reads[] = {{0, 2000, 2000},       {2000, 2000, 2000}, {32000, 2000, 2000},
+                 {30000, 4000, 4000},   {10, 8, 8},         {1000, 70000, 70000},
+                 {99990, 2000, 10},     {100000, 4, 0},     {uint64_t(1) << 40, 4, 0},
+                 {65535, 32769, 32769}, {50000, 1, 1}};
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.offset);
+        TBytes got(r.count, 0xEE);
+        ASSERT_EQ(stream->ReadAt(r.offset, got.data(), r.count), r.expected);
+        EXPECT_TRUE(std::equal(got.begin(), got.begin() + long(r.expected),
+                               bytes.begin() + long(std::min<uint64_t>(r.offset, bytes.size()))));
+    }
+}
+
 } // namespace
