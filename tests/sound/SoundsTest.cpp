@@ -129,7 +129,7 @@ TEST_F(SoundsTest, ABrokenAssignedFileIsToldOnce) {
     TSounds sounds;
     const std::string broken = Path("broken.wav");
     // "RIFF", "WAVE" and a format chunk's header without its fields.
-    WriteWholeFile(broken, std::string("RIFF\x10\0\0\0WAVEfmt \x10\0\0\0", 24));
+    WriteWholeFile(broken, std::string("RIFF\x10\0\0\0WAVEfmt \x10\0\0\0", 20));
     sounds.Assignments[0] = broken;
     for (int join = 0; join < 3; ++join)
         sounds.PlayEvent(1, false);
