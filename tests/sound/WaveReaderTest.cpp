@@ -174,7 +174,10 @@ TEST_F(WaveReaderTest, EachFileGivesItsSamplesOrItsMessage) {
         std::string error;
         EXPECT_EQ(player.PlayWave(path, false, error), c.outcome == TOutcome::Plays);
         EXPECT_EQ(error, Expected(c.outcome, path));
+        // OpenAL took every buffer it was handed (a torn frame it refuses).
+        EXPECT_EQ(alGetError(), AL_NO_ERROR);
         PlayOut(player);
+        EXPECT_EQ(alGetError(), AL_NO_ERROR);
     }
 }
 
