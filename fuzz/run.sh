@@ -3,7 +3,8 @@
 # Usage: fuzz/run.sh [SECONDS] [TARGET...]   (from the repository root)
 # Targets: JigsawFileFuzz (jigsaw files, BMP and JPEG streams), SavedGameFuzz
 # (open for play: checks, pieces and trays, cut), IniFileFuzz (Config.ini,
-# Folders.ini, Nodes.ini), PackListFuzz (jiglist.txt); all when none given.
+# Folders.ini, Nodes.ini), PackListFuzz (jiglist.txt), WaveFileFuzz (wave
+# files, the sound effects' reader); all when none given.
 # Seeds are the jigsaw files the tests write and the files in fuzz/seeds;
 # each corpus grows in build-fuzz/corpus/TARGET and crashes land in
 # build-fuzz/. No single allocation may pass 100 MB: a small file that asks
@@ -11,7 +12,7 @@
 set -e
 seconds=${1:-180}
 [ $# -gt 0 ] && shift
-targets=${*:-JigsawFileFuzz SavedGameFuzz IniFileFuzz PackListFuzz}
+targets=${*:-JigsawFileFuzz SavedGameFuzz IniFileFuzz PackListFuzz WaveFileFuzz}
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DTESSERAMA_FUZZ=ON -DTESSERAMA_BENCH=OFF
 for target in $targets; do
     cmake --build build-fuzz --target "fuzz_$target"

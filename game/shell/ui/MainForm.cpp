@@ -33,6 +33,7 @@
 #include "game/shell/ui/ChooseMenu.h"
 #include "game/shell/ui/JigsawMaking.h"
 #include "game/shell/ui/PaintBox.h"
+#include "game/shell/ui/SoundCommands.h"
 #include "game/shell/ui/SplashForm.h"
 #include "game/shell/ui/StatusPictures.h"
 #include "game/shell/ui/TrayBar.h"
@@ -121,6 +122,7 @@ void TMainForm::FormCreate() {
                                            std::chrono::steady_clock::now().time_since_epoch())
                                            .count()));
     setWindowTitle(Product::Name);
+    sound_ = std::make_unique<TSoundCommands>(nullptr, settings_);
     CreateComponents();
     host_->InstallMessageBoxes();
     CreateMenus();
@@ -133,8 +135,8 @@ void TMainForm::FormCreate() {
     skin_->Apply({}, {});
     host_->Skin = skin_.get();
     TSkinDialog::SetSkin(skin_.get());
-    // The sound player, the control-panel painter and the two workers are
-    // created here once they exist.
+    // The control-panel painter and the two workers are created here once
+    // they exist.
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);
@@ -192,6 +194,7 @@ void TMainForm::CreateComponents() {
 void TMainForm::CreateHost() {
     host_ = std::make_unique<TMainHost>(*this, *PaintBox1, *BoxBar);
     host_->Board = [this] { return jigsaw_.get(); };
+    host_->OnPlaySound = [this](const std::string& event) { sound_->PlayEvent(event); };
     host_->OnModeChanged = [this](int mode) {
         ShowPlayBars(mode == TJigsaw::ModePlaying);
         if (menus_)
@@ -258,6 +261,7 @@ void TMainForm::CreateMenus() {
     CreateMaking();
     QMenu* options = menuBar()->addMenu("&Options");
     options->setObjectName("OptionMenu");
+    sound_->AddMenuItems(options);
     rotationItem_ = options->addAction("&Rotating Pieces");
     rotationItem_->setObjectName("Rotation");
     rotationItem_->setCheckable(true);
@@ -380,6 +384,7 @@ void TMainForm::FormShow() {
     CreateBoard();
     ShowPlayBars(false);
     ready_ = true;
+    sound_->Start(Folders::DataFolder(), configValues_.Music);
     const std::string message = CommandLineMessage(arguments_);
     if (!message.empty())
         Messages::Show(TMsgKind::Information, message);
@@ -415,6 +420,7 @@ void TMainForm::WriteConfig() {
     }
     configValues_.ToolBarAlign = layout_->BarSide(SpeedBar);
     configValues_.BoxBarAlign = layout_->BarSide(BoxBar);
+    configValues_.Music = sound_->Music();
     Config::Write(*config_, history_, configValues_, settings_);
     layout_->WriteWindowConfig(*config_);
 }
@@ -698,6 +704,7 @@ void TMainForm::CreateBoard() {
     jigsaw_->History().Changed = [this] { menus_->UpdateUndoItems(); };
     jigsaw_->Gui = gui_.get();
     jigsaw_->Texture = &skin_->Texture();
+    jigsaw_->SoundStep = [this] { sound_->Step(); };
     // Keeping the turns of a resumed game switches "Rotating Pieces" on.
     jigsaw_->SetRotationOption = [this](bool on) {
         settings_.Config.Rotation = on;
@@ -957,8 +964,7 @@ void TMainForm::FormClose() {
         // The opening screen's layout is kept for the next start too.
         if (folders_)
             folders_->SaveState();
-        // The tune list and the sound assignments are saved here once the
-        // sound player exists.
+        sound_->Save(Folders::DataFolder());
     } catch (const std::exception& error) {
         // The game still ends; there is no one left to tell but the console.
         std::fprintf(stderr, "%s\n", error.what());
@@ -1038,6 +1044,7 @@ void TMainForm::CreateSpeedBar(QWidget* parent) {
     same(edge, "ArrangeAtEdge");
     same(grid, "ArrangeInGrid");
     same(newBox, "NewTray");
+    sound_->SetButton(button("SpeedSound", "Sound", 0, "S"));
     row->addStretch(1);
 }
 

@@ -42,6 +42,7 @@ class TIniFile;
 class TSkin;
 class TPaintBox;
 class TSplashForm;
+class TSoundCommands;
 class TJigsawMaking;
 class TWindowLayout;
 class TDemonstration;
@@ -123,6 +124,8 @@ class TMainForm : public QMainWindow {
     TJigsawMaking& Making() { return *making_; }
     // The board's way to the windows: status line, messages, dialogs.
     TMainHost& Host() { return *host_; }
+    // The sound player, its option item and toolbar button.
+    TSoundCommands& Sound() { return *sound_; }
     // The window's bounds and the docking of its bars.
     TWindowLayout& Layout() { return *layout_; }
 
@@ -172,6 +175,8 @@ class TMainForm : public QMainWindow {
     QStringList arguments_;
     // First of the parts, so that it outlives everything that reports to it.
     std::unique_ptr<TMainHost> host_;
+    // The sound player and its commands; events reach it through the host.
+    std::unique_ptr<TSoundCommands> sound_;
     std::unique_ptr<TGui> gui_;
     std::unique_ptr<TSkin> skin_;
     // The open jigsaw's shared records and what the board reads.

@@ -263,8 +263,9 @@ TAnswer TMainHost::Ask(const std::string& text, TAskButtons buttons) {
     return askBox_ ? askBox_(QString::fromStdString(text), buttons) : TAnswer::No;
 }
 
-void TMainHost::PlaySound(const std::string&) {
-    // The sound player plays the events once it exists.
+void TMainHost::PlaySound(const std::string& event) {
+    if (OnPlaySound)
+        OnPlaySound(event);
 }
 
 void TMainHost::TraysChanged() {

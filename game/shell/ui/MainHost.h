@@ -43,6 +43,8 @@ class TMainHost : public TBoardHost, public TProgressSink {
     std::function<void(int mode)> OnModeChanged;
     // A board menu at board point (x, y), global on the screen.
     std::function<void(TBoardMenu menu, int32_t x, int32_t y, const QPoint& global)> OnPopupMenu;
+    // Sound events go to the sound player.
+    std::function<void(const std::string& event)> OnPlaySound;
     // The piece-size dialog takes the panel colour of the skin.
     const TSkin* Skin = nullptr;
     // The auto-solve window's "Stop!" (after the board has been told).
