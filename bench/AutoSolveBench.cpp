@@ -1,0 +1,97 @@
+// Auto-solve on a 1920 x 1080 board holding 1000 pieces: one timer tick of
+// the running animation (a frame of the travelling chunk, with the picks and
+// drops between moves spread over the ticks), and one frame alone (the
+// floating chunk moved a step and its dirty rectangles redrawn). Target: a
+// frame under 2 ms, so the speed setting sets the pace, not the machine.
+#include "bench/BenchSamples.h"
+#include "bench/GuiApplication.h"
+#include "bench/QuietHost.h"
+#include "game/board/Jigsaw.h"
+#include "game/making/MakeJigsaw.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// One game of 1000 pieces opened for play, made once.
+struct TGame {
+    TJigsawHeader Header;
+    TBoardInfo Info;
+    TPlaySettings Settings;
+    TQuietHost Host;
+    TPieceTemplates Templates;
+    std::unique_ptr<TJigsaw> Board;
+    std::string Path = "/tmp/bench_solve_" + std::to_string(getpid()) + ".jsm";
+    int64_t Now = 0;
+    bool Ok = false;
+
+    TGame() {
+        Settings.Config.BoardWidth = 1920;
+        Settings.Config.BoardHeight = 1080;
+        Settings.BoxCreate = 0;
+        Board = std::make_unique<TJigsaw>(Header, Info, Settings, Host, Templates);
+        Board->Assist().Clock.Source = [this] { return Now; };
+        TMyBitmap picture;
+        BenchSamples::FillPicture(picture, 1600, 1000);
+        TMakeSettings make;
+        make.Pieces = 1000;
+        make.Seed = 20240611;
+        if (!MakeJigsawFile(Path, picture, make, 45000).Ok())
+            return;
+        Ok = Board->OpenForPlay(Path, {}).Ok() && Header.PieceCount >= 950;
+    }
+    ~TGame() { std::remove(Path.c_str()); }
+};
+
+TGame& Game() {
+    BenchSamples::StartGuiApplication();
+    static std::unique_ptr<TGame> game = std::make_unique<TGame>();
+    return *game;
+}
+
+// Every tick is due (the clock moves on by the slowest frame's wait).
+void AutoSolveTick(benchmark::State& state) {
+    TGame& game = Game();
+    if (!game.Ok) {
+        state.SkipWithError("could not open the jigsaw");
+        return;
+    }
+    game.Board->AutoSolve();
+    for (auto _ : state) {
+        game.Now += 10;
+        game.Board->AnimationTick();
+        if (!game.Board->Assist().Busy())
+            state.SkipWithError("auto-solve ended before the measurement did");
+    }
+    game.Board->StopAssist();
+}
+BENCHMARK(AutoSolveTick)->Unit(benchmark::kMillisecond)->Iterations(3000);
+
+// A chunk of a few joined pieces floating, moved one step per frame.
+void TravelFrame(benchmark::State& state) {
+    TGame& game = Game();
+    if (!game.Ok) {
+        state.SkipWithError("could not open the jigsaw");
+        return;
+    }
+    TJigsaw& board = *game.Board;
+    TFormPiece& piece = board.Piece(int(board.Count()) / 2);
+    board.PickPiece(piece);
+    int step = 1;
+    for (auto _ : state) {
+        board.MoveGroupTo(board.MovingRect.Left + step, board.MovingRect.Top + step);
+        if (board.MovingRect.Left > 1700 || board.MovingRect.Left < 100)
+            step = -step;
+    }
+    board.CancelMove();
+}
+BENCHMARK(TravelFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
