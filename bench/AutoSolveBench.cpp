@@ -84,6 +84,10 @@ void TravelFrame(benchmark::State& state) {
     TJigsaw& board = *game.Board;
     TFormPiece& piece = board.Piece(int(board.Count()) / 2);
     board.PickPiece(piece);
+    if (!board.Drawing().Dragging()) {
+        state.SkipWithError("the chunk does not float as an image");
+        return;
+    }
     int step = 1;
     for (auto _ : state) {
         board.MoveGroupTo(board.MovingRect.Left + step, board.MovingRect.Top + step);

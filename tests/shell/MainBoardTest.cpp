@@ -408,6 +408,32 @@ TEST_F(MainBoardTest, TheDemonstrationSolvesTheFolderUntilStopped) {
     EXPECT_FALSE(form->History().Entry(1).Visible); // nothing played is remembered
 }
 
+TEST_F(MainBoardTest, TheGhostPictureItemTogglesTheGhostAndLeavesMysteryModeOnlyOnYes) {
+    Play();
+    QAction* ghost = Child<QAction>("Ghostpicture");
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(ghost->shortcut(), QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(ghost->isChecked());
+    ghost->trigger();
+    EXPECT_FALSE(form->Settings().Config.Ghost);
+    EXPECT_FALSE(Board().Mural().GhostPicture);
+    EXPECT_FALSE(ghost->isChecked());
+
+    form->Settings().MysteryMode = true;
+    answers = {TAnswer::No, TAnswer::Yes};
+    ghost->trigger();
+    EXPECT_FALSE(form->Settings().Config.Ghost);
+    EXPECT_FALSE(ghost->isChecked());
+    ghost->trigger();
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].first, "You are in Mystery Mode and the picture is hidden!\n\nPress Yes "
+                                  "to exit Mystery Mode and reveal the jigsaw.");
+    EXPECT_FALSE(form->Settings().MysteryMode);
+    EXPECT_TRUE(form->Settings().Config.Ghost);
+    EXPECT_TRUE(Board().Mural().GhostPicture);
+    EXPECT_TRUE(ghost->isChecked());
+}
+
 TEST_F(MainBoardTest, APressWithBothButtonsDownIsIgnored) {
     Play();
     QPoint at;

@@ -343,7 +343,9 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
         false);
     allowCheating_->setCheckable(true);
     CheatMenu->addSeparator();
-    CheatItem(CheatMenu, "Hint1", "&Hint!", [](TJigsaw& b) { b.Hint(); });
+    CheatItem(CheatMenu, "Hint1", "&Hint!", [](TJigsaw& b) {
+        b.Hint();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
     Item(CheatMenu, "RightWayUp1", "&Right Way Up!", [this] {
         if (TJigsaw* board = Playing())
             board->RightWayUp();

@@ -9,6 +9,7 @@
 #include "game/shell/ui/Demonstration.h"
 #include "game/shell/ui/JigPanel.h"
 #include "game/shell/ui/OpeningMenus.h"
+#include "game/shell/ui/ViewCommands.h"
 
 #include "game/base/Random.h"
 #include "game/board/BoardDrawing.h"
@@ -255,6 +256,10 @@ void TMainForm::CreateMenus() {
         MRU[k - 1] = item;
     }
     UpdateHistoryMenu();
+    view_ =
+        std::make_unique<TViewCommands>(this, settings_, *host_, [this] { return jigsaw_.get(); });
+    view_->AddMenu(menuBar());
+    view_->LeaveMystery = [this] { SetMysteryMode(false); };
     menus_ = std::make_unique<TBoardMenus>(this, [this] { return jigsaw_.get(); });
     menus_->AddMainMenus(menuBar());
     menus_->AllowCheating = [this](bool on) { settings_.Config.CheatingAllowed = on; };
@@ -281,6 +286,9 @@ void TMainForm::CreateMenus() {
         if (jigPanel_)
             jigPanel_->Refresh();
     };
+    QAction* demo = menus_->ToolMenu->addAction("&Demo...");
+    demo->setObjectName("DemoItem");
+    connect(demo, &QAction::triggered, this, [this] { Demonstrate(nullptr); });
     QAction* reinstall = menus_->ToolMenu->addAction("Reinstall jigsaws...");
     reinstall->setObjectName("Reinstall");
     connect(reinstall, &QAction::triggered, this, [this] { InstallJigsaws(true); });
@@ -589,32 +597,36 @@ void TMainForm::MysteryClick() {
     const char* question =
         on ? "Press Yes to exit Mystery Mode."
            : "Press Yes to enter Mystery Mode and hide any jigsaw preview pictures.";
-    if (host_->Ask(question, TAskButtons::YesNo) == TAnswer::Yes) {
-        settings_.MysteryMode = !on;
-        // The picture window closes here once it exists.
-        if (settings_.MysteryMode)
-            configValues_.Picture = false;
-        // The ghost is hidden only while mystery mode lasts: the player's
-        // "Ghost" setting stays as it was for the games after it.
-        if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying) {
-            jigsaw_->Mystery = settings_.MysteryMode ||
-                               jigsaw_->Header().MysteryMark == TJigsawHeader::MysteryValue;
-            jigsaw_->Mural().GhostPicture = settings_.Config.Ghost && !jigsaw_->Mystery;
-            jigsaw_->Drawing().RedrawRect(jigsaw_->Drawing().BoardImage().BoundsRect());
-            PaintBox1->update();
-        }
-        // Thumbnails are made again, with or without their pictures.
-        if (folders_) {
-            std::vector<TJigFolder*> all = folders_->Subfolders();
-            all.push_back(&folders_->Root());
-            for (TJigFolder* folder : all)
-                for (auto& node : folder->Nodes)
-                    node->ForgetThumbnail();
-            folders_->RefreshRequested = true;
-        }
-        RedrawOpeningScreen();
-    }
+    if (host_->Ask(question, TAskButtons::YesNo) == TAnswer::Yes)
+        SetMysteryMode(!on);
     mysteryItem_->setChecked(settings_.MysteryMode);
+    chooseMenu_->ShowSettings();
+}
+
+void TMainForm::SetMysteryMode(bool on) {
+    settings_.MysteryMode = on;
+    mysteryItem_->setChecked(on);
+    // The picture window closes here once it exists.
+    if (on)
+        configValues_.Picture = false;
+    // The ghost is hidden only while mystery mode lasts: the player's
+    // "Ghost" setting stays as it was for the games after it.
+    if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying) {
+        jigsaw_->Mystery = on || jigsaw_->Header().MysteryMark == TJigsawHeader::MysteryValue;
+        jigsaw_->Mural().GhostPicture = settings_.Config.Ghost && !jigsaw_->Mystery;
+        jigsaw_->Drawing().RenderBackground();
+        PaintBox1->update();
+    }
+    // Thumbnails are made again, with or without their pictures.
+    if (folders_) {
+        std::vector<TJigFolder*> all = folders_->Subfolders();
+        all.push_back(&folders_->Root());
+        for (TJigFolder* folder : all)
+            for (auto& node : folder->Nodes)
+                node->ForgetThumbnail();
+        folders_->RefreshRequested = true;
+    }
+    RedrawOpeningScreen();
     chooseMenu_->ShowSettings();
 }
 
@@ -712,6 +724,7 @@ void TMainForm::CreateBoard() {
     };
     jigsaw_->RotationOption = settings_.Config.Rotation;
     rotationItem_->setChecked(settings_.Config.Rotation);
+    view_->Refresh();
     menus_->SetCheatingAllowed(settings_.Config.CheatingAllowed);
     settings_.Config.BoardWidth = PaintBox1->width();
     settings_.Config.BoardHeight = PaintBox1->height();

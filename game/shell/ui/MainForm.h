@@ -46,6 +46,7 @@ class TSoundCommands;
 class TJigsawMaking;
 class TWindowLayout;
 class TDemonstration;
+class TViewCommands;
 
 // The game's one main window: the opening screen and the jigsaw board are
 // drawn into PaintBox1, with the toolbar above and the tray bar and status
@@ -112,6 +113,8 @@ class TMainForm : public QMainWindow {
     TChooseMenu& ChooseMenu() { return *chooseMenu_; }
     // Asks, then switches mystery mode: the jigsaw previews hide or show.
     void MysteryClick();
+    // Mystery mode on or off, without asking.
+    void SetMysteryMode(bool on);
     TConfigValues& ConfigValues() { return configValues_; }
     // Plays a jigsaw of the opening screen.
     void PlayNode(TJigNode& node);
@@ -191,6 +194,7 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TOpeningScreen> opening_;
     std::unique_ptr<TOpeningMenus> openingMenus_;
     std::unique_ptr<TDemonstration> demo_;
+    std::unique_ptr<TViewCommands> view_;
     std::unique_ptr<TChooseMenu> chooseMenu_;
     std::unique_ptr<TWindowLayout> layout_;
     TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists
