@@ -28,9 +28,10 @@ struct TGame {
     TBoardInfo Info;
     TPlaySettings Settings;
     TQuietHost Host;
-    TMove Board{Header, Info, Settings, Host};
+    TPieces Pieces{Header};
+    TMove Board{Pieces, Info, Settings, Host};
     TPieceTemplates Templates;
-    TJigsawOpen Open{Board, Info, Templates};
+    TJigsawOpen Open{Pieces, Info, Templates};
     bool Ok = false;
 
     TGame() {
@@ -89,7 +90,7 @@ void Drop(benchmark::State& state, bool join, int32_t dx, int32_t dy) {
         return;
     }
     TMove& board = game.Board;
-    const int count = board.Count();
+    const int count = board.Pieces().Count();
     const int32_t miss = join ? 2 : 3 * game.Header.CellWidth;
     int next = 0, joins = 0;
     for (auto _ : state) {
@@ -98,12 +99,12 @@ void Drop(benchmark::State& state, bool join, int32_t dx, int32_t dy) {
         TPiecePoint fit;
         int32_t x = 0, y = 0;
         while (!piece) {
-            TFormPiece& p = board.Piece(next);
+            TFormPiece& p = board.Pieces().Piece(next);
             next = (next + 97) % count;
-            TFormPiece* right = board.Neighbour(p, 1);
+            TFormPiece* right = board.Pieces().Neighbour(p, 1);
             if (p.Joined || !right || right->Joined)
                 continue;
-            fit = board.ExpectedPosition(p, *right);
+            fit = board.Pieces().ExpectedPosition(p, *right);
             const TRect old = Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height);
             p.Left = fit.X + miss + dx;
             p.Top = fit.Y + dy;
@@ -130,7 +131,7 @@ void Drop(benchmark::State& state, bool join, int32_t dx, int32_t dy) {
         state.PauseTiming();
         if (piece->Joined) {
             ++joins;
-            board.DetachPiece(*piece);
+            board.Pieces().DetachPiece(*piece);
         }
         state.ResumeTiming();
     }

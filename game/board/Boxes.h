@@ -26,7 +26,7 @@ class TGui;
 // layer. The board itself is tray 0, first in the list; the other trays
 // follow in stacking order. It also owns the board image and background,
 // which every layer above draws through.
-class TBoxes : public TPieces {
+class TBoxes {
   public:
     // Kinds of piece selections (SelectAllInTray, GetPieces).
     enum TPieceKind : int { KindAll = 0, KindLoose = 1, KindEdge = 2, KindMiddle = 3, KindFun = 4 };
@@ -38,9 +38,13 @@ class TBoxes : public TPieces {
         ColourDefault = 3
     };
 
-    TBoxes(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
-           TBoardHost& host);
-    ~TBoxes() override;
+    TBoxes(TPieces& pieces, TBoardInfo& info, const TPlaySettings& settings, TBoardHost& host);
+    virtual ~TBoxes();
+    TBoxes(const TBoxes&) = delete;
+    TBoxes& operator=(const TBoxes&) = delete;
+
+    TPieces& Pieces() { return FPieces; }
+    const TPieces& Pieces() const { return FPieces; }
 
     TBoardInfo& Info() { return FInfo; }
     const TPlaySettings& Settings() const { return FSettings; }
@@ -222,6 +226,7 @@ class TBoxes : public TPieces {
     std::map<const TBox*, TTrayLook> FLooks;
     TMyBitmap FCloseGlyph; // the close symbol at the button's size
 
+    TPieces& FPieces;
     TBoardInfo& FInfo;
     const TPlaySettings& FSettings;
     TBoardHost& FHost;

@@ -59,8 +59,8 @@ constexpr const char* TurnsQuestion =
 
 TJigsaw::TJigsaw(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
                  TBoardHost& host, const TPieceTemplates& templates)
-    : TMove(header, info, settings, host), FTemplates(templates), FRecord(info),
-      FOpen(*this, info, templates) {
+    : TMove(FPieceSet, info, settings, host), FPieceSet(header, &FPieceHooks),
+      FTemplates(templates), FRecord(info), FOpen(FPieceSet, info, templates) {
     Undo = &FHistory;
 }
 
@@ -220,7 +220,8 @@ TFileResult TJigsaw::OpenForPlay(const std::string& path, const TStartChoices& c
     }
     FJigsawPath = resume ? JigsawOfSavedGame(path) : path;
     FOpenedPath = path;
-    Mystery = Settings().MysteryMode || Header().MysteryMark == TJigsawHeader::MysteryValue;
+    Mystery =
+        Settings().MysteryMode || Pieces().Header().MysteryMark == TJigsawHeader::MysteryValue;
     FOpen.Images().SetSmooth(Settings().Config.Smooth);
     FOpen.Images().SetAutoHide(Settings().Config.AutoOutline);
     SetUpMural();
@@ -229,7 +230,7 @@ TFileResult TJigsaw::OpenForPlay(const std::string& path, const TStartChoices& c
     else
         StartNewGame();
     Modified = false;
-    Host().SetJigsawTitle(Header().Title);
+    Host().SetJigsawTitle(Pieces().Header().Title);
     FLastJoined = -1;
     if (resume)
         AskAboutTurns();
@@ -250,12 +251,12 @@ void TJigsaw::SetUpMural() {
     mural.GhostPicture = s.Config.Ghost && !Mystery;
     mural.GhostValue = std::clamp(s.GhostValue, 1, 10);
     mural.Ghost = &BoardPicture();
-    mural.SetGhostCentre(Header().GhostCentreX, Header().GhostCentreY);
+    mural.SetGhostCentre(Pieces().Header().GhostCentreX, Pieces().Header().GhostCentreY);
     const TBoardColourChoice choice{s.BackgroundColor, s.BKGJigsaw, s.BKGMethod};
     mural.SetBoardColour(mural.StartColour(choice, Info().BoardColour, BoardPicture()));
     Drawing().Images = &FOpen.Images();
     Drawing().Shadows = s.Config.Shadows;
-    Drawing().CellHeight = Header().CellHeight;
+    Drawing().CellHeight = Pieces().Header().CellHeight;
 }
 
 // The file layer has turned, scattered and colour-sorted the pieces over the
@@ -300,7 +301,7 @@ void TJigsaw::UpdateAtHomeByChunk() {
 void TJigsaw::AskAboutTurns() {
     if (Settings().Config.Rotation)
         return;
-    const auto& records = Records();
+    const auto& records = Pieces().Records();
     if (std::none_of(records.begin(), records.end(),
                      [](const TFormPiece& p) { return p.Rotation != 0; }))
         return;
@@ -308,31 +309,31 @@ void TJigsaw::AskAboutTurns() {
         TurnAllUpright();
         return;
     }
-    RotationOption = true;
+    Pieces().RotationOption = true;
     if (SetRotationOption)
         SetRotationOption(true);
 }
 
 bool TJigsaw::SwitchRotation(bool on) {
     if (!on && FMode == ModePlaying) {
-        const auto& records = Records();
+        const auto& records = Pieces().Records();
         const bool turned = std::any_of(records.begin(), records.end(),
                                         [](const TFormPiece& p) { return p.Rotation != 0; });
         if (turned) {
             if (Host().Ask("Press 'Yes' to turn all pieces the right way up.",
                            TAskButtons::YesNo) != TAnswer::Yes)
-                return RotationOption = true;
+                return Pieces().RotationOption = true;
             TurnAllUpright();
         }
     }
-    RotationOption = on;
+    Pieces().RotationOption = on;
     return on;
 }
 
 void TJigsaw::TurnAllUpright() {
     std::map<int32_t, bool> turnedChunks;
     TPieceList loose;
-    for (TFormPiece& piece : Records()) {
+    for (TFormPiece& piece : Pieces().Records()) {
         if (piece.Rotation == 0)
             continue;
         if (piece.Joined) {
@@ -344,7 +345,7 @@ void TJigsaw::TurnAllUpright() {
             loose.push_back(&piece);
         }
     }
-    ApplyPendingTurns(loose, 0, true);
+    Pieces().ApplyPendingTurns(loose, 0, true);
     Modified = true;
     Drawing().RenderBackground();
 }
@@ -356,8 +357,8 @@ void TJigsaw::LayoutPlayArea(int32_t width, int32_t height) {
         return;
     FViewWidth = width;
     FViewHeight = height;
-    BoardViewWidth = width;
-    if (FMode != ModePlaying || Count() == 0) {
+    Pieces().BoardViewWidth = width;
+    if (FMode != ModePlaying || Pieces().Count() == 0) {
         Drawing().ResizeBoard(width, height);
         return;
     }
@@ -372,7 +373,7 @@ void TJigsaw::LayoutPlayArea(int32_t width, int32_t height) {
             continue;
         piece->Left = ghost.Left + piece->HomeLeft;
         piece->Top = ghost.Top + piece->HomeTop;
-        StoreScaleFree(*piece, board);
+        Pieces().StoreScaleFree(*piece, board);
     }
     Host().TraysChanged();
     Drawing().ResizeBoard(width, height);
@@ -390,10 +391,10 @@ void TJigsaw::KeepChunksTogether(TBox& tray) {
         }
         if (!piece->Joined)
             continue;
-        const TPiecePoint at = ExpectedPosition(*piece, *anchor);
+        const TPiecePoint at = Pieces().ExpectedPosition(*piece, *anchor);
         piece->Left = at.X;
         piece->Top = at.Y;
-        StoreScaleFree(*piece, inner);
+        Pieces().StoreScaleFree(*piece, inner);
     }
 }
 
@@ -402,13 +403,13 @@ void TJigsaw::KeepChunksTogether(TBox& tray) {
 void TJigsaw::StoreScaleFreePositions() {
     const TRect board = Board().InnerRect();
     for (TFormPiece* piece : Board().Pieces)
-        StoreScaleFree(*piece, board);
+        Pieces().StoreScaleFree(*piece, board);
 }
 
 TFileResult TJigsaw::SaveCurrent() {
-    if (FMode != ModePlaying || Count() == 0 || FJigsawPath.empty())
+    if (FMode != ModePlaying || Pieces().Count() == 0 || FJigsawPath.empty())
         return TFileResult::Success();
-    TJigsawHeader& h = Header();
+    TJigsawHeader& h = Pieces().Header();
     h.GhostCentreX = Mural().GhostCentreX();
     h.GhostCentreY = Mural().GhostCentreY();
     h.BoardAreaWidth = static_cast<uint16_t>(std::clamp<int32_t>(Board().Width, 0, 65535));
@@ -419,7 +420,7 @@ TFileResult TJigsaw::SaveCurrent() {
     TJigsawBlocks blocks;
     StoreScaleFreePositions();
     blocks.Trays = StoreTrays();
-    StoreBlocks(blocks);
+    Pieces().StoreBlocks(blocks);
     // The file carries the two-plane mask atlas of the seed, as every jigsaw
     // file does; the board keeps its own atlas fields.
     TFileAtlas atlas;
@@ -432,7 +433,7 @@ TFileResult TJigsaw::SaveCurrent() {
     for (size_t i = 0; i < blocks.Homes.size() && i < atlas.Homes.size(); ++i) {
         TPieceHome home = atlas.Homes[i];
         home.ColourKey = blocks.Homes[i].ColourKey;
-        if (Piece(int(i)).Rotation & 1)
+        if (Pieces().Piece(int(i)).Rotation & 1)
             std::swap(home.Width, home.Height);
         blocks.Homes[i] = home;
     }
@@ -477,7 +478,7 @@ void TJigsaw::FreeGame() {
     ResetPointer();
     Drawing().Images = nullptr;
     Mural().Ghost = nullptr;
-    FreePieces();
+    Pieces().FreePieces();
     ResetTrays(Rect(0, 0, FViewWidth, FViewHeight));
     FJigsawPath.clear();
     FOpenedPath.clear();
@@ -491,7 +492,7 @@ void TJigsaw::FreeGame() {
 
 void TJigsaw::ClockTick() {
     // The opening screen's marker check belongs to the opening screen.
-    if (FMode != ModePlaying || Count() == 0)
+    if (FMode != ModePlaying || Pieces().Count() == 0)
         return;
     BandTick();
     ShowSolved();
@@ -506,7 +507,7 @@ void TJigsaw::ClockTick() {
 void TJigsaw::ShowSolved() {
     if (!Settings().ShowNum)
         return;
-    const TJigsawHeader& h = Header();
+    const TJigsawHeader& h = Pieces().Header();
     Host().SetSolvedText(Printf("Solved %d of %d", h.JoinedCount, h.PieceCount));
     if (h.JoinedCount == FLastJoined)
         return;
@@ -531,14 +532,14 @@ void TJigsaw::ShowTimer() {
 
 void TJigsaw::AutoSave() {
     const TPlaySettings& s = Settings();
-    const int32_t played = Header().PlaySeconds;
+    const int32_t played = Pieces().Header().PlaySeconds;
     const int minutes = std::clamp(s.AutoSaveMinutes, 1, 99);
     if (s.AutoSave && Modified && played / 60 >= minutes && played % (minutes * 60) == 0)
         (void)SaveCurrent(); // a failure has been shown; play goes on
 }
 
 bool TJigsaw::Playing() {
-    if (Header().Completed)
+    if (Pieces().Header().Completed)
         return false;
     TBoardHost& host = Host();
     if (host.Minimised())
@@ -550,7 +551,7 @@ void TJigsaw::CountPlayTime() {
     if (!Playing())
         return;
     TBoardInfo& info = Info();
-    TJigsawHeader& h = Header();
+    TJigsawHeader& h = Pieces().Header();
     if (info.TimerOn && !info.TimeUp && h.PlaySeconds == info.TimeLimit) {
         info.TimeUp = 1;
         if (Settings().ShowTimer)
@@ -563,13 +564,13 @@ void TJigsaw::CountPlayTime() {
 }
 
 void TJigsaw::CheckCompletion() {
-    if (!AllJoinedPending)
+    if (!Pieces().AllJoinedPending)
         return;
-    AllJoinedPending = false;
-    TJigsawHeader& h = Header();
+    Pieces().AllJoinedPending = false;
+    TJigsawHeader& h = Pieces().Header();
     if (h.Completed)
         return;
-    const auto& records = Records();
+    const auto& records = Pieces().Records();
     const int32_t chunk = records.front().Chunk;
     if (!std::all_of(records.begin(), records.end(),
                      [chunk](const TFormPiece& p) { return p.Chunk == chunk; }))
@@ -590,24 +591,24 @@ void TJigsaw::EditTimer() {
     values.TimerOn = info.TimerOn != 0;
     values.CountDown = info.CountDown != 0;
     values.TimeLimit = info.TimeLimit;
-    if (!Host().EditTimer(values, Header().PlaySeconds))
+    if (!Host().EditTimer(values, Pieces().Header().PlaySeconds))
         return;
     Modified = true;
     info.TimerOn = values.TimerOn ? 1 : 0;
     info.CountDown = values.CountDown ? 1 : 0;
     info.TimeLimit = values.TimeLimit;
-    info.TimeUp = Header().PlaySeconds >= info.TimeLimit ? 1 : 0;
+    info.TimeUp = Pieces().Header().PlaySeconds >= info.TimeLimit ? 1 : 0;
     ShowTimer();
 }
 
 void TJigsaw::EditPieceSize() {
-    if (FMode != ModePlaying || Count() == 0)
+    if (FMode != ModePlaying || Pieces().Count() == 0)
         return;
     // Recorded only when the dialog changed something, so a cancel keeps the
     // redo list.
     if (Undo)
         Undo->PrepareUndo("size/shape");
-    TJigsawHeader& h = Header();
+    TJigsawHeader& h = Pieces().Header();
     const int16_t scale = h.Scale;
     const uint16_t oddness = h.Oddness;
     const int32_t style = h.Style;
@@ -635,9 +636,9 @@ void TJigsaw::EditPieceSize() {
 bool TJigsaw::Rescale(int scale) {
     if (scale == 0)
         return true;
-    if (FMode != ModePlaying || Count() == 0 || scale < 0)
+    if (FMode != ModePlaying || Pieces().Count() == 0 || scale < 0)
         return false;
-    TJigsawHeader& h = Header();
+    TJigsawHeader& h = Pieces().Header();
     TMyBitmap picture;
     if (!ReadJigsawPicture(FOpenedPath, h, false, picture).Ok())
         return false;
@@ -645,7 +646,7 @@ bool TJigsaw::Rescale(int scale) {
     StoreScaleFreePositions();
     for (int i = 1; i < TrayListCount(); ++i)
         for (TFormPiece* piece : TrayAtIndex(i).Pieces)
-            StoreScaleFree(*piece, TrayAtIndex(i).InnerRect());
+            Pieces().StoreScaleFree(*piece, TrayAtIndex(i).InnerRect());
     const int16_t oldScale = h.Scale;
     const uint16_t oldWidth = h.BoardWidth, oldHeight = h.BoardHeight;
     h.Scale = static_cast<int16_t>(std::clamp(scale, 1, 32767));
@@ -654,18 +655,18 @@ bool TJigsaw::Rescale(int scale) {
 
     Host().ShowBusy(true);
     Rng::SetSeed(static_cast<uint32_t>(h.Seed));
-    const bool cut = FOpen.Masks().BuildAll(Records(), FOpen.Outlines(), h.Style);
+    const bool cut = FOpen.Masks().BuildAll(Pieces().Records(), FOpen.Outlines(), h.Style);
     if (!cut) {
         h.Scale = oldScale;
         h.BoardWidth = oldWidth;
         h.BoardHeight = oldHeight;
         Rng::SetSeed(static_cast<uint32_t>(h.Seed));
-        FOpen.Masks().BuildAll(Records(), FOpen.Outlines(), h.Style);
+        FOpen.Masks().BuildAll(Pieces().Records(), FOpen.Outlines(), h.Style);
     } else {
         Modified = true;
-        ComputeThickness();
-        ComputeEdgeClasses();
-        UpdateJoinedSides();
+        Pieces().ComputeThickness();
+        Pieces().ComputeEdgeClasses();
+        Pieces().UpdateJoinedSides();
         if (picture.Width() != h.BoardWidth || picture.Height() != h.BoardHeight)
             picture.Resample(h.BoardWidth, h.BoardHeight);
         FRescaled.Assign(picture, false);
@@ -677,9 +678,9 @@ bool TJigsaw::Rescale(int scale) {
         return false;
     Mural().Ghost = &FRescaled;
     Drawing().CellHeight = h.CellHeight;
-    for (TFormPiece& piece : Records()) {
+    for (TFormPiece& piece : Pieces().Records()) {
         TBox* tray = FindTray(piece.Tray);
-        PlaceFromScaleFree(piece, tray ? tray->InnerRect() : Board().InnerRect());
+        Pieces().PlaceFromScaleFree(piece, tray ? tray->InnerRect() : Board().InnerRect());
     }
     for (int i = 0; i < TrayListCount(); ++i)
         KeepChunksTogether(TrayAtIndex(i));
@@ -690,17 +691,17 @@ bool TJigsaw::Rescale(int scale) {
 // ---- Texts ----------------------------------------------------------------
 
 std::string TJigsaw::PiecesText() const {
-    const TJigsawHeader& h = Header();
+    const TJigsawHeader& h = Pieces().Header();
     return Printf("%d pieces %dx%d (%dx%d)", h.PieceCount, h.Columns, h.Rows, h.PictureWidth,
                   h.PictureHeight);
 }
 
 std::string TJigsaw::CreatedText() const {
-    return ::CreatedText(Header());
+    return ::CreatedText(Pieces().Header());
 }
 
 std::string TJigsaw::CheatText() const {
-    const TJigsawHeader& h = Header();
+    const TJigsawHeader& h = Pieces().Header();
     if (h.AutoSolved)
         return ". You used Auto-solve!";
     switch (h.CheatCount) {
@@ -714,12 +715,12 @@ std::string TJigsaw::CheatText() const {
 }
 
 std::string TJigsaw::SolvedText() const {
-    const TJigsawHeader& h = Header();
+    const TJigsawHeader& h = Pieces().Header();
     return Printf("You have solved %d out of %d pieces", h.JoinedCount, h.PieceCount) + CheatText();
 }
 
 std::string TJigsaw::FinishText() const {
-    const TJigsawHeader& h = Header();
+    const TJigsawHeader& h = Pieces().Header();
     return Printf("You solved all %d pieces in %d minutes and %d seconds", h.PieceCount,
                   h.PlaySeconds / 60, h.PlaySeconds % 60) +
            CheatText();
@@ -734,7 +735,7 @@ std::string TJigsaw::TimeSeparator() {
 }
 
 std::string TJigsaw::TimerText() const {
-    const TJigsawHeader& h = Header();
+    const TJigsawHeader& h = Pieces().Header();
     const TBoardInfo& info = FRecord;
     int32_t t = h.PlaySeconds;
     if (info.TimerOn) {
@@ -763,22 +764,20 @@ std::string TJigsaw::TimerHint() const {
 
 // ---- Piece images ---------------------------------------------------------
 
-void TJigsaw::RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) {
-    if (FOpen.Images().Atlas().Width() == 0) {
-        TMove::RotatePieces(list, extraTurn, showProgress);
+void TJigsawPieceHooks::RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) {
+    TPieceImages& images = FBoard.Open().Images();
+    if (images.Atlas().Width() == 0) {
+        TPieces::TurnRecords(list, extraTurn);
         return;
     }
-    FOpen.Images().RotatePieces(list, extraTurn, showProgress);
+    images.RotatePieces(list, extraTurn, showProgress);
 }
 
-void TJigsaw::SortColours() {
-    if (BoardPicture().Width() == 0) {
-        TMove::SortColours();
-        return;
-    }
-    FOpen.Images().SortColours(BoardPicture());
+void TJigsawPieceHooks::SortColours() {
+    if (FBoard.BoardPicture().Width() > 0)
+        FBoard.Open().Images().SortColours(FBoard.BoardPicture());
 }
 
-void TJigsaw::ShowBusy(bool busy) {
-    Host().ShowBusy(busy);
+void TJigsawPieceHooks::ShowBusy(bool busy) {
+    FBoard.Host().ShowBusy(busy);
 }

@@ -4,6 +4,7 @@
 #include "game/board/BoardInput.h"
 #include "game/board/JigsawOpen.h"
 #include "game/board/Move.h"
+#include "game/board/PieceHooks.h"
 #include "game/board/Undo.h"
 #include "game/format/FileResult.h"
 #include "game/pieces/PieceTemplate.h"
@@ -31,6 +32,18 @@ class TJigsawUndoState : public TUndoState {
     explicit TJigsawUndoState(TJigsaw& board) : FBoard(board) {}
     void SaveUndoState(TUndoEvent& event) override;
     void RestoreUndoState(const TUndoEvent& event) override;
+
+  private:
+    TJigsaw& FBoard;
+};
+
+// The piece images and the board picture as the piece set needs them.
+class TJigsawPieceHooks : public TPieceHooks {
+  public:
+    explicit TJigsawPieceHooks(TJigsaw& board) : FBoard(board) {}
+    void RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) override;
+    void SortColours() override;
+    void ShowBusy(bool busy) override;
 
   private:
     TJigsaw& FBoard;
@@ -141,9 +154,6 @@ class TJigsaw : public TMove {
     bool SwitchRotation(bool on);
 
   protected:
-    void RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) override;
-    void SortColours() override;
-    void ShowBusy(bool busy) override;
     // Every turned piece upright: chunks turn as a whole, loose pieces
     // through their pending turns.
     virtual void TurnAllUpright();
@@ -173,6 +183,8 @@ class TJigsaw : public TMove {
     void CheckCompletion();
     bool Playing();
 
+    TJigsawPieceHooks FPieceHooks{*this};
+    TPieces FPieceSet;
     const TPieceTemplates& FTemplates;
     const TBoardInfo& FRecord; // the shared board record, for the texts
     TJigsawOpen FOpen;

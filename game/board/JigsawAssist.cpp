@@ -13,39 +13,39 @@ constexpr const char* NothingToDisarrange =
 } // namespace
 
 void TJigsaw::Disarrange(TBox& tray) {
-    if (FMode != ModePlaying || Count() == 0)
+    if (FMode != ModePlaying || Pieces().Count() == 0)
         return;
-    if (Header().Completed) {
+    if (Pieces().Header().Completed) {
         Messages::Show(TMsgKind::Information, NothingToDisarrange);
         return;
     }
     RecordUndo(tray.IsBoard() ? "disarrange" : "disarrange tray");
     const TRect before = tray.IsBoard() ? Drawing().BoardImage().BoundsRect() : tray.BoundsRect();
     const TPieceList loose = PiecesOfKind(tray, TBoxes::KindLoose);
-    RandomTurns(loose, false);
-    ScatterPieces(loose, tray.InnerRect());
+    Pieces().RandomTurns(loose, false);
+    Pieces().ScatterPieces(loose, tray.InnerRect());
     // Scattered pieces never land where an open tray would hide them.
     if (tray.IsBoard())
         ClearOpenTrays(loose);
-    ApplyPendingTurns(loose, 0, true);
+    Pieces().ApplyPendingTurns(loose, 0, true);
     SortTray(tray);
     Modified = true;
     RedrawRect(before);
 }
 
 void TJigsaw::RightWayUp() {
-    if (FMode != ModePlaying || Count() == 0 || !Settings().Config.CheatingAllowed)
+    if (FMode != ModePlaying || Pieces().Count() == 0 || !Settings().Config.CheatingAllowed)
         return;
     RecordUndo("right way up");
-    ++Header().CheatCount;
+    ++Pieces().Header().CheatCount;
     TurnAllUpright();
     RedrawRect(Drawing().BoardImage().BoundsRect());
 }
 
 void TJigsaw::UnlockPiece(TFormPiece& piece) {
-    if (FMode != ModePlaying || ChunkSize(piece) < 2)
+    if (FMode != ModePlaying || Pieces().ChunkSize(piece) < 2)
         return;
-    DetachPiece(piece);
+    Pieces().DetachPiece(piece);
     if (TBox* tray = FindTray(piece.Tray))
         SortTray(*tray);
     Modified = true;
@@ -56,6 +56,6 @@ void TJigsaw::TurnPieceUpright(TFormPiece& piece) {
     if (FMode != ModePlaying || piece.Rotation == 0 || !Settings().Config.CheatingAllowed)
         return;
     RecordUndo("cheat");
-    ++Header().CheatCount;
+    ++Pieces().Header().CheatCount;
     TurnPieces(piece, (4 - piece.Rotation) % 4, true);
 }

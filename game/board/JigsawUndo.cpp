@@ -80,7 +80,7 @@ void TJigsawUndoState::RestoreUndoState(const TUndoEvent& event) {
 }
 
 void TJigsaw::SaveUndoState(TUndoEvent& event) {
-    TJigsawHeader h = Header();
+    TJigsawHeader h = Pieces().Header();
     h.GhostCentreX = Mural().GhostCentreX();
     h.GhostCentreY = Mural().GhostCentreY();
     TBoardInfo info = Info();
@@ -93,10 +93,10 @@ void TJigsaw::SaveUndoState(TUndoEvent& event) {
     TByteWriter out(event.State);
     EncodeJigsawHeader(h, out);
     EncodeBoardInfo(info, out);
-    SavePieceStates(out);
+    Pieces().SavePieceStates(out);
     for (const TTrayRecord& tray : trays)
         EncodeTrayRecord(tray, out);
-    event.RotationOn = RotationOption;
+    event.RotationOn = Pieces().RotationOption;
     event.Scale = h.Scale;
     event.Oddness = h.Oddness;
     event.Style = h.Style;
@@ -104,46 +104,46 @@ void TJigsaw::SaveUndoState(TUndoEvent& event) {
 }
 
 void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
-    if (FMode != ModePlaying || Count() == 0)
+    if (FMode != ModePlaying || Pieces().Count() == 0)
         return;
     TByteReader in(event.State.data(), event.State.size());
     TJigsawHeader h = DecodeJigsawHeader(in);
     TBoardInfo info = DecodeBoardInfo(in);
-    const bool cutChanged = CutDiffers(event, Header());
+    const bool cutChanged = CutDiffers(event, Pieces().Header());
     const bool colourChanged = info.BoardColour != Mural().BoardColour();
-    KeepFileOffsets(Header(), h, Info(), info);
-    KeepCounters(Header(), h, Info(), info);
+    KeepFileOffsets(Pieces().Header(), h, Info(), info);
+    KeepCounters(Pieces().Header(), h, Info(), info);
 
     ResetPointer();
     const TLayoutShot before = ShootLayout();
-    const bool piecesRead = LoadPieceStates(in);
+    const bool piecesRead = Pieces().LoadPieceStates(in);
     assert(piecesRead && "a snapshot holds every piece of the game it was taken of");
     if (!piecesRead)
         return;
     std::vector<TTrayRecord> trays;
     for (int i = 1; i < info.TrayCount && in.Ok(); ++i)
         trays.push_back(DecodeTrayRecord(in));
-    Header() = h;
+    Pieces().Header() = h;
     Info() = info;
     Mural().SetGhostCentre(h.GhostCentreX, h.GhostCentreY);
     Mural().SetBoardColour(info.BoardColour);
 
     RestoreTrays(trays);
-    for (TFormPiece& piece : Records()) {
+    for (TFormPiece& piece : Pieces().Records()) {
         TBox* tray = FindTray(piece.Tray);
-        PlaceFromScaleFree(piece, tray ? tray->InnerRect() : Board().InnerRect());
+        Pieces().PlaceFromScaleFree(piece, tray ? tray->InnerRect() : Board().InnerRect());
     }
-    UpdateJoinedSides();
+    Pieces().UpdateJoinedSides();
 
-    RotationOption = event.RotationOn;
+    Pieces().RotationOption = event.RotationOn;
     if (SetRotationOption)
         SetRotationOption(event.RotationOn);
     LastTurned = -1;
     TPieceList turning;
-    for (TFormPiece& piece : Records())
+    for (TFormPiece& piece : Pieces().Records())
         if (piece.PendingTurn != 0)
             turning.push_back(&piece);
-    ApplyPendingTurns(turning, 0, true);
+    Pieces().ApplyPendingTurns(turning, 0, true);
 
     for (int i = 0; i < TrayListCount(); ++i)
         SortTray(TrayAtIndex(i));
@@ -165,8 +165,8 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
 
 TLayoutShot TJigsaw::ShootLayout() {
     TLayoutShot shot;
-    shot.Pieces.reserve(Records().size());
-    for (const TFormPiece& p : Records())
+    shot.Pieces.reserve(Pieces().Records().size());
+    for (const TFormPiece& p : Pieces().Records())
         shot.Pieces.push_back(
             {Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height), p.Tray, p.Rotation});
     for (int i = 1; i < TrayListCount(); ++i)

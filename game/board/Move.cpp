@@ -88,11 +88,11 @@ void TMove::NeighbourCheat(TMouseButton button, int32_t x, int32_t y) {
     int side = std::abs(dy) > std::abs(dx) ? (dy < 0 ? 0 : 2) : (dx < 0 ? 3 : 1);
     // Sides are counted in the piece's unturned frame.
     side = (side - piece.Rotation + 4) % 4;
-    TFormPiece* neighbour = Neighbour(piece, side);
+    TFormPiece* neighbour = Pieces().Neighbour(piece, side);
     if (!neighbour || neighbour->Chunk == piece.Chunk) {
         neighbour = nullptr;
         for (int s = 0; s < 4 && !neighbour; ++s) {
-            TFormPiece* n = Neighbour(piece, s);
+            TFormPiece* n = Pieces().Neighbour(piece, s);
             if (n && n->Chunk != piece.Chunk)
                 neighbour = n;
         }
@@ -115,7 +115,7 @@ void TMove::GhostCheat(TMouseButton button, int32_t x, int32_t y) {
         SolveOntoGhost(HitPiece, x, y);
         return;
     }
-    TFormPiece* piece = HitPiece ? HitPiece : PieceAt(x - ghost.Left, y - ghost.Top);
+    TFormPiece* piece = HitPiece ? HitPiece : Pieces().PieceAt(x - ghost.Left, y - ghost.Top);
     if (!piece)
         return;
     RecordMoveUndo("cheat");
@@ -357,16 +357,16 @@ TRect TMove::GroupBox(const TPieceList& list) {
 }
 
 TRect TMove::RedrawBox(const TRect& r) const {
-    if (r.IsEmpty() || !WoodOutlines)
+    if (r.IsEmpty() || !Pieces().WoodOutlines)
         return r;
-    return Rect(r.Left, r.Top, r.Right, r.Bottom + Thickness);
+    return Rect(r.Left, r.Top, r.Right, r.Bottom + Pieces().Thickness);
 }
 
 TPieceList TMove::ChunkOf(TFormPiece& piece) {
     if (!piece.Joined)
         return {&piece};
     TPieceList list;
-    for (TFormPiece& p : Records())
+    for (TFormPiece& p : Pieces().Records())
         if (p.Chunk == piece.Chunk)
             list.push_back(&p);
     return list;
@@ -377,7 +377,7 @@ void TMove::PickPiece(TFormPiece& piece) {
         CancelMove();
     MovingList = ChunkOf(piece);
     // A fresh chunk number puts the group on top of its tray.
-    RenumberChunks(MovingList);
+    Pieces().RenumberChunks(MovingList);
     if (TBox* tray = FindTray(piece.Tray))
         SortTray(*tray);
     Float();
@@ -448,7 +448,7 @@ void TMove::DragStep(int32_t x, int32_t y) {
 // overhang rule.
 void TMove::KeepGroupOnBoard(TRect& r) {
     const TRect board = Board().BoundsRect();
-    const int32_t cw = Header().CellWidth, ch = Header().CellHeight;
+    const int32_t cw = Pieces().Header().CellWidth, ch = Pieces().Header().CellHeight;
     const TRect shrunk =
         Rect(board.Left + cw / 2, board.Top + ch / 2, board.Right - cw / 2, board.Bottom - ch / 2);
     const int32_t dx = r.Left - MovingRect.Left, dy = r.Top - MovingRect.Top;
@@ -470,19 +470,19 @@ void TMove::KeepGroupOnBoard(TRect& r) {
     if (AnchorPiece) {
         const TRect box = OffsetRect(BoxOf(*AnchorPiece), dx, dy);
         TRect kept = box;
-        if (KeepInside(kept, shrunk))
+        if (Pieces().KeepInside(kept, shrunk))
             r = OffsetRect(r, kept.Left - box.Left, kept.Top - box.Top);
         return;
     }
     TRect kept = r;
-    if (KeepInside(kept, board))
+    if (Pieces().KeepInside(kept, board))
         r = kept;
 }
 
 // A selection may stick out of the board by half a cell at most.
 void TMove::KeepSelectionOnBoard(TRect& r) {
     const TRect board = Board().BoundsRect();
-    const int32_t cw = Header().CellWidth / 2, ch = Header().CellHeight / 2;
+    const int32_t cw = Pieces().Header().CellWidth / 2, ch = Pieces().Header().CellHeight / 2;
     int32_t dx = 0, dy = 0;
     if (r.Left < board.Left - cw)
         dx = board.Left - cw - r.Left;
@@ -604,7 +604,7 @@ void TMove::TurnPieces(TFormPiece& piece, int quarterTurns, bool snap) {
             shown = Drawing().MovingRect();
             Drawing().Dirty().EraseSprites();
         }
-        ApplyPendingTurns(group, quarterTurns, false);
+        Pieces().ApplyPendingTurns(group, quarterTurns, false);
         PlaceAgainstAnchors(group, piece);
         Float();
         Drawing().InvalidateRect(shown);
@@ -617,7 +617,7 @@ void TMove::TurnPieces(TFormPiece& piece, int quarterTurns, bool snap) {
     TRect dirty = GroupBox(group);
     for (TFormPiece* p : group)
         p->Hidden = true;
-    ApplyPendingTurns(group, quarterTurns, false);
+    Pieces().ApplyPendingTurns(group, quarterTurns, false);
     PlaceAgainstAnchors(group, piece);
     for (TFormPiece* p : group)
         p->Hidden = false;
@@ -649,7 +649,7 @@ void TMove::PlaceAgainstAnchors(const TPieceList& group, const TFormPiece& click
         const TFormPiece* anchor = anchors[p->Chunk];
         if (anchor == p)
             continue;
-        const TPiecePoint at = ExpectedPosition(*p, *anchor);
+        const TPiecePoint at = Pieces().ExpectedPosition(*p, *anchor);
         p->Left = at.X;
         p->Top = at.Y;
     }
@@ -662,14 +662,14 @@ int TMove::SnapCandidates(TFormPiece& piece, int tolerance, TFormPiece* found[4]
     int count = 0;
     piece.Surrounded = true;
     for (int side = 0; side < 4; ++side) {
-        TFormPiece* n = Neighbour(piece, side);
+        TFormPiece* n = Pieces().Neighbour(piece, side);
         if (!n)
             continue;
         if (n->Chunk != chunk)
             piece.Surrounded = false;
         if (n->Chunk == chunk || n->Tray != piece.Tray || n->Rotation != piece.Rotation)
             continue;
-        const TPiecePoint at = ExpectedPosition(piece, *n);
+        const TPiecePoint at = Pieces().ExpectedPosition(piece, *n);
         if (Near(piece.Left, at.X, tolerance) && Near(piece.Top, at.Y, tolerance))
             found[count++] = n;
     }
@@ -678,7 +678,7 @@ int TMove::SnapCandidates(TFormPiece& piece, int tolerance, TFormPiece* found[4]
 
 bool TMove::SnapPieces(const TPieceList& list, TRect& dirty) {
     const int divisor = Settings().SnapDivisor();
-    const int tolerance = Header().CellHeight / divisor;
+    const int tolerance = Pieces().Header().CellHeight / divisor;
     bool joined = false;
     for (TFormPiece* p : list) {
         p->Touched = true;
@@ -687,14 +687,14 @@ bool TMove::SnapPieces(const TPieceList& list, TRect& dirty) {
         if (count == 0)
             continue;
         if (SolvingAuto) {
-            JoinPiece(*p, *found[0], dirty);
+            Pieces().JoinPiece(*p, *found[0], dirty);
             joined = true;
             continue;
         }
         // Smaller chunks first, so the largest one stays where it lies.
         int sizes[4];
         for (int i = 0; i < count; ++i)
-            sizes[i] = ChunkSize(*found[i]);
+            sizes[i] = Pieces().ChunkSize(*found[i]);
         int order[4] = {0, 1, 2, 3};
         std::stable_sort(order, order + count, [&](int a, int b) { return sizes[a] < sizes[b]; });
         for (int i = 0; i < count; ++i) {
@@ -702,12 +702,12 @@ bool TMove::SnapPieces(const TPieceList& list, TRect& dirty) {
             // Two candidates of one chunk: the first join already fitted it.
             if (fixed.Chunk == p->Chunk)
                 continue;
-            JoinPiece(*p, fixed, dirty);
+            Pieces().JoinPiece(*p, fixed, dirty);
             joined = true;
         }
         p->Surrounded = true;
         for (int side = 0; side < 4; ++side)
-            if (TFormPiece* n = Neighbour(*p, side); n && n->Chunk != p->Chunk)
+            if (TFormPiece* n = Pieces().Neighbour(*p, side); n && n->Chunk != p->Chunk)
                 p->Surrounded = false;
     }
     bool placed = false;
@@ -725,7 +725,8 @@ bool TMove::PlaceOnGhost(const TPieceList& list, TRect& dirty) {
     if (ghost.IsEmpty())
         return false;
     const int divisor = Settings().SnapDivisor();
-    const int32_t tx = Header().CellWidth / divisor, ty = Header().CellHeight / divisor;
+    const int32_t tx = Pieces().Header().CellWidth / divisor,
+                  ty = Pieces().Header().CellHeight / divisor;
     TFormPiece* last = nullptr;
     for (TFormPiece* p : list) {
         if (p->Tray != 0 || p->Rotation != 0)
@@ -742,7 +743,7 @@ bool TMove::PlaceOnGhost(const TPieceList& list, TRect& dirty) {
     if (!last)
         return false;
     // Placed pieces lie below the loose ones.
-    SendChunkToBack(*last);
+    Pieces().SendChunkToBack(*last);
     SortTray(Board());
     return true;
 }
@@ -786,7 +787,7 @@ void TMove::EndBand() {
 TPieceList TMove::MarkBanded(TBox& tray, const TRect& band) {
     TRect b = band;
     if (!Settings().BandEnclose) {
-        const int32_t gx = Header().CellWidth / 3, gy = Header().CellHeight / 3;
+        const int32_t gx = Pieces().Header().CellWidth / 3, gy = Pieces().Header().CellHeight / 3;
         b = Rect(b.Left - gx, b.Top - gy, b.Right + gx, b.Bottom + gy);
     }
     const bool chunksCount = Settings().BandInclude != ActionKeyDown(FShift);
@@ -826,8 +827,8 @@ bool TMove::SelectBanded(TBox& tray, const TRect& band) {
         return false;
     std::sort(MovingList.begin(), MovingList.end(),
               [](const TFormPiece* a, const TFormPiece* b) { return a->Index < b->Index; });
-    SortPieces(MovingList, SortByChunk);
-    RenumberChunks(MovingList);
+    Pieces().SortPieces(MovingList, TPieces::SortByChunk);
+    Pieces().RenumberChunks(MovingList);
     SortTray(tray);
     Float();
     StartLeft = MovingRect.Left;
@@ -903,8 +904,8 @@ void TMove::SelectAllInTray(TBox& tray, int kind) {
     MovingList = PiecesOfKind(tray, kind);
     if (MovingList.empty())
         return;
-    SortPieces(MovingList, SortByChunk);
-    RenumberChunks(MovingList);
+    Pieces().SortPieces(MovingList, TPieces::SortByChunk);
+    Pieces().RenumberChunks(MovingList);
     SortTray(tray);
     Float();
     StartLeft = MovingRect.Left;

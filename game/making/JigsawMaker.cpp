@@ -268,7 +268,7 @@ bool TJigsawMaker::Cut() {
     if (!FError.empty())
         return false;
 
-    TJigsawHeader& header = FBoard.Header();
+    TJigsawHeader& header = FBoard.Pieces().Header();
     const std::string title = header.Title, creator = header.Creator, notes = header.Notes;
     settings.Title = title;
     settings.Creator = creator;

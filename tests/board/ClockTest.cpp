@@ -158,7 +158,7 @@ TEST_F(Clock, OtherModesDoNotCount) {
 TEST_F(Clock, LongPressOnTheGhostEndsTheBand) {
     ASSERT_OK(Jigsaw.OpenForPlay(MakeJigsaw(), {}));
     // Pieces off the ghost, so that a press there starts a band.
-    for (TFormPiece& piece : Jigsaw.Records()) {
+    for (TFormPiece& piece : Jigsaw.Pieces().Records()) {
         piece.Left = 0;
         piece.Top = 0;
     }
@@ -260,14 +260,15 @@ TEST_F(Completion, OnlyWhenOneChunkHoldsEveryPiece) {
             const int fixed = c == 0   ? (r - 1) * columns
                               : c == 1 ? (r - 1) * columns + 1
                                        : r * columns + c - 1;
-            Jigsaw.JoinPiece(Jigsaw.Piece(r * columns + c), Jigsaw.Piece(fixed), dirty);
+            Jigsaw.Pieces().JoinPiece(Jigsaw.Pieces().Piece(r * columns + c),
+                                      Jigsaw.Pieces().Piece(fixed), dirty);
         }
     ASSERT_EQ(Header.JoinedCount, Header.PieceCount);
     Jigsaw.ClockTick();
     EXPECT_EQ(Header.Completed, 0);
     EXPECT_TRUE(Host.Congratulations.empty());
 
-    Jigsaw.JoinPiece(Jigsaw.Piece(1), Jigsaw.Piece(0), dirty);
+    Jigsaw.Pieces().JoinPiece(Jigsaw.Pieces().Piece(1), Jigsaw.Pieces().Piece(0), dirty);
     Jigsaw.ClockTick();
     EXPECT_EQ(Header.Completed, 1);
     ASSERT_EQ(Host.Congratulations.size(), 1u);

@@ -38,7 +38,7 @@ struct TPieceLie {
 
 std::vector<TPieceLie> Lies(TJigsaw& jigsaw) {
     std::vector<TPieceLie> lies;
-    for (const TFormPiece& p : jigsaw.Records())
+    for (const TFormPiece& p : jigsaw.Pieces().Records())
         lies.push_back({p.Tray, p.Left, p.Top, p.Chunk, p.Rotation, p.Joined});
     return lies;
 }
@@ -158,14 +158,14 @@ TEST_F(JigsawGame, NewGameOpensOnTheView) {
     EXPECT_EQ(Host.Title, "Harbour");
     EXPECT_EQ(Jigsaw.JigsawPath(), path);
     EXPECT_FALSE(Jigsaw.Modified);
-    EXPECT_EQ(Jigsaw.Count(), Header.PieceCount);
+    EXPECT_EQ(Jigsaw.Pieces().Count(), Header.PieceCount);
     EXPECT_EQ(Jigsaw.Drawing().BoardImage().Width(), 640);
     EXPECT_EQ(Jigsaw.Drawing().BoardImage().Height(), 480);
     EXPECT_EQ(Jigsaw.Drawing().Images, &Jigsaw.Open().Images());
     EXPECT_EQ(Jigsaw.Board().Width, 640);
     EXPECT_EQ(Jigsaw.Board().Pieces.size(), size_t(Header.PieceCount));
     // Scattered over the view, each in a chunk of its own.
-    for (const TFormPiece& p : Jigsaw.Records()) {
+    for (const TFormPiece& p : Jigsaw.Pieces().Records()) {
         EXPECT_GE(p.Left, -p.Width);
         EXPECT_LT(p.Left, 640);
         EXPECT_GE(p.Top, -p.Height);
@@ -197,7 +197,7 @@ TEST_F(JigsawGame, DamagedFileIsReportedAndLeavesTheOpeningScreen) {
     EXPECT_EQ(Errors[0], result.Message);
     EXPECT_EQ(Jigsaw.Mode(), TJigsaw::ModeOpening);
     EXPECT_EQ(Host.Modes.back(), TJigsaw::ModeOpening);
-    EXPECT_EQ(Jigsaw.Count(), 0);
+    EXPECT_EQ(Jigsaw.Pieces().Count(), 0);
 }
 
 TEST_F(JigsawGame, UnplayableVersionIsSilentlyNotOpened) {
@@ -219,14 +219,14 @@ TEST_F(JigsawGame, SaveAndResumeKeepEveryPiece) {
     ASSERT_OK(Jigsaw.OpenForPlay(path, {}));
     // A chunk of two, a piece in a tray, the ghost moved, some play time.
     TRect dirty;
-    Jigsaw.Piece(0).Rotation = 0;
-    Jigsaw.Piece(1).Rotation = 0;
-    Jigsaw.JoinPiece(Jigsaw.Piece(1), Jigsaw.Piece(0), dirty);
+    Jigsaw.Pieces().Piece(0).Rotation = 0;
+    Jigsaw.Pieces().Piece(1).Rotation = 0;
+    Jigsaw.Pieces().JoinPiece(Jigsaw.Pieces().Piece(1), Jigsaw.Pieces().Piece(0), dirty);
     TBox* tray = Jigsaw.FindTray(2);
     ASSERT_NE(tray, nullptr);
-    Jigsaw.MovePiecesToTray({&Jigsaw.Piece(5)}, *tray);
-    Jigsaw.Piece(5).Left = tray->InnerRect().Left + 7;
-    Jigsaw.Piece(5).Top = tray->InnerRect().Top + 3;
+    Jigsaw.MovePiecesToTray({&Jigsaw.Pieces().Piece(5)}, *tray);
+    Jigsaw.Pieces().Piece(5).Left = tray->InnerRect().Left + 7;
+    Jigsaw.Pieces().Piece(5).Top = tray->InnerRect().Top + 3;
     Jigsaw.Mural().SetGhostPosition(20, 30);
     Header.PlaySeconds = 321;
     Info.TimerOn = 1;
@@ -275,7 +275,7 @@ class ResumeTurned : public JigsawFixture {
         EXPECT_OK(Jigsaw.OpenForPlay(path, {}));
         Jigsaw.Modified = true;
         EXPECT_OK(Jigsaw.SaveCurrent());
-        const auto& records = Jigsaw.Records();
+        const auto& records = Jigsaw.Pieces().Records();
         EXPECT_TRUE(std::any_of(records.begin(), records.end(),
                                 [](const TFormPiece& p) { return p.Rotation != 0; }));
         Settings.Config.Rotation = false;
@@ -295,7 +295,7 @@ TEST_F(ResumeTurned, NoSwitchesRotationBackOn) {
               "The puzzle has rotated pieces but the rotation option is currently disabled. Press "
               "'Yes' to turn all pieces the right way up or 'No' to re-enable rotation.");
     EXPECT_TRUE(switchedOn);
-    EXPECT_TRUE(other.Jigsaw.RotationOption);
+    EXPECT_TRUE(other.Jigsaw.Pieces().RotationOption);
 }
 
 TEST_F(ResumeTurned, YesTurnsEveryPieceUpright) {
@@ -303,7 +303,7 @@ TEST_F(ResumeTurned, YesTurnsEveryPieceUpright) {
     TOtherBoard other(Settings);
     ASSERT_TRUE(other.Jigsaw.PlaySelected(path));
     ASSERT_EQ(other.Host.Questions.size(), 1u);
-    for (const TFormPiece& p : other.Jigsaw.Records())
+    for (const TFormPiece& p : other.Jigsaw.Pieces().Records())
         EXPECT_EQ(p.Rotation, 0) << p.Index;
     EXPECT_TRUE(other.Jigsaw.Modified);
 }
@@ -315,13 +315,13 @@ TEST_F(JigsawGame, FullGameEndsCompletedAndSaved) {
     ASSERT_OK(Jigsaw.OpenForPlay(path, {}));
     const int columns = Header.Columns;
     TRect dirty;
-    for (int i = 1; i < Jigsaw.Count(); ++i) {
+    for (int i = 1; i < Jigsaw.Pieces().Count(); ++i) {
         const int fixed = i % columns == 0 ? i - columns : i - 1;
-        Jigsaw.JoinPiece(Jigsaw.Piece(i), Jigsaw.Piece(fixed), dirty);
+        Jigsaw.Pieces().JoinPiece(Jigsaw.Pieces().Piece(i), Jigsaw.Pieces().Piece(fixed), dirty);
     }
     // Every piece lies where it belongs relative to piece 0.
-    const TFormPiece& first = Jigsaw.Piece(0);
-    for (const TFormPiece& p : Jigsaw.Records()) {
+    const TFormPiece& first = Jigsaw.Pieces().Piece(0);
+    for (const TFormPiece& p : Jigsaw.Pieces().Records()) {
         EXPECT_EQ(p.Left - first.Left, p.HomeLeft - first.HomeLeft) << p.Index;
         EXPECT_EQ(p.Top - first.Top, p.HomeTop - first.HomeTop) << p.Index;
     }
@@ -335,7 +335,7 @@ TEST_F(JigsawGame, FullGameEndsCompletedAndSaved) {
     Jigsaw.CloseGame();
     EXPECT_EQ(Jigsaw.Mode(), TJigsaw::ModeOpening);
     EXPECT_EQ(Host.Title, "");
-    EXPECT_EQ(Jigsaw.Count(), 0);
+    EXPECT_EQ(Jigsaw.Pieces().Count(), 0);
     TJigsawHeader saved;
     ASSERT_OK(ReadJigsawHeader(SavedGamePath(path), saved));
     EXPECT_EQ(saved.Completed, 1);
@@ -368,17 +368,17 @@ TEST_F(JigsawGame, FullGamePlayedWithTheMouse) {
     // others in columns to the right; no ghost to snap onto, so every drop
     // joins neighbours.
     Jigsaw.Mural().GhostPicture = false;
-    TFormPiece& first = Jigsaw.Piece(0);
+    TFormPiece& first = Jigsaw.Pieces().Piece(0);
     first.Left = 10;
     first.Top = 10;
-    for (int i = 1; i < Jigsaw.Count(); ++i) {
-        Jigsaw.Piece(i).Left = 360 + (i % 3) * 80;
-        Jigsaw.Piece(i).Top = 10 + (i / 3) * 100;
+    for (int i = 1; i < Jigsaw.Pieces().Count(); ++i) {
+        Jigsaw.Pieces().Piece(i).Left = 360 + (i % 3) * 80;
+        Jigsaw.Pieces().Piece(i).Top = 10 + (i / 3) * 100;
     }
     TShiftState held;
     held.Left = true;
     for (int round = 0; round < 4 && !Header.Completed; ++round)
-        for (TFormPiece& piece : Jigsaw.Records()) {
+        for (TFormPiece& piece : Jigsaw.Pieces().Records()) {
             int32_t x = 0, y = 0;
             if (piece.Chunk == first.Chunk || !GrabPoint(Jigsaw, piece, x, y))
                 continue;
@@ -412,13 +412,13 @@ TEST_F(JigsawGame, CloseWithoutChangesWritesNothing) {
 TEST_F(JigsawGame, LayoutKeepsPlacedPiecesOnTheGhost) {
     ASSERT_OK(Jigsaw.OpenForPlay(MakeJigsaw(), {}));
     TRect ghost = Jigsaw.Mural().GhostRect();
-    TFormPiece& placed = Jigsaw.Piece(3);
+    TFormPiece& placed = Jigsaw.Pieces().Piece(3);
     placed.Left = ghost.Left + placed.HomeLeft;
     placed.Top = ghost.Top + placed.HomeTop;
     placed.AtHome = true;
     // A chunk of two elsewhere.
     TRect dirty;
-    Jigsaw.JoinPiece(Jigsaw.Piece(1), Jigsaw.Piece(0), dirty);
+    Jigsaw.Pieces().JoinPiece(Jigsaw.Pieces().Piece(1), Jigsaw.Pieces().Piece(0), dirty);
 
     Jigsaw.LayoutPlayArea(900, 700);
     EXPECT_EQ(Jigsaw.Drawing().BoardImage().Width(), 900);
@@ -428,8 +428,8 @@ TEST_F(JigsawGame, LayoutKeepsPlacedPiecesOnTheGhost) {
     EXPECT_EQ(placed.Left, ghost.Left + placed.HomeLeft);
     EXPECT_EQ(placed.Top, ghost.Top + placed.HomeTop);
     // Placed one by one at the new board size, the chunk stays joined.
-    EXPECT_EQ(Jigsaw.ExpectedPosition(Jigsaw.Piece(1), Jigsaw.Piece(0)),
-              (TPiecePoint{Jigsaw.Piece(1).Left, Jigsaw.Piece(1).Top}));
+    EXPECT_EQ(Jigsaw.Pieces().ExpectedPosition(Jigsaw.Pieces().Piece(1), Jigsaw.Pieces().Piece(0)),
+              (TPiecePoint{Jigsaw.Pieces().Piece(1).Left, Jigsaw.Pieces().Piece(1).Top}));
 }
 
 TEST_F(JigsawGame, EditTimer) {
@@ -459,9 +459,9 @@ TEST_F(JigsawGame, EditTimer) {
 TEST_F(JigsawGame, RescaleRebuildsPiecesAndGhost) {
     ASSERT_OK(Jigsaw.OpenForPlay(MakeJigsaw(), {}));
     const int32_t width = Header.BoardWidth;
-    const double posX = Jigsaw.Piece(2).PosX;
+    const double posX = Jigsaw.Pieces().Piece(2).PosX;
     TRect dirty;
-    Jigsaw.JoinPiece(Jigsaw.Piece(5), Jigsaw.Piece(4), dirty);
+    Jigsaw.Pieces().JoinPiece(Jigsaw.Pieces().Piece(5), Jigsaw.Pieces().Piece(4), dirty);
     Jigsaw.Modified = false;
     ASSERT_TRUE(Jigsaw.Rescale(50));
     EXPECT_TRUE(Jigsaw.Modified);
@@ -470,11 +470,11 @@ TEST_F(JigsawGame, RescaleRebuildsPiecesAndGhost) {
     EXPECT_EQ(Header.BoardHeight, 120);
     EXPECT_EQ(Jigsaw.BoardPicture().Width(), 160);
     EXPECT_EQ(Jigsaw.Mural().GhostRect().Width(), 160);
-    EXPECT_LT(Jigsaw.Piece(0).Width, width / 2);
+    EXPECT_LT(Jigsaw.Pieces().Piece(0).Width, width / 2);
     // Pieces keep their place relative to the board.
-    EXPECT_NEAR(Jigsaw.Piece(2).PosX, posX, 1.0);
-    EXPECT_EQ(Jigsaw.ExpectedPosition(Jigsaw.Piece(5), Jigsaw.Piece(4)),
-              (TPiecePoint{Jigsaw.Piece(5).Left, Jigsaw.Piece(5).Top}));
+    EXPECT_NEAR(Jigsaw.Pieces().Piece(2).PosX, posX, 1.0);
+    EXPECT_EQ(Jigsaw.Pieces().ExpectedPosition(Jigsaw.Pieces().Piece(5), Jigsaw.Pieces().Piece(4)),
+              (TPiecePoint{Jigsaw.Pieces().Piece(5).Left, Jigsaw.Pieces().Piece(5).Top}));
     EXPECT_TRUE(Jigsaw.Rescale(0));
     EXPECT_EQ(Header.Scale, 50);
 }
@@ -487,7 +487,7 @@ struct TPieceSizeDialogHost : TRecordingHost {
     std::string RemoveAfterwards; // a file that goes missing meanwhile
     bool EditPieceSize() override {
         if (NewScale != 0) {
-            Board->Header().Oddness = 9;
+            Board->Pieces().Header().Oddness = 9;
             Board->Rescale(NewScale);
         }
         if (!RemoveAfterwards.empty())

@@ -16,14 +16,14 @@ class JigsawUndo : public JigsawFixture {
 
     TPlaces Places() {
         TPlaces places;
-        for (const TFormPiece& p : Jigsaw.Records())
+        for (const TFormPiece& p : Jigsaw.Pieces().Records())
             places.emplace_back(p.Left, p.Top);
         return places;
     }
 
     // Drags the piece on top at the centre of piece i by (dx, dy).
     void Drag(int i, int32_t dx, int32_t dy) {
-        const TFormPiece& p = Jigsaw.Piece(i);
+        const TFormPiece& p = Jigsaw.Pieces().Piece(i);
         const int32_t x = p.Left + p.Width / 2, y = p.Top + p.Height / 2;
         const TShiftState none;
         Jigsaw.BoardMouseDown(TMouseButton::Left, none, x, y);

@@ -3,6 +3,7 @@
 // board image and what the host was asked to show.
 #include "game/board/Move.h"
 #include "game/board/JigsawOpen.h"
+#include "game/board/PieceHooks.h"
 #include "game/making/MakeJigsaw.h"
 #include "tests/support/JigsawSamples.h"
 #include "tests/support/Printers.h"
@@ -17,21 +18,31 @@
 
 namespace {
 
+// The piece set comes first, so that the moving layer can hold it.
+struct TPieceSetHolder {
+    TPieceSetHolder(TJigsawHeader& header, TPieceHooks* hooks) : PieceSet(header, hooks) {}
+    TPieces PieceSet;
+};
+
 // The moving layer over a real piece set; turns reach the piece images as
 // they do on the board object, and the assistance hooks are recorded.
-class TTestBoard : public TMove {
+class TTestBoard : public TPieceHooks, private TPieceSetHolder, public TMove {
   public:
     TTestBoard(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
                TBoardHost& host, const TPieceTemplates& templates)
-        : TMove(header, info, settings, host), Open(*this, info, templates) {}
+        : TPieceSetHolder(header, this), TMove(PieceSet, info, settings, host),
+          Open(PieceSet, info, templates) {}
 
     TJigsawOpen Open;
     std::vector<std::string> Helps;
 
-  protected:
     void RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) override {
         Open.Images().RotatePieces(list, extraTurn, showProgress);
     }
+    void SortColours() override {}
+    void ShowBusy(bool) override {}
+
+  protected:
     void FetchNeighbour(TFormPiece& piece, TFormPiece& neighbour) override {
         Helps.push_back("fetch " + std::to_string(piece.Index) + " " +
                         std::to_string(neighbour.Index));
@@ -112,7 +123,7 @@ class MoveTest : public ::testing::Test {
 
     // Every piece at twice the cell pitch, in grid order.
     void Spread() {
-        for (TFormPiece& p : Board->Records()) {
+        for (TFormPiece& p : Board->Pieces().Records()) {
             p.Left = 10 + (p.Index % 8) * 2 * Header.CellWidth;
             p.Top = 10 + (p.Index / 8) * 2 * Header.CellHeight;
         }
@@ -127,7 +138,7 @@ class MoveTest : public ::testing::Test {
 
     void Redraw() { Board->Drawing().RedrawRect(Rect(0, 0, BoardW, BoardH)); }
 
-    TFormPiece& P(int index) { return Board->Piece(index); }
+    TFormPiece& P(int index) { return Board->Pieces().Piece(index); }
 
     // A point of the piece where its mask is opaque, near its middle.
     TPoint Grip(const TFormPiece& p) {
@@ -178,7 +189,7 @@ class MoveTest : public ::testing::Test {
 
     // Where `piece` fits `neighbour` as the neighbour lies now.
     TPiecePoint Fit(const TFormPiece& piece, const TFormPiece& neighbour) {
-        return Board->ExpectedPosition(piece, neighbour);
+        return Board->Pieces().ExpectedPosition(piece, neighbour);
     }
 
     // Joins the listed pieces into one chunk lying with the first at (x, y).
@@ -186,7 +197,7 @@ class MoveTest : public ::testing::Test {
         Put(P(indices[0]), x, y);
         TRect dirty;
         for (size_t i = 1; i < indices.size(); ++i)
-            Board->JoinPiece(P(indices[0]), P(indices[i]), dirty);
+            Board->Pieces().JoinPiece(P(indices[0]), P(indices[i]), dirty);
         Board->SortTray(Board->Board());
         Redraw();
     }
@@ -298,7 +309,7 @@ TEST_F(MoveTest, APieceFittingTwoChunksJoinsTheSmallerFirst) {
     }
     EXPECT_EQ(P(19).Left, fitAbove.X);
     EXPECT_EQ(P(17).Left, small17 - 6);
-    EXPECT_EQ(Board->ExpectedPosition(P(18), P(19)).X, P(18).Left);
+    EXPECT_EQ(Board->Pieces().ExpectedPosition(P(18), P(19)).X, P(18).Left);
     EXPECT_EQ(Header.JoinedCount, 6);
     // The board shows what a redraw from scratch shows.
     const std::vector<uint8_t> shown = Bytes(Board->Drawing().BoardImage());
@@ -507,7 +518,7 @@ TEST_F(MoveTest, TheBandSelectsByTheEncloseAndChunkRules) {
         Board->MouseUp(TMouseButton::Left, c.Keys, 1000, 300);
         EXPECT_EQ(Board->Action(), TAction::Selected);
         EXPECT_EQ(Moving(), c.Selected);
-        for (const TFormPiece& p : Board->Records())
+        for (const TFormPiece& p : Board->Pieces().Records())
             EXPECT_FALSE(p.Banded);
         EXPECT_TRUE(Undo.Steps.empty());
     }
@@ -718,7 +729,7 @@ TEST_F(MoveTest, TheWheelTurnsAHeldGroupAndItStaysUnderTheMouse) {
     Board->MouseDown(TMouseButton::Left, NoKeys, at.X + 50, at.Y + 10);
     Board->MouseUp(TMouseButton::Left, NoKeys, at.X + 50, at.Y + 10);
     EXPECT_EQ(P(26).Left, left);
-    EXPECT_EQ(Board->ExpectedPosition(P(27), P(26)).X, P(27).Left);
+    EXPECT_EQ(Board->Pieces().ExpectedPosition(P(27), P(26)).X, P(27).Left);
     const std::vector<uint8_t> shown = Bytes(Board->Drawing().BoardImage());
     Redraw();
     EXPECT_EQ(Bytes(Board->Drawing().BoardImage()), shown);

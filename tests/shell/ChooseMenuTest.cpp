@@ -276,7 +276,7 @@ TEST_F(ChooseMenuTest, EasyCutsANewGameIntoAboutThirtyFivePieces) {
     EXPECT_EQ(Panel().Text().Lines[2], "35 pieces Easy");
     ASSERT_TRUE(form->PlayJigsaw(JigsawsFolder() + "harbour.jsm"));
     // A 4:3 picture: seven columns of five rows.
-    EXPECT_EQ(form->Jigsaw()->Count(), 35);
+    EXPECT_EQ(form->Jigsaw()->Pieces().Count(), 35);
 }
 
 TEST_F(ChooseMenuTest, MysteryModeHidesThePreviewsAfterYes) {

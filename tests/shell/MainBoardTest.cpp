@@ -132,7 +132,7 @@ class MainBoardTest : public ::testing::Test {
     // The first loose board piece that can be hit.
     TFormPiece* LoosePiece(QPoint& at) {
         for (TFormPiece* piece : Board().Board().Pieces)
-            if (Board().ChunkSize(*piece) == 1 && PointOn(*piece, at))
+            if (Board().Pieces().ChunkSize(*piece) == 1 && PointOn(*piece, at))
                 return piece;
         return nullptr;
     }
@@ -163,8 +163,8 @@ class MainBoardTest : public ::testing::Test {
 
     std::vector<TPieceState> States() {
         std::vector<TPieceState> states;
-        for (int i = 0; i < Board().Count(); ++i) {
-            const TFormPiece& p = Board().Piece(i);
+        for (int i = 0; i < Board().Pieces().Count(); ++i) {
+            const TFormPiece& p = Board().Pieces().Piece(i);
             states.push_back({p.Tray, p.Left, p.Top, p.Chunk, p.Rotation});
         }
         return states;
@@ -293,12 +293,12 @@ TEST_F(MainBoardTest, TheCheatMenuFollowsAllowCheatingAndTurnsPiecesUpright) {
     EXPECT_FALSE(rightWayUp->isEnabled());
     Play();
     EXPECT_TRUE(rightWayUp->isEnabled());
-    Board().Piece(0).PendingTurn = 2;
-    Board().ApplyPendingTurns({&Board().Piece(0)}, 0, false);
-    ASSERT_EQ(Board().Piece(0).Rotation, 2);
+    Board().Pieces().Piece(0).PendingTurn = 2;
+    Board().Pieces().ApplyPendingTurns({&Board().Pieces().Piece(0)}, 0, false);
+    ASSERT_EQ(Board().Pieces().Piece(0).Rotation, 2);
     rightWayUp->trigger();
-    EXPECT_EQ(Board().Piece(0).Rotation, 0);
-    EXPECT_EQ(Board().Header().CheatCount, 1);
+    EXPECT_EQ(Board().Pieces().Piece(0).Rotation, 0);
+    EXPECT_EQ(Board().Pieces().Header().CheatCount, 1);
 }
 
 TEST_F(MainBoardTest, APressWithBothButtonsDownIsIgnored) {
@@ -426,7 +426,7 @@ TEST_F(MainBoardTest, StatusPanelsShowWhatTheBoardSaysAfterAClockTick) {
     EXPECT_EQ(timer->statusTip().toStdString(), "Time in hours, minutes and seconds before alarm");
 
     // At the limit the alarm rings once and the time's-up message shows.
-    Board().Header().PlaySeconds = 600;
+    Board().Pieces().Header().PlaySeconds = 600;
     Board().ClockTick();
     EXPECT_EQ(form->Host().AlarmState(), TAlarmState::Expired);
     EXPECT_EQ(Child<QLabel>("TimPaintBox")->pixmap().toImage(),
@@ -606,8 +606,8 @@ TEST_F(MainBoardTest, RotatingPiecesOffAsksToTurnEveryPieceUpright) {
     Play();
     const auto turned = [this] {
         int n = 0;
-        for (int i = 0; i < Board().Count(); ++i)
-            n += Board().Piece(i).Rotation != 0;
+        for (int i = 0; i < Board().Pieces().Count(); ++i)
+            n += Board().Pieces().Piece(i).Rotation != 0;
         return n;
     };
     ASSERT_GT(turned(), 0);

@@ -229,8 +229,8 @@ void TBoardMenus::BuildPieceMenu() {
     QObject::connect(PopupPiece, &QMenu::aboutToShow, owner_, [this] {
         TJigsaw* board = Playing();
         TFormPiece* piece = board ? board->MenuPiece() : nullptr;
-        PopupPiece->findChild<QAction*>("Unlock")->setEnabled(piece &&
-                                                              board->ChunkSize(*piece) > 1);
+        PopupPiece->findChild<QAction*>("Unlock")->setEnabled(
+            piece && board->Pieces().ChunkSize(*piece) > 1);
         PopupPiece->findChild<QAction*>("RightWayUp2")
             ->setEnabled(piece && piece->Rotation != 0 && board->Settings().Config.CheatingAllowed);
     });
@@ -430,7 +430,7 @@ void TBoardMenus::SendMenuPieceToBack() {
     TFormPiece* piece = board ? board->MenuPiece() : nullptr;
     if (!piece)
         return;
-    board->SendChunkToBack(*piece);
+    board->Pieces().SendChunkToBack(*piece);
     if (TBox* tray = board->FindTray(piece->Tray))
         board->SortTray(*tray);
     board->Modified = true;

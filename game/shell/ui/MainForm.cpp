@@ -584,8 +584,8 @@ void TMainForm::MysteryClick() {
         // The ghost is hidden only while mystery mode lasts: the player's
         // "Ghost" setting stays as it was for the games after it.
         if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying) {
-            jigsaw_->Mystery = settings_.MysteryMode ||
-                               jigsaw_->Header().MysteryMark == TJigsawHeader::MysteryValue;
+            jigsaw_->Mystery = settings_.MysteryMode || jigsaw_->Pieces().Header().MysteryMark ==
+                                                            TJigsawHeader::MysteryValue;
             jigsaw_->Mural().GhostPicture = settings_.Config.Ghost && !jigsaw_->Mystery;
             jigsaw_->Drawing().RedrawRect(jigsaw_->Drawing().BoardImage().BoundsRect());
             PaintBox1->update();
@@ -683,7 +683,7 @@ void TMainForm::CreateBoard() {
         settings_.Config.Rotation = on;
         rotationItem_->setChecked(on);
     };
-    jigsaw_->RotationOption = settings_.Config.Rotation;
+    jigsaw_->Pieces().RotationOption = settings_.Config.Rotation;
     rotationItem_->setChecked(settings_.Config.Rotation);
     menus_->SetCheatingAllowed(settings_.Config.CheatingAllowed);
     settings_.Config.BoardWidth = PaintBox1->width();
