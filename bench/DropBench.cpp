@@ -29,7 +29,8 @@ struct TGame {
     TPlaySettings Settings;
     TQuietHost Host;
     TPieces Pieces{Header};
-    TMove Board{Pieces, Info, Settings, Host};
+    TBoxes Trays{Pieces, Info, Settings, Host};
+    TMove Board{Pieces, Trays};
     TPieceTemplates Templates;
     TJigsawOpen Open{Pieces, Info, Templates};
     bool Ok = false;
@@ -52,20 +53,20 @@ struct TGame {
         std::remove(path.c_str());
         if (!Ok)
             return;
-        Board.Mural().Ghost = &Open.BoardPicture();
-        Board.Mural().GhostPicture = true;
-        Board.Drawing().Images = &Open.Images();
-        Board.Drawing().CellHeight = Header.CellHeight;
-        Board.ResetTrays(Rect(0, 0, BoardWidth, BoardHeight));
-        Board.CollectTrayPieces();
-        Board.Drawing().ResizeBoard(BoardWidth, BoardHeight);
+        Board.Trays().Mural().Ghost = &Open.BoardPicture();
+        Board.Trays().Mural().GhostPicture = true;
+        Board.Trays().Drawing().Images = &Open.Images();
+        Board.Trays().Drawing().CellHeight = Header.CellHeight;
+        Board.Trays().ResetTrays(Rect(0, 0, BoardWidth, BoardHeight));
+        Board.Trays().CollectTrayPieces();
+        Board.Trays().Drawing().ResizeBoard(BoardWidth, BoardHeight);
     }
 
     // A point of the piece where its mask is opaque.
     bool Grip(const TFormPiece& p, int32_t& x, int32_t& y) {
         for (y = p.Top + p.Height / 4; y < p.Top + 3 * p.Height / 4; ++y)
             for (x = p.Left + p.Width / 4; x < p.Left + 3 * p.Width / 4; ++x)
-                if (Board.HitTest(Board.Board(), x, y, true) == &p)
+                if (Board.HitTest(Board.Trays().Board(), x, y, true) == &p)
                     return true;
         return false;
     }
@@ -113,8 +114,8 @@ void Drop(benchmark::State& state, bool join, int32_t dx, int32_t dy) {
                      .IsEmpty() &&
                 game.Grip(p, x, y)) {
                 piece = &p;
-                board.Drawing().RedrawRect(old);
-                board.Drawing().RedrawRect(
+                board.Trays().Drawing().RedrawRect(old);
+                board.Trays().Drawing().RedrawRect(
                     Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height + 10));
             } else {
                 p.Left = old.Left;

@@ -22,10 +22,9 @@
 
 class TGui;
 
-// The trays of the board: the layer between the piece set and the moving
-// layer. The board itself is tray 0, first in the list; the other trays
-// follow in stacking order. It also owns the board image and background,
-// which every layer above draws through.
+// The trays of the board over the piece set: the board itself is tray 0,
+// first in the list, the other trays follow in stacking order. It also owns
+// the board image and background (the drawing and the mural).
 class TBoxes {
   public:
     // Kinds of piece selections (SelectAllInTray, GetPieces).
@@ -39,7 +38,7 @@ class TBoxes {
     };
 
     TBoxes(TPieces& pieces, TBoardInfo& info, const TPlaySettings& settings, TBoardHost& host);
-    virtual ~TBoxes();
+    ~TBoxes();
     TBoxes(const TBoxes&) = delete;
     TBoxes& operator=(const TBoxes&) = delete;
 
@@ -171,13 +170,13 @@ class TBoxes {
     // the board image within r (the board drawing calls this).
     void DrawTrays(TMyBitmap& image, const TRect& r);
 
-  protected:
+    // An undo step in the undo sink, when there is one.
     void RecordUndo(const std::string& kind);
     void RedrawRect(const TRect& r) { FDrawing.RedrawRect(r); }
-    // The cascade position restarts with every game.
-    int32_t FCascadeX = 0, FCascadeY = 0;
 
   private:
+    // The cascade position restarts with every game.
+    int32_t FCascadeX = 0, FCascadeY = 0;
     // A tray's frame, close button and title as last composed.
     struct TTrayLook {
         TMyBitmap Image;

@@ -59,9 +59,10 @@ constexpr const char* TurnsQuestion =
 
 TJigsaw::TJigsaw(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
                  TBoardHost& host, const TPieceTemplates& templates)
-    : TMove(FPieceSet, info, settings, host), FPieceSet(header, &FPieceHooks),
+    : TMove(FPieceSet, FTrayPart), FInfo(info), FSettings(settings), FHost(host),
+      FPieceSet(header, &FPieceHooks), FTrayPart(FPieceSet, info, settings, host),
       FTemplates(templates), FRecord(info), FOpen(FPieceSet, info, templates) {
-    Undo = &FHistory;
+    Trays().Undo = &FHistory;
 }
 
 TJigsaw::~TJigsaw() = default;
@@ -70,7 +71,7 @@ TJigsaw::~TJigsaw() = default;
 
 void TJigsaw::SetMode(int mode) {
     FMode = mode;
-    Mural().Mode = mode;
+    Trays().Mural().Mode = mode;
     Host().ModeChanged(mode);
 }
 
@@ -208,7 +209,7 @@ TFileResult TJigsaw::OpenForPlay(const std::string& path, const TStartChoices& c
     FHistory.Clear();
     const bool resume = LowerExtension(path) == ".jss";
     SetMode(ModePlaying);
-    Mural().ForgetPicture();
+    Trays().Mural().ForgetPicture();
     Host().ShowBusy(true);
     const TFileResult result = FOpen.ReadJigsawFile(path, MakeRequest(resume, choices));
     Host().ShowBusy(false);
@@ -229,7 +230,7 @@ TFileResult TJigsaw::OpenForPlay(const std::string& path, const TStartChoices& c
         ResumeGame();
     else
         StartNewGame();
-    Modified = false;
+    Trays().Modified = false;
     Host().SetJigsawTitle(Pieces().Header().Title);
     FLastJoined = -1;
     if (resume)
@@ -243,7 +244,7 @@ const TMyBitmap& TJigsaw::BoardPicture() const {
 
 void TJigsaw::SetUpMural() {
     const TPlaySettings& s = Settings();
-    TMural& mural = Mural();
+    TMural& mural = Trays().Mural();
     mural.Mode = FMode;
     mural.Gradient = s.PriGradient;
     mural.TextureEnabled = s.TexturesEnabled;
@@ -254,21 +255,21 @@ void TJigsaw::SetUpMural() {
     mural.SetGhostCentre(Pieces().Header().GhostCentreX, Pieces().Header().GhostCentreY);
     const TBoardColourChoice choice{s.BackgroundColor, s.BKGJigsaw, s.BKGMethod};
     mural.SetBoardColour(mural.StartColour(choice, Info().BoardColour, BoardPicture()));
-    Drawing().Images = &FOpen.Images();
-    Drawing().Shadows = s.Config.Shadows;
-    Drawing().CellHeight = Pieces().Header().CellHeight;
+    Trays().Drawing().Images = &FOpen.Images();
+    Trays().Drawing().Shadows = s.Config.Shadows;
+    Trays().Drawing().CellHeight = Pieces().Header().CellHeight;
 }
 
 // The file layer has turned, scattered and colour-sorted the pieces over the
 // board area; the board and its first trays follow.
 void TJigsaw::StartNewGame() {
     const TRect area = FOpen.BoardArea();
-    ResetTrays(area);
-    Mural().ResizeBoard(area.Width(), area.Height());
-    CollectTrayPieces();
-    CreateInitialTrays();
+    Trays().ResetTrays(area);
+    Trays().Mural().ResizeBoard(area.Width(), area.Height());
+    Trays().CollectTrayPieces();
+    Trays().CreateInitialTrays();
     // The scatter knew nothing of the trays that now lie over the board.
-    ClearOpenTrays(Board().Pieces);
+    Trays().ClearOpenTrays(Trays().Board().Pieces);
     LayoutPlayArea(ViewWidth(), ViewHeight());
 }
 
@@ -276,21 +277,21 @@ void TJigsaw::StartNewGame() {
 // where it was on that board, and the layout then carries both to the view.
 void TJigsaw::ResumeGame() {
     const TRect area = FOpen.BoardArea();
-    ResetTrays(area);
-    Mural().ResizeBoard(area.Width(), area.Height());
-    RestoreTrays(FOpen.Trays());
-    CollectTrayPieces();
+    Trays().ResetTrays(area);
+    Trays().Mural().ResizeBoard(area.Width(), area.Height());
+    Trays().RestoreTrays(FOpen.Trays());
+    Trays().CollectTrayPieces();
     UpdateAtHomeByChunk();
-    Modified = false;
+    Trays().Modified = false;
     LayoutPlayArea(ViewWidth(), ViewHeight());
 }
 
 void TJigsaw::UpdateAtHomeByChunk() {
     std::map<int32_t, bool> chunkAtHome;
-    for (TFormPiece* piece : Board().Pieces) {
+    for (TFormPiece* piece : Trays().Board().Pieces) {
         const auto found = chunkAtHome.find(piece->Chunk);
         if (found == chunkAtHome.end()) {
-            UpdateAtHome(*piece);
+            Trays().UpdateAtHome(*piece);
             chunkAtHome[piece->Chunk] = piece->AtHome;
         } else {
             piece->AtHome = found->second;
@@ -346,8 +347,8 @@ void TJigsaw::TurnAllUpright() {
         }
     }
     Pieces().ApplyPendingTurns(loose, 0, true);
-    Modified = true;
-    Drawing().RenderBackground();
+    Trays().Modified = true;
+    Trays().Drawing().RenderBackground();
 }
 
 // ---- Layout ---------------------------------------------------------------
@@ -359,16 +360,16 @@ void TJigsaw::LayoutPlayArea(int32_t width, int32_t height) {
     FViewHeight = height;
     Pieces().BoardViewWidth = width;
     if (FMode != ModePlaying || Pieces().Count() == 0) {
-        Drawing().ResizeBoard(width, height);
+        Trays().Drawing().ResizeBoard(width, height);
         return;
     }
-    Mural().ResizeBoard(width, height);
-    ResizeBoardArea(width, height);
-    KeepChunksTogether(Board());
+    Trays().Mural().ResizeBoard(width, height);
+    Trays().ResizeBoardArea(width, height);
+    KeepChunksTogether(Trays().Board());
     // Placed pieces stay on the ghost, which kept its centre fraction.
-    const TRect ghost = Mural().GhostRect();
-    const TRect board = Board().InnerRect();
-    for (TFormPiece* piece : Board().Pieces) {
+    const TRect ghost = Trays().Mural().GhostRect();
+    const TRect board = Trays().Board().InnerRect();
+    for (TFormPiece* piece : Trays().Board().Pieces) {
         if (!piece->AtHome)
             continue;
         piece->Left = ghost.Left + piece->HomeLeft;
@@ -376,7 +377,7 @@ void TJigsaw::LayoutPlayArea(int32_t width, int32_t height) {
         Pieces().StoreScaleFree(*piece, board);
     }
     Host().TraysChanged();
-    Drawing().ResizeBoard(width, height);
+    Trays().Drawing().ResizeBoard(width, height);
 }
 
 void TJigsaw::KeepChunksTogether(TBox& tray) {
@@ -401,8 +402,8 @@ void TJigsaw::KeepChunksTogether(TBox& tray) {
 // ---- Saving and closing ---------------------------------------------------
 
 void TJigsaw::StoreScaleFreePositions() {
-    const TRect board = Board().InnerRect();
-    for (TFormPiece* piece : Board().Pieces)
+    const TRect board = Trays().Board().InnerRect();
+    for (TFormPiece* piece : Trays().Board().Pieces)
         Pieces().StoreScaleFree(*piece, board);
 }
 
@@ -410,16 +411,17 @@ TFileResult TJigsaw::SaveCurrent() {
     if (FMode != ModePlaying || Pieces().Count() == 0 || FJigsawPath.empty())
         return TFileResult::Success();
     TJigsawHeader& h = Pieces().Header();
-    h.GhostCentreX = Mural().GhostCentreX();
-    h.GhostCentreY = Mural().GhostCentreY();
-    h.BoardAreaWidth = static_cast<uint16_t>(std::clamp<int32_t>(Board().Width, 0, 65535));
-    h.BoardAreaHeight = static_cast<uint16_t>(std::clamp<int32_t>(Board().Height, 0, 65535));
-    Info().BoardColour = Mural().BoardColour();
+    h.GhostCentreX = Trays().Mural().GhostCentreX();
+    h.GhostCentreY = Trays().Mural().GhostCentreY();
+    h.BoardAreaWidth = static_cast<uint16_t>(std::clamp<int32_t>(Trays().Board().Width, 0, 65535));
+    h.BoardAreaHeight =
+        static_cast<uint16_t>(std::clamp<int32_t>(Trays().Board().Height, 0, 65535));
+    Info().BoardColour = Trays().Mural().BoardColour();
 
     const std::string target = SavedGamePath(FJigsawPath);
     TJigsawBlocks blocks;
     StoreScaleFreePositions();
-    blocks.Trays = StoreTrays();
+    blocks.Trays = Trays().StoreTrays();
     Pieces().StoreBlocks(blocks);
     // The file carries the two-plane mask atlas of the seed, as every jigsaw
     // file does; the board keeps its own atlas fields.
@@ -441,7 +443,7 @@ TFileResult TJigsaw::SaveCurrent() {
 
     TWriteRequest request;
     request.PlayMode = true;
-    request.BoardImage = &Drawing().BoardImage();
+    request.BoardImage = &Trays().Drawing().BoardImage();
     request.Now = Today ? Today() : DaysNow();
     const uint16_t cellWidth = h.CellWidth, cellHeight = h.CellHeight;
     const uint16_t maskWidth = h.MaskWidth, maskHeight = h.MaskHeight;
@@ -461,12 +463,12 @@ TFileResult TJigsaw::SaveCurrent() {
     }
     // The header now describes the saved game: its picture is read from there.
     FOpenedPath = target;
-    Modified = false;
+    Trays().Modified = false;
     return result;
 }
 
 void TJigsaw::CloseGame() {
-    if (FMode == ModePlaying && Modified)
+    if (FMode == ModePlaying && Trays().Modified)
         (void)SaveCurrent(); // a failure has been shown; closing goes on
     FreeGame();
     if (FMode != ModeOpening)
@@ -476,16 +478,16 @@ void TJigsaw::CloseGame() {
 
 void TJigsaw::FreeGame() {
     ResetPointer();
-    Drawing().Images = nullptr;
-    Mural().Ghost = nullptr;
+    Trays().Drawing().Images = nullptr;
+    Trays().Mural().Ghost = nullptr;
     Pieces().FreePieces();
-    ResetTrays(Rect(0, 0, FViewWidth, FViewHeight));
+    Trays().ResetTrays(Rect(0, 0, FViewWidth, FViewHeight));
     FJigsawPath.clear();
     FOpenedPath.clear();
     FRescaled.SetSize(0, 0);
     FUseRescaled = false;
     Mystery = false;
-    Modified = false;
+    Trays().Modified = false;
 }
 
 // ---- Clock ----------------------------------------------------------------
@@ -534,7 +536,7 @@ void TJigsaw::AutoSave() {
     const TPlaySettings& s = Settings();
     const int32_t played = Pieces().Header().PlaySeconds;
     const int minutes = std::clamp(s.AutoSaveMinutes, 1, 99);
-    if (s.AutoSave && Modified && played / 60 >= minutes && played % (minutes * 60) == 0)
+    if (s.AutoSave && Trays().Modified && played / 60 >= minutes && played % (minutes * 60) == 0)
         (void)SaveCurrent(); // a failure has been shown; play goes on
 }
 
@@ -576,7 +578,7 @@ void TJigsaw::CheckCompletion() {
                      [chunk](const TFormPiece& p) { return p.Chunk == chunk; }))
         return;
     h.Completed = 1;
-    Modified = true;
+    Trays().Modified = true;
     Host().PlaySound("Finish a jigsaw");
     Host().ShowCongratulation(FinishText());
     if (Settings().ZoomDone)
@@ -593,7 +595,7 @@ void TJigsaw::EditTimer() {
     values.TimeLimit = info.TimeLimit;
     if (!Host().EditTimer(values, Pieces().Header().PlaySeconds))
         return;
-    Modified = true;
+    Trays().Modified = true;
     info.TimerOn = values.TimerOn ? 1 : 0;
     info.CountDown = values.CountDown ? 1 : 0;
     info.TimeLimit = values.TimeLimit;
@@ -606,8 +608,8 @@ void TJigsaw::EditPieceSize() {
         return;
     // Recorded only when the dialog changed something, so a cancel keeps the
     // redo list.
-    if (Undo)
-        Undo->PrepareUndo("size/shape");
+    if (Trays().Undo)
+        Trays().Undo->PrepareUndo("size/shape");
     TJigsawHeader& h = Pieces().Header();
     const int16_t scale = h.Scale;
     const uint16_t oddness = h.Oddness;
@@ -617,8 +619,8 @@ void TJigsaw::EditPieceSize() {
     if (h.Scale == scale && h.Oddness == oddness && h.Style == style && h.FunPieces == funPieces)
         return;
     if (applied) {
-        if (Undo)
-            Undo->CommitUndo();
+        if (Trays().Undo)
+            Trays().Undo->CommitUndo();
         return;
     }
     h.Oddness = oddness;
@@ -644,9 +646,9 @@ bool TJigsaw::Rescale(int scale) {
         return false;
     // Every piece keeps its place relative to its tray across the new size.
     StoreScaleFreePositions();
-    for (int i = 1; i < TrayListCount(); ++i)
-        for (TFormPiece* piece : TrayAtIndex(i).Pieces)
-            Pieces().StoreScaleFree(*piece, TrayAtIndex(i).InnerRect());
+    for (int i = 1; i < Trays().TrayListCount(); ++i)
+        for (TFormPiece* piece : Trays().TrayAtIndex(i).Pieces)
+            Pieces().StoreScaleFree(*piece, Trays().TrayAtIndex(i).InnerRect());
     const int16_t oldScale = h.Scale;
     const uint16_t oldWidth = h.BoardWidth, oldHeight = h.BoardHeight;
     h.Scale = static_cast<int16_t>(std::clamp(scale, 1, 32767));
@@ -663,7 +665,7 @@ bool TJigsaw::Rescale(int scale) {
         Rng::SetSeed(static_cast<uint32_t>(h.Seed));
         FOpen.Masks().BuildAll(Pieces().Records(), FOpen.Outlines(), h.Style);
     } else {
-        Modified = true;
+        Trays().Modified = true;
         Pieces().ComputeThickness();
         Pieces().ComputeEdgeClasses();
         Pieces().UpdateJoinedSides();
@@ -676,14 +678,14 @@ bool TJigsaw::Rescale(int scale) {
     Host().ShowBusy(false);
     if (!cut)
         return false;
-    Mural().Ghost = &FRescaled;
-    Drawing().CellHeight = h.CellHeight;
+    Trays().Mural().Ghost = &FRescaled;
+    Trays().Drawing().CellHeight = h.CellHeight;
     for (TFormPiece& piece : Pieces().Records()) {
-        TBox* tray = FindTray(piece.Tray);
-        Pieces().PlaceFromScaleFree(piece, tray ? tray->InnerRect() : Board().InnerRect());
+        TBox* tray = Trays().FindTray(piece.Tray);
+        Pieces().PlaceFromScaleFree(piece, tray ? tray->InnerRect() : Trays().Board().InnerRect());
     }
-    for (int i = 0; i < TrayListCount(); ++i)
-        KeepChunksTogether(TrayAtIndex(i));
+    for (int i = 0; i < Trays().TrayListCount(); ++i)
+        KeepChunksTogether(Trays().TrayAtIndex(i));
     LayoutPlayArea(ViewWidth(), ViewHeight());
     return true;
 }

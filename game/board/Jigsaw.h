@@ -60,6 +60,10 @@ class TJigsaw : public TMove {
             TBoardHost& host, const TPieceTemplates& templates);
     ~TJigsaw() override;
 
+    TBoardHost& Host() { return FHost; }
+    const TPlaySettings& Settings() const { return FSettings; }
+    TBoardInfo& Info() { return FInfo; }
+
     int Mode() const { return FMode; }
     void SetMode(int mode);
 
@@ -183,8 +187,12 @@ class TJigsaw : public TMove {
     void CheckCompletion();
     bool Playing();
 
+    TBoardInfo& FInfo;
+    const TPlaySettings& FSettings;
+    TBoardHost& FHost;
     TJigsawPieceHooks FPieceHooks{*this};
     TPieces FPieceSet;
+    TBoxes FTrayPart;
     const TPieceTemplates& FTemplates;
     const TBoardInfo& FRecord; // the shared board record, for the texts
     TJigsawOpen FOpen;

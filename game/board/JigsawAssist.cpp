@@ -19,43 +19,45 @@ void TJigsaw::Disarrange(TBox& tray) {
         Messages::Show(TMsgKind::Information, NothingToDisarrange);
         return;
     }
-    RecordUndo(tray.IsBoard() ? "disarrange" : "disarrange tray");
-    const TRect before = tray.IsBoard() ? Drawing().BoardImage().BoundsRect() : tray.BoundsRect();
-    const TPieceList loose = PiecesOfKind(tray, TBoxes::KindLoose);
+    Trays().RecordUndo(tray.IsBoard() ? "disarrange" : "disarrange tray");
+    const TRect before =
+        tray.IsBoard() ? Trays().Drawing().BoardImage().BoundsRect() : tray.BoundsRect();
+    const TPieceList loose = Trays().PiecesOfKind(tray, TBoxes::KindLoose);
     Pieces().RandomTurns(loose, false);
     Pieces().ScatterPieces(loose, tray.InnerRect());
     // Scattered pieces never land where an open tray would hide them.
     if (tray.IsBoard())
-        ClearOpenTrays(loose);
+        Trays().ClearOpenTrays(loose);
     Pieces().ApplyPendingTurns(loose, 0, true);
-    SortTray(tray);
-    Modified = true;
-    RedrawRect(before);
+    Trays().SortTray(tray);
+    Trays().Modified = true;
+    Trays().RedrawRect(before);
 }
 
 void TJigsaw::RightWayUp() {
     if (FMode != ModePlaying || Pieces().Count() == 0 || !Settings().Config.CheatingAllowed)
         return;
-    RecordUndo("right way up");
+    Trays().RecordUndo("right way up");
     ++Pieces().Header().CheatCount;
     TurnAllUpright();
-    RedrawRect(Drawing().BoardImage().BoundsRect());
+    Trays().RedrawRect(Trays().Drawing().BoardImage().BoundsRect());
 }
 
 void TJigsaw::UnlockPiece(TFormPiece& piece) {
     if (FMode != ModePlaying || Pieces().ChunkSize(piece) < 2)
         return;
     Pieces().DetachPiece(piece);
-    if (TBox* tray = FindTray(piece.Tray))
-        SortTray(*tray);
-    Modified = true;
-    RedrawRect(Rect(piece.Left, piece.Top, piece.Left + piece.Width, piece.Top + piece.Height));
+    if (TBox* tray = Trays().FindTray(piece.Tray))
+        Trays().SortTray(*tray);
+    Trays().Modified = true;
+    Trays().RedrawRect(
+        Rect(piece.Left, piece.Top, piece.Left + piece.Width, piece.Top + piece.Height));
 }
 
 void TJigsaw::TurnPieceUpright(TFormPiece& piece) {
     if (FMode != ModePlaying || piece.Rotation == 0 || !Settings().Config.CheatingAllowed)
         return;
-    RecordUndo("cheat");
+    Trays().RecordUndo("cheat");
     ++Pieces().Header().CheatCount;
     TurnPieces(piece, (4 - piece.Rotation) % 4, true);
 }

@@ -81,14 +81,14 @@ void TJigsawUndoState::RestoreUndoState(const TUndoEvent& event) {
 
 void TJigsaw::SaveUndoState(TUndoEvent& event) {
     TJigsawHeader h = Pieces().Header();
-    h.GhostCentreX = Mural().GhostCentreX();
-    h.GhostCentreY = Mural().GhostCentreY();
+    h.GhostCentreX = Trays().Mural().GhostCentreX();
+    h.GhostCentreY = Trays().Mural().GhostCentreY();
     TBoardInfo info = Info();
-    info.TrayCount = static_cast<uint16_t>(TrayListCount());
-    info.BoardColour = Mural().BoardColour();
+    info.TrayCount = static_cast<uint16_t>(Trays().TrayListCount());
+    info.BoardColour = Trays().Mural().BoardColour();
     // Also stores every piece's scale-free position against its tray as the
     // record holds it, which is where a restore places it back.
-    const std::vector<TTrayRecord> trays = StoreTrays();
+    const std::vector<TTrayRecord> trays = Trays().StoreTrays();
 
     TByteWriter out(event.State);
     EncodeJigsawHeader(h, out);
@@ -110,7 +110,7 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
     TJigsawHeader h = DecodeJigsawHeader(in);
     TBoardInfo info = DecodeBoardInfo(in);
     const bool cutChanged = CutDiffers(event, Pieces().Header());
-    const bool colourChanged = info.BoardColour != Mural().BoardColour();
+    const bool colourChanged = info.BoardColour != Trays().Mural().BoardColour();
     KeepFileOffsets(Pieces().Header(), h, Info(), info);
     KeepCounters(Pieces().Header(), h, Info(), info);
 
@@ -125,13 +125,13 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
         trays.push_back(DecodeTrayRecord(in));
     Pieces().Header() = h;
     Info() = info;
-    Mural().SetGhostCentre(h.GhostCentreX, h.GhostCentreY);
-    Mural().SetBoardColour(info.BoardColour);
+    Trays().Mural().SetGhostCentre(h.GhostCentreX, h.GhostCentreY);
+    Trays().Mural().SetBoardColour(info.BoardColour);
 
-    RestoreTrays(trays);
+    Trays().RestoreTrays(trays);
     for (TFormPiece& piece : Pieces().Records()) {
-        TBox* tray = FindTray(piece.Tray);
-        Pieces().PlaceFromScaleFree(piece, tray ? tray->InnerRect() : Board().InnerRect());
+        TBox* tray = Trays().FindTray(piece.Tray);
+        Pieces().PlaceFromScaleFree(piece, tray ? tray->InnerRect() : Trays().Board().InnerRect());
     }
     Pieces().UpdateJoinedSides();
 
@@ -145,10 +145,10 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
             turning.push_back(&piece);
     Pieces().ApplyPendingTurns(turning, 0, true);
 
-    for (int i = 0; i < TrayListCount(); ++i)
-        SortTray(TrayAtIndex(i));
+    for (int i = 0; i < Trays().TrayListCount(); ++i)
+        Trays().SortTray(Trays().TrayAtIndex(i));
     UpdateAtHomeByChunk();
-    Modified = true;
+    Trays().Modified = true;
     if (cutChanged) {
         // The pieces are cut again at the snapshot's scale, and laid out anew.
         if (!Rescale(event.Scale)) {
@@ -156,8 +156,8 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
             Rescale(100);
         }
     } else if (colourChanged) {
-        Drawing().RenderBackground();
-        RedrawRect(Drawing().BoardImage().BoundsRect());
+        Trays().Drawing().RenderBackground();
+        Trays().RedrawRect(Trays().Drawing().BoardImage().BoundsRect());
     } else {
         RedrawChanges(before, ShootLayout());
     }
@@ -169,9 +169,9 @@ TLayoutShot TJigsaw::ShootLayout() {
     for (const TFormPiece& p : Pieces().Records())
         shot.Pieces.push_back(
             {Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height), p.Tray, p.Rotation});
-    for (int i = 1; i < TrayListCount(); ++i)
-        if (TrayAtIndex(i).Open)
-            shot.Trays.push_back(TrayAtIndex(i).BoundsRect());
+    for (int i = 1; i < Trays().TrayListCount(); ++i)
+        if (Trays().TrayAtIndex(i).Open)
+            shot.Trays.push_back(Trays().TrayAtIndex(i).BoundsRect());
     return shot;
 }
 
@@ -190,11 +190,11 @@ void TJigsaw::RedrawChanges(const TLayoutShot& before, const TLayoutShot& after)
     }
     if (places.size() <= MostSeparateRedraws) {
         for (const TRect& r : places)
-            RedrawRect(r);
+            Trays().RedrawRect(r);
         return;
     }
     TRect all = places.front();
     for (const TRect& r : places)
         all = UnionRect(all, r);
-    RedrawRect(all);
+    Trays().RedrawRect(all);
 }

@@ -39,8 +39,8 @@ void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, 
     if (FAction == TAction::DragTray)
         return;
     FShift = shift;
-    if (button == TMouseButton::Middle && !Settings().WheelClickToHold) {
-        Host().SetStatusText(WheelOffText);
+    if (button == TMouseButton::Middle && !Trays().Settings().WheelClickToHold) {
+        Trays().Host().SetStatusText(WheelOffText);
         return;
     }
     FDownX = x;
@@ -48,7 +48,7 @@ void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, 
     FMoved = false;
     MouseX = x;
     MouseY = y;
-    HitTray = &TrayAt(x, y);
+    HitTray = &Trays().TrayAt(x, y);
     NearPiece = HitTest(*HitTray, x, y, false);
     HitPiece = HitTest(*HitTray, x, y, true);
     if (button == TMouseButton::Middle) {
@@ -56,19 +56,19 @@ void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, 
         return;
     }
 
-    const TJigConfig& config = Settings().Config;
+    const TJigConfig& config = Trays().Settings().Config;
     const bool action = ActionKeyDown(shift);
     const bool right = button == TMouseButton::Right;
     if (shift.Shift && !action && config.CheatingAllowed && NearPiece) {
         NeighbourCheat(button, x, y);
         return;
     }
-    if (shift.Shift && action && GhostShown() && config.CheatingAllowed) {
+    if (shift.Shift && action && Trays().GhostShown() && config.CheatingAllowed) {
         GhostCheat(button, x, y);
         return;
     }
     bool turn = config.Rotation && !shift.Shift && action;
-    if (Settings().AltRight && right)
+    if (Trays().Settings().AltRight && right)
         turn = config.Rotation && !shift.Shift && !action;
     if (turn) {
         TurnClick(button, x, y);
@@ -107,7 +107,7 @@ void TMove::NeighbourCheat(TMouseButton button, int32_t x, int32_t y) {
 }
 
 void TMove::GhostCheat(TMouseButton button, int32_t x, int32_t y) {
-    const TRect ghost = Mural().GhostRect();
+    const TRect ghost = Trays().Mural().GhostRect();
     if (!HitPiece && !PointInRect(ghost, x, y))
         return;
     if (button == TMouseButton::Left) {
@@ -143,14 +143,14 @@ void TMove::RightClick(int32_t x, int32_t y) {
     TFormPiece* piece = HitPiece;
     MovingList = {piece};
     Float();
-    Host().PopupMenu(TBoardMenu::Piece, x, y);
+    Trays().Host().PopupMenu(TBoardMenu::Piece, x, y);
     if (FAction == TAction::Idle && MovingList.size() == 1 && MovingList.front() == piece)
         CancelMove();
 }
 
 void TMove::OpenBoardMenu(int32_t x, int32_t y) {
     const bool tray = HitTray && !HitTray->IsBoard();
-    Host().PopupMenu(tray ? TBoardMenu::Tray : TBoardMenu::Play, x, y);
+    Trays().Host().PopupMenu(tray ? TBoardMenu::Tray : TBoardMenu::Play, x, y);
 }
 
 void TMove::LeftPress(int32_t x, int32_t y) {
@@ -183,7 +183,7 @@ void TMove::LeftPress(int32_t x, int32_t y) {
         FAction = TAction::Band;
         return;
     }
-    FAction = TrayPress(tray, x, y);
+    FAction = Trays().TrayPress(tray, x, y);
 }
 
 void TMove::MouseMove(const TShiftState& shift, int32_t x, int32_t y) {
@@ -207,9 +207,9 @@ void TMove::MouseMove(const TShiftState& shift, int32_t x, int32_t y) {
     case TAction::DragTrayMoved:
     case TAction::TrayResize:
     case TAction::TrayTitle:
-        FAction = TrayMouseMove(FAction, x, y);
+        FAction = Trays().TrayMouseMove(FAction, x, y);
         if (FAction == TAction::Idle) {
-            TBox& tray = TrayAt(x, y);
+            TBox& tray = Trays().TrayAt(x, y);
             SetCursor(HitTest(tray, x, y, true) ? TBoardCursor::Grab : TBoardCursor::Normal);
         }
         break;
@@ -227,7 +227,7 @@ void TMove::MouseUp(TMouseButton button, const TShiftState& shift, int32_t x, in
     if (FAction == TAction::DragPiece || FAction == TAction::DragSelection ||
         FAction == TAction::Ghost) {
         Holding = !Holding;
-        if (button == TMouseButton::Left && (FMoved || !Settings().LeftClickToHold))
+        if (button == TMouseButton::Left && (FMoved || !Trays().Settings().LeftClickToHold))
             Holding = false;
         if (Holding)
             return;
@@ -256,7 +256,7 @@ void TMove::MouseUp(TMouseButton button, const TShiftState& shift, int32_t x, in
     case TAction::TrayEdge:
     case TAction::TrayResize:
     case TAction::TrayTitle:
-        FAction = TrayRelease(FAction, x, y);
+        FAction = Trays().TrayRelease(FAction, x, y);
         break;
     default:
         break;
@@ -268,25 +268,25 @@ void TMove::MouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta
     if (FAction != TAction::Idle && FAction != TAction::Selected && FAction != TAction::DragPiece &&
         FAction != TAction::DragSelection)
         return;
-    if (!Settings().WheelRotate) {
-        Host().SetStatusText(WheelOffText);
+    if (!Trays().Settings().WheelRotate) {
+        Trays().Host().SetStatusText(WheelOffText);
         return;
     }
-    if (!Settings().Config.Rotation) {
-        Host().SetStatusText(RotationOffText);
+    if (!Trays().Settings().Config.Rotation) {
+        Trays().Host().SetStatusText(RotationOffText);
         return;
     }
     if (delta == 0)
         return;
     const bool group = GroupShown();
-    TFormPiece* piece = group ? GroupPieceAt(x, y) : HitTest(TrayAt(x, y), x, y, true);
+    TFormPiece* piece = group ? GroupPieceAt(x, y) : HitTest(Trays().TrayAt(x, y), x, y, true);
     if (!piece)
         return;
     // Pieces laid on the ghost stay as they are unless a group is turned.
-    if (!group && GhostShown() && piece->AtHome)
+    if (!group && Trays().GhostShown() && piece->AtHome)
         return;
     const bool towardsUser = delta < 0;
-    const int turns = towardsUser == Settings().WheelClockwise ? 1 : 3;
+    const int turns = towardsUser == Trays().Settings().WheelClockwise ? 1 : 3;
     if (!Holding && piece->Index != LastTurned)
         RecordMoveUndo("rotate pieces");
     LastTurned = piece->Index;
@@ -296,7 +296,7 @@ void TMove::MouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta
 void TMove::KeyChanged(const TShiftState& shift) {
     FShift = shift;
     if (FAction == TAction::Band) {
-        Host().SetStatusText(BandHintText());
+        Trays().Host().SetStatusText(BandHintText());
         RefreshHighlight();
         return;
     }
@@ -318,7 +318,7 @@ TFormPiece* TMove::HitTest(TBox& tray, int32_t x, int32_t y, bool exact) {
 }
 
 bool TMove::Opaque(const TFormPiece& piece, int32_t x, int32_t y) {
-    const TPieceImages* images = Drawing().Images;
+    const TPieceImages* images = Trays().Drawing().Images;
     if (!images)
         return true;
     const TMyBitmap& atlas = images->Atlas();
@@ -378,8 +378,8 @@ void TMove::PickPiece(TFormPiece& piece) {
     MovingList = ChunkOf(piece);
     // A fresh chunk number puts the group on top of its tray.
     Pieces().RenumberChunks(MovingList);
-    if (TBox* tray = FindTray(piece.Tray))
-        SortTray(*tray);
+    if (TBox* tray = Trays().FindTray(piece.Tray))
+        Trays().SortTray(*tray);
     Float();
     StartLeft = MovingRect.Left;
     StartTop = MovingRect.Top;
@@ -394,8 +394,8 @@ void TMove::Float() {
     FOriginLeft = MovingRect.Left;
     FOriginTop = MovingRect.Top;
     FFloatBox = RedrawBox(MovingRect);
-    if (Drawing().Images && !Drawing().BoardImage().BoundsRect().IsEmpty()) {
-        Drawing().StartDrag(MovingList);
+    if (Trays().Drawing().Images && !Trays().Drawing().BoardImage().BoundsRect().IsEmpty()) {
+        Trays().Drawing().StartDrag(MovingList);
         return;
     }
     for (TFormPiece* p : MovingList)
@@ -404,21 +404,21 @@ void TMove::Float() {
 
 // Shows the group again in the board image where it lies now.
 void TMove::Unfloat() {
-    if (Drawing().Dragging()) {
-        Drawing().EndDrag();
+    if (Trays().Drawing().Dragging()) {
+        Trays().Drawing().EndDrag();
         return;
     }
     for (TFormPiece* p : MovingList)
         p->Hidden = false;
-    RedrawRect(UnionRect(FFloatBox, RedrawBox(GroupBox(MovingList))));
+    Trays().RedrawRect(UnionRect(FFloatBox, RedrawBox(GroupBox(MovingList))));
 }
 
 // The pieces follow the floating image, so that they lie where it shows them.
 void TMove::MoveGroupTo(int32_t left, int32_t top) {
     const int32_t dx = left - MovingRect.Left, dy = top - MovingRect.Top;
     MovingRect = OffsetRect(MovingRect, dx, dy);
-    if (Drawing().Dragging()) {
-        Drawing().DragTo(left - FOriginLeft, top - FOriginTop);
+    if (Trays().Drawing().Dragging()) {
+        Trays().Drawing().DragTo(left - FOriginLeft, top - FOriginTop);
         return;
     }
     for (TFormPiece* p : MovingList) {
@@ -447,7 +447,7 @@ void TMove::DragStep(int32_t x, int32_t y) {
 // all round; once none does, the last one that did is held back by the
 // overhang rule.
 void TMove::KeepGroupOnBoard(TRect& r) {
-    const TRect board = Board().BoundsRect();
+    const TRect board = Trays().Board().BoundsRect();
     const int32_t cw = Pieces().Header().CellWidth, ch = Pieces().Header().CellHeight;
     const TRect shrunk =
         Rect(board.Left + cw / 2, board.Top + ch / 2, board.Right - cw / 2, board.Bottom - ch / 2);
@@ -481,7 +481,7 @@ void TMove::KeepGroupOnBoard(TRect& r) {
 
 // A selection may stick out of the board by half a cell at most.
 void TMove::KeepSelectionOnBoard(TRect& r) {
-    const TRect board = Board().BoundsRect();
+    const TRect board = Trays().Board().BoundsRect();
     const int32_t cw = Pieces().Header().CellWidth / 2, ch = Pieces().Header().CellHeight / 2;
     int32_t dx = 0, dy = 0;
     if (r.Left < board.Left - cw)
@@ -500,8 +500,8 @@ void TMove::KeepSelectionOnBoard(TRect& r) {
 void TMove::DropPieces(TBox* target, bool snap) {
     if (MovingList.empty())
         return;
-    Modified = true;
-    TBox& tray = target ? *target : TrayAt(MouseX, MouseY);
+    Trays().Modified = true;
+    TBox& tray = target ? *target : Trays().TrayAt(MouseX, MouseY);
     const TPieceList list = MovingList;
     const bool stays = std::all_of(list.begin(), list.end(),
                                    [&](const TFormPiece* p) { return p->Tray == tray.Number; });
@@ -510,19 +510,19 @@ void TMove::DropPieces(TBox* target, bool snap) {
         for (TFormPiece* p : list)
             p->AtHome = p->Hidden = false;
     } else {
-        MovePiecesToTray(list, tray);
+        Trays().MovePiecesToTray(list, tray);
     }
     TRect dirty;
     // Moving into the tray sorted it; only a join or a ghost placement
     // renumbers chunks again.
     if (snap && SnapPieces(list, dirty))
-        SortTray(tray);
+        Trays().SortTray(tray);
     if (!tray.IsBoard())
         for (TFormPiece* p : list)
             p->Touched = false;
     Unfloat();
     if (!dirty.IsEmpty())
-        RedrawRect(RedrawBox(dirty));
+        Trays().RedrawRect(RedrawBox(dirty));
     MovingList.clear();
     Holding = false;
     AnchorPiece = nullptr;
@@ -538,10 +538,10 @@ void TMove::UpdateAtHomeOfChunks(const TPieceList& list) {
         if (std::find(chunks.begin(), chunks.end(), p->Chunk) == chunks.end())
             chunks.push_back(p->Chunk);
     const bool one = chunks.size() == 1;
-    for (TFormPiece* p : Board().Pieces)
+    for (TFormPiece* p : Trays().Board().Pieces)
         if (one ? p->Chunk == chunks.front()
                 : std::find(chunks.begin(), chunks.end(), p->Chunk) != chunks.end())
-            UpdateAtHome(*p);
+            Trays().UpdateAtHome(*p);
 }
 
 void TMove::CancelMove() {
@@ -574,11 +574,11 @@ void TMove::BandTick() {
     }
     ++FBandTicks;
     const TRect band = Band.Normalised();
-    const TRect ghost = Mural().GhostRect();
+    const TRect ghost = Trays().Mural().GhostRect();
     const bool onGhost = Band.X0 >= ghost.Left && Band.X0 < ghost.Right && Band.Y0 >= ghost.Top &&
                          Band.Y0 < ghost.Bottom;
-    if (!Mural().GhostPicture || FBandTicks < 2 || band.Width() >= 5 || band.Height() >= 5 ||
-        !onGhost)
+    if (!Trays().Mural().GhostPicture || FBandTicks < 2 || band.Width() >= 5 ||
+        band.Height() >= 5 || !onGhost)
         return;
     Band.Erase();
     FAction = TAction::Idle;
@@ -593,21 +593,21 @@ TFormPiece* TMove::MenuPiece() {
 // ---------------------------------------------------------------- turning
 
 void TMove::TurnPieces(TFormPiece& piece, int quarterTurns, bool snap) {
-    Modified = true;
+    Trays().Modified = true;
     const bool moving = GroupShown();
     if (!moving && !MovingList.empty())
         CancelMove(); // the piece menu's floating piece
     if (moving) {
         const TPieceList group = MovingList;
         TRect shown = MovingRect;
-        if (Drawing().Dragging()) {
-            shown = Drawing().MovingRect();
-            Drawing().Dirty().EraseSprites();
+        if (Trays().Drawing().Dragging()) {
+            shown = Trays().Drawing().MovingRect();
+            Trays().Drawing().Dirty().EraseSprites();
         }
         Pieces().ApplyPendingTurns(group, quarterTurns, false);
         PlaceAgainstAnchors(group, piece);
         Float();
-        Drawing().InvalidateRect(shown);
+        Trays().Drawing().InvalidateRect(shown);
         GrabX = MouseX - MovingRect.Left;
         GrabY = MouseY - MovingRect.Top;
         GrabSet = true;
@@ -622,7 +622,7 @@ void TMove::TurnPieces(TFormPiece& piece, int quarterTurns, bool snap) {
     for (TFormPiece* p : group)
         p->Hidden = false;
     dirty = UnionRect(dirty, GroupBox(group));
-    TBox* tray = FindTray(piece.Tray);
+    TBox* tray = Trays().FindTray(piece.Tray);
     if (snap) {
         SnapPieces(group, dirty);
         if (piece.Tray != 0)
@@ -630,11 +630,11 @@ void TMove::TurnPieces(TFormPiece& piece, int quarterTurns, bool snap) {
                 p->Touched = false;
     }
     if (tray)
-        SortTray(*tray);
+        Trays().SortTray(*tray);
     if (piece.Tray == 0)
         for (TFormPiece* p : ChunkOf(piece))
-            UpdateAtHome(*p);
-    RedrawRect(RedrawBox(dirty));
+            Trays().UpdateAtHome(*p);
+    Trays().RedrawRect(RedrawBox(dirty));
 }
 
 // Each chunk of the group turns about one of its pieces, which keeps its
@@ -677,7 +677,7 @@ int TMove::SnapCandidates(TFormPiece& piece, int tolerance, TFormPiece* found[4]
 }
 
 bool TMove::SnapPieces(const TPieceList& list, TRect& dirty) {
-    const int divisor = Settings().SnapDivisor();
+    const int divisor = Trays().Settings().SnapDivisor();
     const int tolerance = Pieces().Header().CellHeight / divisor;
     bool joined = false;
     for (TFormPiece* p : list) {
@@ -711,20 +711,20 @@ bool TMove::SnapPieces(const TPieceList& list, TRect& dirty) {
                 p->Surrounded = false;
     }
     bool placed = false;
-    if (!joined && GhostShown() && !SolvingAuto)
+    if (!joined && Trays().GhostShown() && !SolvingAuto)
         placed = PlaceOnGhost(list, dirty);
     if (placed)
-        Host().PlaySound("Solve piece on ghost");
+        Trays().Host().PlaySound("Solve piece on ghost");
     else if (joined)
-        Host().PlaySound("Join two pieces");
+        Trays().Host().PlaySound("Join two pieces");
     return joined || placed;
 }
 
 bool TMove::PlaceOnGhost(const TPieceList& list, TRect& dirty) {
-    const TRect ghost = Mural().GhostRect();
+    const TRect ghost = Trays().Mural().GhostRect();
     if (ghost.IsEmpty())
         return false;
-    const int divisor = Settings().SnapDivisor();
+    const int divisor = Trays().Settings().SnapDivisor();
     const int32_t tx = Pieces().Header().CellWidth / divisor,
                   ty = Pieces().Header().CellHeight / divisor;
     TFormPiece* last = nullptr;
@@ -744,20 +744,20 @@ bool TMove::PlaceOnGhost(const TPieceList& list, TRect& dirty) {
         return false;
     // Placed pieces lie below the loose ones.
     Pieces().SendChunkToBack(*last);
-    SortTray(Board());
+    Trays().SortTray(Trays().Board());
     return true;
 }
 
 // ---------------------------------------------------------------- rubber band
 
 void TMove::StartBand(TBox& tray, int32_t x, int32_t y) {
-    TMyBitmap& image = Drawing().BoardImage();
+    TMyBitmap& image = Trays().Drawing().BoardImage();
     FBandTray = &tray;
-    Band.Invalidate = [this](const TRect& r) { Drawing().InvalidateRect(r); };
+    Band.Invalidate = [this](const TRect& r) { Trays().Drawing().InvalidateRect(r); };
     Band.Start(image, x, y, IntersectRect(tray.InnerRect(), image.BoundsRect()));
     PrepareHighlight(tray);
     Band.MoveTo(x, y);
-    Host().SetStatusText(BandHintText());
+    Trays().Host().SetStatusText(BandHintText());
     SetCursor(TBoardCursor::Normal);
 }
 
@@ -786,11 +786,11 @@ void TMove::EndBand() {
 
 TPieceList TMove::MarkBanded(TBox& tray, const TRect& band) {
     TRect b = band;
-    if (!Settings().BandEnclose) {
+    if (!Trays().Settings().BandEnclose) {
         const int32_t gx = Pieces().Header().CellWidth / 3, gy = Pieces().Header().CellHeight / 3;
         b = Rect(b.Left - gx, b.Top - gy, b.Right + gx, b.Bottom + gy);
     }
-    const bool chunksCount = Settings().BandInclude != ActionKeyDown(FShift);
+    const bool chunksCount = Trays().Settings().BandInclude != ActionKeyDown(FShift);
     TPieceList changed;
     auto set = [&changed](TFormPiece* p, bool banded) {
         if (p->Banded != banded)
@@ -829,7 +829,7 @@ bool TMove::SelectBanded(TBox& tray, const TRect& band) {
               [](const TFormPiece* a, const TFormPiece* b) { return a->Index < b->Index; });
     Pieces().SortPieces(MovingList, TPieces::SortByChunk);
     Pieces().RenumberChunks(MovingList);
-    SortTray(tray);
+    Trays().SortTray(tray);
     Float();
     StartLeft = MovingRect.Left;
     StartTop = MovingRect.Top;
@@ -841,9 +841,9 @@ bool TMove::SelectBanded(TBox& tray, const TRect& band) {
 // owner map, so the highlight can tint exactly the visible pixels of a piece
 // and put them back from the saved board image.
 void TMove::PrepareHighlight(TBox& tray) {
-    TMyBitmap& image = Drawing().BoardImage();
-    TPieceImages* images = Drawing().Images;
-    if (!Settings().BandHighlight || !images || image.BoundsRect().IsEmpty())
+    TMyBitmap& image = Trays().Drawing().BoardImage();
+    TPieceImages* images = Trays().Drawing().Images;
+    if (!Trays().Settings().BandHighlight || !images || image.BoundsRect().IsEmpty())
         return;
     image.AllocOwnerMap();
     std::fill_n(image.OwnerMap(), size_t(image.Width()) * size_t(image.Height()), NoOwner);
@@ -853,8 +853,8 @@ void TMove::PrepareHighlight(TBox& tray) {
     image.OwnerState = 0;
     // Trays lying above the banded one cover its pieces.
     bool above = false;
-    for (int i = 0; i < TrayListCount(); ++i) {
-        TBox& t = TrayAtIndex(i);
+    for (int i = 0; i < Trays().TrayListCount(); ++i) {
+        TBox& t = Trays().TrayAtIndex(i);
         if (above && t.Open && !t.DraggedAway) {
             const TRect r = IntersectRect(t.BoundsRect(), clip);
             for (int32_t y = r.Top; y < r.Bottom; ++y)
@@ -872,25 +872,25 @@ void TMove::RefreshHighlight() {
     const TPieceList changed = MarkBanded(*FBandTray, Band.Normalised());
     if (!FHighlightReady)
         return;
-    TMyBitmap& image = Drawing().BoardImage();
+    TMyBitmap& image = Trays().Drawing().BoardImage();
     const TRect clip = IntersectRect(FBandTray->InnerRect(), image.BoundsRect());
     for (TFormPiece* p : changed) {
         const TRect r = IntersectRect(BoxOf(*p), clip);
-        image.CopyOwned(r, Drawing().Dirty().Saved(), p->Banded, p->Chunk);
-        Drawing().InvalidateRect(r);
+        image.CopyOwned(r, Trays().Drawing().Dirty().Saved(), p->Banded, p->Chunk);
+        Trays().Drawing().InvalidateRect(r);
     }
 }
 
 void TMove::ClearHighlight() {
     if (!FBandTray)
         return;
-    TMyBitmap& image = Drawing().BoardImage();
+    TMyBitmap& image = Trays().Drawing().BoardImage();
     const TRect clip = IntersectRect(FBandTray->InnerRect(), image.BoundsRect());
     for (TFormPiece* p : FBandTray->Pieces) {
         if (p->Banded && FHighlightReady) {
             const TRect r = IntersectRect(BoxOf(*p), clip);
-            image.CopyOwned(r, Drawing().Dirty().Saved(), false, p->Chunk);
-            Drawing().InvalidateRect(r);
+            image.CopyOwned(r, Trays().Drawing().Dirty().Saved(), false, p->Chunk);
+            Trays().Drawing().InvalidateRect(r);
         }
         p->Banded = false;
     }
@@ -901,12 +901,12 @@ void TMove::ClearHighlight() {
 
 void TMove::SelectAllInTray(TBox& tray, int kind) {
     CancelMove();
-    MovingList = PiecesOfKind(tray, kind);
+    MovingList = Trays().PiecesOfKind(tray, kind);
     if (MovingList.empty())
         return;
     Pieces().SortPieces(MovingList, TPieces::SortByChunk);
     Pieces().RenumberChunks(MovingList);
-    SortTray(tray);
+    Trays().SortTray(tray);
     Float();
     StartLeft = MovingRect.Left;
     StartTop = MovingRect.Top;
@@ -917,46 +917,46 @@ void TMove::SelectAllInTray(TBox& tray, int kind) {
 // ---------------------------------------------------------------- hints
 
 std::string TMove::KeyHintText(const TShiftState& shift) const {
-    const TJigConfig& config = Settings().Config;
+    const TJigConfig& config = Trays().Settings().Config;
     const bool action = ActionKeyDown(shift);
     if (shift.Shift && !action)
         return config.CheatingAllowed ? "Mouse: Left=Fetch neighbor, Right=Show neighbor"
                                       : CheatingOffText;
     if (action && !shift.Shift) {
         if (config.Rotation)
-            return Settings().AltRight ? "Mouse: Left=Rotate left, Right=Popup menu"
-                                       : "Mouse: Left=Rotate left, Right=Rotate right";
-        return Settings().AltRight ? "Mouse: Right=Popup menu" : RotationOffText;
+            return Trays().Settings().AltRight ? "Mouse: Left=Rotate left, Right=Popup menu"
+                                               : "Mouse: Left=Rotate left, Right=Rotate right";
+        return Trays().Settings().AltRight ? "Mouse: Right=Popup menu" : RotationOffText;
     }
     if (action && shift.Shift) {
         if (!config.CheatingAllowed)
             return CheatingOffText;
-        return GhostShown() ? "Mouse: Left=Solve piece onto ghost, Right=Flash solution"
-                            : "Enable the background ghost to use these shortcuts";
+        return Trays().GhostShown() ? "Mouse: Left=Solve piece onto ghost, Right=Flash solution"
+                                    : "Enable the background ghost to use these shortcuts";
     }
     return {};
 }
 
 void TMove::ShowKeyHint(const TShiftState& shift) {
-    Host().SetStatusText(KeyHintText(shift));
+    Trays().Host().SetStatusText(KeyHintText(shift));
 }
 
 std::string TMove::BandHintText() const {
-    const std::string key = Settings().ActionKeyCtrl ? "Ctrl" : "Alt";
-    return Settings().BandInclude ? "Press " + key + " to omit chunks"
-                                  : "Press " + key + " to include chunks";
+    const std::string key = Trays().Settings().ActionKeyCtrl ? "Ctrl" : "Alt";
+    return Trays().Settings().BandInclude ? "Press " + key + " to omit chunks"
+                                          : "Press " + key + " to include chunks";
 }
 
 // ---------------------------------------------------------------- plumbing
 
 // Not cached: the tray layer sets cursors of its own.
 void TMove::SetCursor(TBoardCursor cursor) {
-    Host().SetCursor(cursor);
+    Trays().Host().SetCursor(cursor);
 }
 
 void TMove::RecordMoveUndo(const std::string& kind) {
     LastTurned = -1;
-    RecordUndo(kind);
+    Trays().RecordUndo(kind);
 }
 
 void TMove::FetchNeighbour(TFormPiece&, TFormPiece&) {}
@@ -968,5 +968,5 @@ void TMove::GhostMoveTo(int32_t, int32_t) {}
 void TMove::GhostRelease(int32_t, int32_t) {}
 
 bool TMove::ActionKeyDown(const TShiftState& shift) const {
-    return Settings().ActionKeyCtrl ? shift.Ctrl : shift.Alt;
+    return Trays().Settings().ActionKeyCtrl ? shift.Ctrl : shift.Alt;
 }

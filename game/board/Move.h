@@ -8,12 +8,20 @@
 #include <cstdint>
 #include <string>
 
-// The play-time mouse: picking up, dragging, dropping into the board or a
-// tray, snapping to true neighbours or onto the ghost, turning, and the
-// rubber band selection.
-class TMove : public TBoxes {
+// The play-time mouse over the piece set and the trays: picking up,
+// dragging, dropping into the board or a tray, snapping to true neighbours
+// or onto the ghost, turning, and the rubber band selection.
+class TMove {
   public:
-    using TBoxes::TBoxes;
+    TMove(TPieces& pieces, TBoxes& trays) : FPieces(pieces), FTrays(trays) {}
+    virtual ~TMove() = default;
+    TMove(const TMove&) = delete;
+    TMove& operator=(const TMove&) = delete;
+
+    TPieces& Pieces() { return FPieces; }
+    const TPieces& Pieces() const { return FPieces; }
+    TBoxes& Trays() { return FTrays; }
+    const TBoxes& Trays() const { return FTrays; }
 
     TAction Action() const { return FAction; }
     TPieceList MovingList;
@@ -129,6 +137,8 @@ class TMove : public TBoxes {
 
     void SetCursor(TBoardCursor cursor);
 
+    TPieces& FPieces;
+    TBoxes& FTrays;
     TAction FAction = TAction::Idle;
     int FBandTicks = 0; // clock ticks the band has been held
     TShiftState FShift; // modifier keys of the last event

@@ -162,7 +162,7 @@ TEST_F(Clock, LongPressOnTheGhostEndsTheBand) {
         piece.Left = 0;
         piece.Top = 0;
     }
-    const TRect ghost = Jigsaw.Mural().GhostRect();
+    const TRect ghost = Jigsaw.Trays().Mural().GhostRect();
     TShiftState held;
     held.Left = true;
     struct TCase {
@@ -176,7 +176,7 @@ TEST_F(Clock, LongPressOnTheGhostEndsTheBand) {
         {ghost.Right + 20, ghost.Top + 40, 2, true, false}, // beside the ghost
     };
     for (const TCase& c : cases) {
-        Jigsaw.Mural().GhostPicture = c.Ghost;
+        Jigsaw.Trays().Mural().GhostPicture = c.Ghost;
         Jigsaw.BoardMouseDown(TMouseButton::Left, held, c.X, c.Y);
         Jigsaw.BoardMouseMove(held, c.X + c.Drag, c.Y + c.Drag);
         ASSERT_EQ(Jigsaw.Action(), TAction::Band) << c.X;
@@ -213,16 +213,16 @@ TEST_F(AutoSave, AtMultiplesOfTheIntervalWhenModified) {
         stamp += 1;
         Jigsaw.Today = [stamp] { return stamp; };
         Header.PlaySeconds = c.Played;
-        Jigsaw.Modified = c.Modified;
+        Jigsaw.Trays().Modified = c.Modified;
         Jigsaw.ClockTick();
         EXPECT_EQ(savedAt() == stamp, c.Saves) << c.Played << " " << c.Modified;
         if (c.Saves) {
-            EXPECT_FALSE(Jigsaw.Modified);
+            EXPECT_FALSE(Jigsaw.Trays().Modified);
         }
     }
     Settings.AutoSave = false;
     Header.PlaySeconds = 1500;
-    Jigsaw.Modified = true;
+    Jigsaw.Trays().Modified = true;
     Jigsaw.Today = [] { return 47000.0; };
     Jigsaw.ClockTick();
     EXPECT_NE(savedAt(), 47000.0);
@@ -235,11 +235,11 @@ TEST_F(AutoSave, FailureIsReportedAndPlayGoesOn) {
     // A folder where the saved game should go: the write cannot succeed.
     std::filesystem::create_directory(SavedGamePath(jigsaw));
     Header.PlaySeconds = 300;
-    Jigsaw.Modified = true;
+    Jigsaw.Trays().Modified = true;
     Jigsaw.ClockTick();
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_NE(Errors[0].find("game.jss"), std::string::npos) << Errors[0];
-    EXPECT_TRUE(Jigsaw.Modified);
+    EXPECT_TRUE(Jigsaw.Trays().Modified);
     EXPECT_EQ(Header.PlaySeconds, 301);
     EXPECT_EQ(Jigsaw.Mode(), TJigsaw::ModePlaying);
 }

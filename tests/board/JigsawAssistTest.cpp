@@ -22,19 +22,19 @@ class JigsawAssist : public JigsawFixture {
 
 TEST_F(JigsawAssist, DisarrangeScattersTheLoosePiecesOverTheBoardAndCanBeUndone) {
     const auto before = Places();
-    Jigsaw.Disarrange(Jigsaw.Board());
+    Jigsaw.Disarrange(Jigsaw.Trays().Board());
     const auto after = Places();
     int moved = 0;
     for (size_t i = 0; i < before.size(); ++i)
         moved += before[i] != after[i];
     EXPECT_GT(moved, int(before.size()) / 2);
-    const TRect board = Jigsaw.Board().InnerRect();
+    const TRect board = Jigsaw.Trays().Board().InnerRect();
     for (const TFormPiece& p : Jigsaw.Pieces().Records()) {
         EXPECT_EQ(p.Tray, 0);
         EXPECT_FALSE(IntersectRect(Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height), board)
                          .IsEmpty());
     }
-    EXPECT_TRUE(Jigsaw.Modified);
+    EXPECT_TRUE(Jigsaw.Trays().Modified);
     EXPECT_EQ(Jigsaw.History().UndoCaption(), "Undo disarrange");
     Jigsaw.History().Undo();
     EXPECT_EQ(Places(), before);
@@ -43,7 +43,7 @@ TEST_F(JigsawAssist, DisarrangeScattersTheLoosePiecesOverTheBoardAndCanBeUndone)
 TEST_F(JigsawAssist, DisarrangeTurnsPiecesOnlyWhileRotationIsOn) {
     for (const bool rotation : {false, true}) {
         Jigsaw.Pieces().RotationOption = rotation;
-        Jigsaw.Disarrange(Jigsaw.Board());
+        Jigsaw.Disarrange(Jigsaw.Trays().Board());
         const auto& records = Jigsaw.Pieces().Records();
         const bool turned = std::any_of(records.begin(), records.end(),
                                         [](const TFormPiece& p) { return p.Rotation != 0; });
@@ -54,7 +54,7 @@ TEST_F(JigsawAssist, DisarrangeTurnsPiecesOnlyWhileRotationIsOn) {
 TEST_F(JigsawAssist, ACompletedJigsawHasNothingToDisarrange) {
     Header.Completed = 1;
     const auto before = Places();
-    Jigsaw.Disarrange(Jigsaw.Board());
+    Jigsaw.Disarrange(Jigsaw.Trays().Board());
     EXPECT_EQ(Places(), before);
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_EQ(Errors[0].rfind("There are no unsolved pieces left to disarrange!", 0), 0u);
@@ -62,12 +62,12 @@ TEST_F(JigsawAssist, ACompletedJigsawHasNothingToDisarrange) {
 }
 
 TEST_F(JigsawAssist, DisarrangeTrayKeepsItsPiecesInsideTheTray) {
-    TBox* tray = Jigsaw.NewTray(true);
+    TBox* tray = Jigsaw.Trays().NewTray(true);
     ASSERT_NE(tray, nullptr);
     TPieceList some;
     for (int i = 0; i < 6; ++i)
         some.push_back(&Jigsaw.Pieces().Piece(i));
-    Jigsaw.MovePiecesToTray(some, *tray);
+    Jigsaw.Trays().MovePiecesToTray(some, *tray);
     Jigsaw.Disarrange(*tray);
     const TRect inner = tray->InnerRect();
     for (const TFormPiece* p : some) {
@@ -80,7 +80,7 @@ TEST_F(JigsawAssist, DisarrangeTrayKeepsItsPiecesInsideTheTray) {
 
 TEST_F(JigsawAssist, RightWayUpTurnsEveryPieceUprightAsACheatOnlyWhileCheatingIsAllowed) {
     Jigsaw.Pieces().RotationOption = true;
-    Jigsaw.Disarrange(Jigsaw.Board());
+    Jigsaw.Disarrange(Jigsaw.Trays().Board());
     const auto turned = [this] {
         const auto& records = Jigsaw.Pieces().Records();
         return std::count_if(records.begin(), records.end(),

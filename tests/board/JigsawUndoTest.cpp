@@ -51,16 +51,16 @@ TEST_F(JigsawUndo, MovesGoBackAndForthThroughTheBoard) {
 }
 
 TEST_F(JigsawUndo, TraysComeAndGoWithTheirSteps) {
-    ASSERT_EQ(Jigsaw.TrayListCount(), 1);
-    ASSERT_NE(Jigsaw.NewTray(true), nullptr);
-    ASSERT_EQ(Jigsaw.TrayListCount(), 2);
+    ASSERT_EQ(Jigsaw.Trays().TrayListCount(), 1);
+    ASSERT_NE(Jigsaw.Trays().NewTray(true), nullptr);
+    ASSERT_EQ(Jigsaw.Trays().TrayListCount(), 2);
     const TPlaces withTray = Places();
     const int told = Host.TraysChangedCount;
     Jigsaw.History().Undo();
-    EXPECT_EQ(Jigsaw.TrayListCount(), 1);
+    EXPECT_EQ(Jigsaw.Trays().TrayListCount(), 1);
     EXPECT_GT(Host.TraysChangedCount, told); // the tray bar is built again
     Jigsaw.History().Redo();
-    ASSERT_EQ(Jigsaw.TrayListCount(), 2);
+    ASSERT_EQ(Jigsaw.Trays().TrayListCount(), 2);
     EXPECT_EQ(Places(), withTray);
 }
 

@@ -18,10 +18,13 @@
 
 namespace {
 
-// The piece set comes first, so that the moving layer can hold it.
+// The piece set and trays come first, so that the moving layer can hold them.
 struct TPieceSetHolder {
-    TPieceSetHolder(TJigsawHeader& header, TPieceHooks* hooks) : PieceSet(header, hooks) {}
+    TPieceSetHolder(TJigsawHeader& header, TPieceHooks* hooks, TBoardInfo& info,
+                    const TPlaySettings& settings, TBoardHost& host)
+        : PieceSet(header, hooks), TrayPart(PieceSet, info, settings, host) {}
     TPieces PieceSet;
+    TBoxes TrayPart;
 };
 
 // The moving layer over a real piece set; turns reach the piece images as
@@ -30,7 +33,7 @@ class TTestBoard : public TPieceHooks, private TPieceSetHolder, public TMove {
   public:
     TTestBoard(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
                TBoardHost& host, const TPieceTemplates& templates)
-        : TPieceSetHolder(header, this), TMove(PieceSet, info, settings, host),
+        : TPieceSetHolder(header, this, info, settings, host), TMove(PieceSet, TrayPart),
           Open(PieceSet, info, templates) {}
 
     TJigsawOpen Open;
@@ -109,15 +112,15 @@ class MoveTest : public ::testing::Test {
         ASSERT_OK(opened);
         ASSERT_EQ(Header.Columns, 8);
         ASSERT_EQ(Header.Rows, 6);
-        Board->Undo = &Undo;
-        Board->Drawing().Images = &Board->Open.Images();
-        Board->Drawing().CellHeight = Header.CellHeight;
-        Board->Mural().SetBoardColour(RGB(60, 90, 120));
-        Board->Mural().Ghost = &Board->Open.BoardPicture();
-        Board->ResetTrays(Rect(0, 0, BoardW, BoardH));
+        Board->Trays().Undo = &Undo;
+        Board->Trays().Drawing().Images = &Board->Open.Images();
+        Board->Trays().Drawing().CellHeight = Header.CellHeight;
+        Board->Trays().Mural().SetBoardColour(RGB(60, 90, 120));
+        Board->Trays().Mural().Ghost = &Board->Open.BoardPicture();
+        Board->Trays().ResetTrays(Rect(0, 0, BoardW, BoardH));
         Spread();
-        Board->CollectTrayPieces();
-        Board->Drawing().ResizeBoard(BoardW, BoardH);
+        Board->Trays().CollectTrayPieces();
+        Board->Trays().Drawing().ResizeBoard(BoardW, BoardH);
         Host.Invalidated.clear();
     }
 
@@ -132,11 +135,11 @@ class MoveTest : public ::testing::Test {
     // The ghost shows the picture where the mural centres it.
     void GhostOn() {
         Settings.Config.Ghost = true;
-        Board->Mural().GhostPicture = true;
-        Board->Drawing().RenderBackground();
+        Board->Trays().Mural().GhostPicture = true;
+        Board->Trays().Drawing().RenderBackground();
     }
 
-    void Redraw() { Board->Drawing().RedrawRect(Rect(0, 0, BoardW, BoardH)); }
+    void Redraw() { Board->Trays().Drawing().RedrawRect(Rect(0, 0, BoardW, BoardH)); }
 
     TFormPiece& P(int index) { return Board->Pieces().Piece(index); }
 
@@ -198,7 +201,7 @@ class MoveTest : public ::testing::Test {
         TRect dirty;
         for (size_t i = 1; i < indices.size(); ++i)
             Board->Pieces().JoinPiece(P(indices[0]), P(indices[i]), dirty);
-        Board->SortTray(Board->Board());
+        Board->Trays().SortTray(Board->Trays().Board());
         Redraw();
     }
 
@@ -260,7 +263,7 @@ TEST_F(MoveTest, APieceDroppedNearItsNeighbourSnapsWithinTheTolerance) {
         EXPECT_EQ(Board->Action(), TAction::Idle);
         EXPECT_EQ(Undo.Steps, std::vector<std::string>{"move pieces"});
         EXPECT_TRUE(moved.Touched);
-        EXPECT_TRUE(Board->Modified);
+        EXPECT_TRUE(Board->Trays().Modified);
         if (c.Joins) {
             // Two lone pieces: the one lying there comes over to the dropped one.
             EXPECT_EQ(moved.Left, fit.X + c.Dx);
@@ -312,9 +315,9 @@ TEST_F(MoveTest, APieceFittingTwoChunksJoinsTheSmallerFirst) {
     EXPECT_EQ(Board->Pieces().ExpectedPosition(P(18), P(19)).X, P(18).Left);
     EXPECT_EQ(Header.JoinedCount, 6);
     // The board shows what a redraw from scratch shows.
-    const std::vector<uint8_t> shown = Bytes(Board->Drawing().BoardImage());
+    const std::vector<uint8_t> shown = Bytes(Board->Trays().Drawing().BoardImage());
     Redraw();
-    EXPECT_EQ(Bytes(Board->Drawing().BoardImage()), shown);
+    EXPECT_EQ(Bytes(Board->Trays().Drawing().BoardImage()), shown);
 }
 
 TEST_F(MoveTest, ATurnedPieceNeverSnapsToAnUnturnedNeighbour) {
@@ -352,7 +355,7 @@ TEST_F(MoveTest, AChunkMovesAsOneAndLiesOnTopAfterTheDrop) {
         EXPECT_EQ(P(26 + i).Top, before[i].Y + dy);
     }
     EXPECT_TRUE(SameChunk({26, 27, 28}));
-    const TPieceList& list = Board->Board().Pieces;
+    const TPieceList& list = Board->Trays().Board().Pieces;
     for (const TFormPiece* p : list) {
         if (p->Index < 26 || p->Index > 28) {
             EXPECT_LT(p->Chunk, P(26).Chunk) << p->Index;
@@ -363,8 +366,9 @@ TEST_F(MoveTest, AChunkMovesAsOneAndLiesOnTopAfterTheDrop) {
     const int32_t x = P(0).Left + P(0).Width / 2 + 2;
     bool covered = false;
     for (int32_t y = P(0).Top; y < P(0).Top + P(0).Height && !covered; ++y)
-        if (TFormPiece* hit = Board->HitTest(Board->Board(), x, y, true))
-            covered = hit->Index == 26 && Board->HitTest(Board->Board(), x, y, false) == hit;
+        if (TFormPiece* hit = Board->HitTest(Board->Trays().Board(), x, y, true))
+            covered =
+                hit->Index == 26 && Board->HitTest(Board->Trays().Board(), x, y, false) == hit;
     EXPECT_TRUE(covered);
 }
 
@@ -448,16 +452,16 @@ TEST_F(MoveTest, DraggingOffTheBoardIsStoppedByTheOverhangRule) {
 }
 
 TEST_F(MoveTest, DragFramesAndADropInPlaceLeaveTheBoardImageAsItWas) {
-    const std::vector<uint8_t> before = Bytes(Board->Drawing().BoardImage());
+    const std::vector<uint8_t> before = Bytes(Board->Trays().Drawing().BoardImage());
     TFormPiece& p = P(13);
     const TPoint at = Grip(p);
     Board->MouseDown(TMouseButton::Left, NoKeys, at.X, at.Y);
     for (const auto& [dx, dy] : {std::pair{30, 12}, std::pair{200, 90}, std::pair{3, 1}})
         Board->MouseMove(NoKeys, at.X + dx, at.Y + dy);
-    EXPECT_NE(Bytes(Board->Drawing().BoardImage()), before);
+    EXPECT_NE(Bytes(Board->Trays().Drawing().BoardImage()), before);
     Board->MouseMove(NoKeys, at.X, at.Y);
     Board->MouseUp(TMouseButton::Left, NoKeys, at.X, at.Y);
-    EXPECT_EQ(Bytes(Board->Drawing().BoardImage()), before);
+    EXPECT_EQ(Bytes(Board->Trays().Drawing().BoardImage()), before);
     EXPECT_FALSE(Host.Invalidated.empty());
 }
 
@@ -504,9 +508,9 @@ TEST_F(MoveTest, TheBandSelectsByTheEncloseAndChunkRules) {
         ASSERT_GE(P(4).Left, 800 - cw / 3);
         P(30).AtHome = true;
         Put(P(30), 900, 240);
-        Board->SortTray(Board->Board());
+        Board->Trays().SortTray(Board->Trays().Board());
         Redraw();
-        ASSERT_EQ(Board->HitTest(Board->Board(), 800, 100, false), nullptr);
+        ASSERT_EQ(Board->HitTest(Board->Trays().Board(), 800, 100, false), nullptr);
 
         // The keys go down once the band is started.
         Board->MouseDown(TMouseButton::Left, NoKeys, 800, 100);
@@ -527,14 +531,14 @@ TEST_F(MoveTest, TheBandSelectsByTheEncloseAndChunkRules) {
 TEST_F(MoveTest, TheBandHighlightAndOutlineGoAwayWithoutATrace) {
     Put(P(0), 820, 120);
     Redraw();
-    const std::vector<uint8_t> before = Bytes(Board->Drawing().BoardImage());
-    const uint32_t middle = Board->Drawing().BoardImage().Pixel(Grip(P(0)).X, Grip(P(0)).Y);
+    const std::vector<uint8_t> before = Bytes(Board->Trays().Drawing().BoardImage());
+    const uint32_t middle = Board->Trays().Drawing().BoardImage().Pixel(Grip(P(0)).X, Grip(P(0)).Y);
     Board->MouseDown(TMouseButton::Left, NoKeys, 800, 100);
     Board->MouseMove(NoKeys, 1000, 300);
     // The outline is inverted, the banded piece tinted.
-    const TMyBitmap& image = Board->Drawing().BoardImage();
+    const TMyBitmap& image = Board->Trays().Drawing().BoardImage();
     EXPECT_EQ(image.Pixel(900, 100) & 0xFFFFFF,
-              ~Board->Drawing().Dirty().Saved().Pixel(900, 100) & 0xFFFFFF);
+              ~Board->Trays().Drawing().Dirty().Saved().Pixel(900, 100) & 0xFFFFFF);
     EXPECT_NE(image.Pixel(Grip(P(0)).X, Grip(P(0)).Y), middle);
     // Shrinking the band leaves the piece out again.
     Board->MouseMove(NoKeys, 810, 110);
@@ -547,7 +551,7 @@ TEST_F(MoveTest, TheBandHighlightAndOutlineGoAwayWithoutATrace) {
     Board->MouseUp(TMouseButton::Left, NoKeys, 1100, 700);
     EXPECT_EQ(Board->Action(), TAction::Idle);
     EXPECT_TRUE(Board->MovingList.empty());
-    EXPECT_EQ(Bytes(Board->Drawing().BoardImage()), before);
+    EXPECT_EQ(Bytes(Board->Trays().Drawing().BoardImage()), before);
 }
 
 TEST_F(MoveTest, ABandSelectionIsDraggedAsOneAndNeverSnaps) {
@@ -582,14 +586,14 @@ TEST_F(MoveTest, ASelectionMayLeaveTheBoardByHalfACellOnly) {
 
 TEST_F(MoveTest, APieceDroppedNearItsGhostPlaceIsLaidOnTheGhostBelowTheOthers) {
     GhostOn();
-    const TRect ghost = Board->Mural().GhostRect();
+    const TRect ghost = Board->Trays().Mural().GhostRect();
     TFormPiece& p = P(21);
     const int32_t homeX = ghost.Left + p.HomeLeft, homeY = ghost.Top + p.HomeTop;
     Drag(p, homeX + 3 - p.Left, homeY - 2 - p.Top);
     EXPECT_EQ(p.Left, homeX);
     EXPECT_EQ(p.Top, homeY);
     EXPECT_EQ(p.Chunk, 0);
-    EXPECT_EQ(Board->Board().Pieces.front(), &p);
+    EXPECT_EQ(Board->Trays().Board().Pieces.front(), &p);
     EXPECT_EQ(Host.Sounds, std::vector<std::string>{"Solve piece on ghost"});
 }
 
@@ -654,9 +658,9 @@ TEST_F(MoveTest, TurningAChunkKeepsItWholeAroundTheClickedPiece) {
         EXPECT_EQ(P(i).Left, fit.X) << i;
         EXPECT_EQ(P(i).Top, fit.Y) << i;
     }
-    const std::vector<uint8_t> shown = Bytes(Board->Drawing().BoardImage());
+    const std::vector<uint8_t> shown = Bytes(Board->Trays().Drawing().BoardImage());
     Redraw();
-    EXPECT_EQ(Bytes(Board->Drawing().BoardImage()), shown);
+    EXPECT_EQ(Bytes(Board->Trays().Drawing().BoardImage()), shown);
 }
 
 TEST_F(MoveTest, TurningASelectionOfTwoChunksKeepsBothWhole) {
@@ -730,9 +734,9 @@ TEST_F(MoveTest, TheWheelTurnsAHeldGroupAndItStaysUnderTheMouse) {
     Board->MouseUp(TMouseButton::Left, NoKeys, at.X + 50, at.Y + 10);
     EXPECT_EQ(P(26).Left, left);
     EXPECT_EQ(Board->Pieces().ExpectedPosition(P(27), P(26)).X, P(27).Left);
-    const std::vector<uint8_t> shown = Bytes(Board->Drawing().BoardImage());
+    const std::vector<uint8_t> shown = Bytes(Board->Trays().Drawing().BoardImage());
     Redraw();
-    EXPECT_EQ(Bytes(Board->Drawing().BoardImage()), shown);
+    EXPECT_EQ(Bytes(Board->Trays().Drawing().BoardImage()), shown);
 }
 
 TEST_F(MoveTest, ShiftClicksAskForTheNeighbourAndGhostHelps) {
@@ -783,7 +787,8 @@ TEST_F(MoveTest, KeyHintsFollowTheKeysAndOptions) {
         Settings.Config.CheatingAllowed = c.Cheating;
         Settings.Config.Rotation = c.Rotation;
         Settings.Config.Ghost = c.Ghost;
-        Board->Mural().GhostPicture = c.Ghost; // as a game opened with this setting shows it
+        Board->Trays().Mural().GhostPicture =
+            c.Ghost; // as a game opened with this setting shows it
         Settings.AltRight = c.AltRight;
         Settings.ActionKeyCtrl = c.ActionCtrl;
         Board->KeyChanged(c.Keys);
@@ -804,7 +809,7 @@ class MoveTrayTest : public MoveTest {
     void SetUp() override {
         MoveTest::SetUp();
         Settings.BoxExplode = false;
-        Tray = Board->NewTray(false);
+        Tray = Board->Trays().NewTray(false);
         ASSERT_NE(Tray, nullptr);
         Tray->SetBounds(Rect(800, 100, 1100, 400));
         Tray->Open = true;
@@ -824,7 +829,9 @@ TEST_F(MoveTrayTest, APieceDroppedOnATrayGoesIntoItAndSnapsThereOnly) {
     EXPECT_EQ(a.Left, 900);
     EXPECT_FALSE(a.Touched); // dropped outside the board
     EXPECT_EQ(std::count(Tray->Pieces.begin(), Tray->Pieces.end(), &a), 1);
-    EXPECT_EQ(std::count(Board->Board().Pieces.begin(), Board->Board().Pieces.end(), &a), 0);
+    EXPECT_EQ(
+        std::count(Board->Trays().Board().Pieces.begin(), Board->Trays().Board().Pieces.end(), &a),
+        0);
     // In the tray its neighbour joins it like on the board.
     const TPiecePoint fit = Fit(b, a);
     Drag(b, fit.X + 3 - b.Left, fit.Y - b.Top);
@@ -835,10 +842,10 @@ TEST_F(MoveTrayTest, APieceDroppedOnATrayGoesIntoItAndSnapsThereOnly) {
     // A board piece lying under the tray is out of reach.
     TFormPiece& under = P(30);
     Put(under, 1000, 300);
-    Board->SortTray(Board->Board());
+    Board->Trays().SortTray(Board->Trays().Board());
     Redraw();
     const TPoint at = Grip(under);
-    EXPECT_EQ(Board->HitTest(Board->TrayAt(at.X, at.Y), at.X, at.Y, false), nullptr);
+    EXPECT_EQ(Board->HitTest(Board->Trays().TrayAt(at.X, at.Y), at.X, at.Y, false), nullptr);
     // Dragged back out, the pair lands on the board.
     const TPoint grip = Grip(a);
     DragFrom(grip.X, grip.Y, -200, 0, TMouseButton::Left, NoKeys, 20);
@@ -848,7 +855,7 @@ TEST_F(MoveTrayTest, APieceDroppedOnATrayGoesIntoItAndSnapsThereOnly) {
 }
 
 TEST_F(MoveTrayTest, TheBandStaysInsideItsTrayAndSelectAllTakesEveryPiece) {
-    Board->MovePiecesToTray({&P(20), &P(21)}, *Tray);
+    Board->Trays().MovePiecesToTray({&P(20), &P(21)}, *Tray);
     Put(P(20), 900, 200);
     Put(P(21), 1000, 300);
     Redraw();
@@ -883,7 +890,7 @@ TEST_F(MoveTrayTest, PressesOnTheTitleMoveTheTrayAndRightClicksOpenTheMenus) {
     ASSERT_EQ(Host.Menus.size(), 2u);
     EXPECT_EQ(Host.Menus[0].Menu, TBoardMenu::Tray);
     EXPECT_EQ(Host.Menus[1].Menu, TBoardMenu::Play);
-    EXPECT_EQ(Board->HitTray, &Board->Board());
+    EXPECT_EQ(Board->HitTray, &Board->Trays().Board());
 }
 
 } // namespace

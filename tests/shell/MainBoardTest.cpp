@@ -122,7 +122,7 @@ class MainBoardTest : public ::testing::Test {
     bool PointOn(TFormPiece& piece, QPoint& at) {
         for (int y = piece.Top; y < piece.Top + piece.Height; ++y)
             for (int x = piece.Left; x < piece.Left + piece.Width; ++x)
-                if (Board().HitTest(Board().TrayAt(x, y), x, y, true) == &piece) {
+                if (Board().HitTest(Board().Trays().TrayAt(x, y), x, y, true) == &piece) {
                     at = QPoint(x, y);
                     return true;
                 }
@@ -131,7 +131,7 @@ class MainBoardTest : public ::testing::Test {
 
     // The first loose board piece that can be hit.
     TFormPiece* LoosePiece(QPoint& at) {
-        for (TFormPiece* piece : Board().Board().Pieces)
+        for (TFormPiece* piece : Board().Trays().Board().Pieces)
             if (Board().Pieces().ChunkSize(*piece) == 1 && PointOn(*piece, at))
                 return piece;
         return nullptr;
@@ -141,8 +141,8 @@ class MainBoardTest : public ::testing::Test {
     QPoint FreePoint() {
         for (int y = 2; y < view->height(); y += 7)
             for (int x = 2; x < view->width(); x += 7)
-                if (Board().TrayAt(x, y).IsBoard() &&
-                    !Board().HitTest(Board().Board(), x, y, false))
+                if (Board().Trays().TrayAt(x, y).IsBoard() &&
+                    !Board().HitTest(Board().Trays().Board(), x, y, false))
                     return QPoint(x, y);
         ADD_FAILURE() << "no free point";
         return {};
@@ -198,7 +198,7 @@ TEST_F(MainBoardTest, PlayingShowsTheBoardWithItsBarsAndRemembersTheJigsaw) {
     EXPECT_EQ(form->History().Entry(1).File, path);
 
     // PaintBox1 shows the board image, which has its size.
-    const TMyBitmap& image = Board().Drawing().BoardImage();
+    const TMyBitmap& image = Board().Trays().Drawing().BoardImage();
     ASSERT_EQ(image.Width(), view->width());
     ASSERT_EQ(image.Height(), view->height());
     const QImage screen = view->grab().toImage();
@@ -238,7 +238,7 @@ TEST_F(MainBoardTest, DraggingAPieceWithTheMouseMovesItOnTheBoard) {
     EXPECT_EQ(piece->Top, 4);
     EXPECT_EQ(piece->Tray, 0);
     EXPECT_EQ(Board().Action(), TAction::Idle);
-    EXPECT_TRUE(Board().Modified);
+    EXPECT_TRUE(Board().Trays().Modified);
 }
 
 TEST_F(MainBoardTest, UndoAndRedoInTheToolsMenuNameTheirStepAndTakeItBack) {
@@ -361,7 +361,7 @@ TEST_F(MainBoardTest, ARightClickOnTheBackgroundOrATrayShowsItsMenu) {
     Mouse(QEvent::MouseButtonPress, free, Qt::RightButton, Qt::RightButton);
     Mouse(QEvent::MouseButtonRelease, free, Qt::RightButton, Qt::NoButton);
 
-    TBox* tray = Board().FindTray(1);
+    TBox* tray = Board().Trays().FindTray(1);
     ASSERT_NE(tray, nullptr);
     ASSERT_TRUE(tray->Open);
     const TRect inner = tray->InnerRect();
@@ -383,7 +383,7 @@ TEST_F(MainBoardTest, TheBoardColourMenuRecoloursTheBoard) {
         Mouse(QEvent::MouseButtonPress, free, Qt::RightButton, Qt::RightButton);
         Mouse(QEvent::MouseButtonRelease, free, Qt::RightButton, Qt::NoButton);
         const TColor expected = item == "Matching" ? matching : 0xFFFFFF - matching;
-        EXPECT_EQ(Board().Mural().BoardColour(), expected) << item;
+        EXPECT_EQ(Board().Trays().Mural().BoardColour(), expected) << item;
     }
     // Before the menu opens, the current colour's item is checked.
     QMenu* colours = Child<QMenu>("ColorPopup");
@@ -457,10 +457,10 @@ TEST_F(MainBoardTest, TheTrayBarHasOneButtonPerTrayAndTogglesThem) {
     EXPECT_FALSE(bar.ScrollLeft()->isEnabled()); // all fit: nowhere to scroll
 
     bar.Button(2)->click();
-    EXPECT_FALSE(Board().FindTray(2)->Open);
+    EXPECT_FALSE(Board().Trays().FindTray(2)->Open);
     EXPECT_FALSE(bar.Button(2)->isChecked());
     bar.Button(2)->click();
-    EXPECT_TRUE(Board().FindTray(2)->Open);
+    EXPECT_TRUE(Board().Trays().FindTray(2)->Open);
 
     // The icon's menu: get the loose pieces, then describe the tray.
     choose = "GetAllPieces1";
@@ -468,17 +468,17 @@ TEST_F(MainBoardTest, TheTrayBarHasOneButtonPerTrayAndTogglesThem) {
                            bar.Button(1)->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(bar.Button(1), &menu);
     EXPECT_EQ(shownMenus, std::vector<std::string>{"PopupTrayIcon"});
-    EXPECT_FALSE(Board().FindTray(1)->Empty());
+    EXPECT_FALSE(Board().Trays().FindTray(1)->Empty());
     EXPECT_TRUE(bar.Button(1)->property("Full").toBool());
     choose = "TrayDescription1";
     typed = "Sky";
     QApplication::sendEvent(bar.Button(1), &menu);
-    EXPECT_EQ(Board().FindTray(1)->Name, "Sky");
+    EXPECT_EQ(Board().Trays().FindTray(1)->Name, "Sky");
     EXPECT_EQ(bar.Button(1)->toolTip(), "Tray 1: Sky");
 
     // A new tray from the menu gets the next number and its own button.
     Child<QAction>("NewTray")->trigger();
-    EXPECT_NE(Board().FindTray(4), nullptr);
+    EXPECT_NE(Board().Trays().FindTray(4), nullptr);
     ASSERT_NE(bar.Button(4), nullptr);
     EXPECT_EQ(bar.ButtonCount(), 4);
 
@@ -522,8 +522,8 @@ TEST_F(MainBoardTest, BackSavesTheGameAndPlayingAgainResumesIt) {
     TFormPiece* piece = LoosePiece(at);
     ASSERT_NE(piece, nullptr);
     Drag(at, at + QPoint(4 - piece->Left, 4 - piece->Top));
-    ASSERT_TRUE(Board().Modified);
-    Board().ToggleTray(*Board().FindTray(2));
+    ASSERT_TRUE(Board().Trays().Modified);
+    Board().Trays().ToggleTray(*Board().Trays().FindTray(2));
     const std::vector<TPieceState> before = States();
 
     Child<QAbstractButton>("SpeedButton1")->click();
@@ -539,7 +539,7 @@ TEST_F(MainBoardTest, BackSavesTheGameAndPlayingAgainResumesIt) {
     QApplication::processEvents();
     ASSERT_EQ(Board().Mode(), TJigsaw::ModePlaying);
     EXPECT_EQ(States(), before);
-    EXPECT_FALSE(Board().FindTray(2)->Open);
+    EXPECT_FALSE(Board().Trays().FindTray(2)->Open);
     EXPECT_FALSE(form->TrayBar().Button(2)->isChecked());
 }
 
@@ -632,7 +632,7 @@ TEST_F(MainBoardTest, EveryPopupMenuOpensAndTheTrayButtonMenuNamesItsToggle) {
     Play();
     TTrayBar& bar = form->TrayBar();
     bar.Button(2)->click(); // tray 2 closed
-    ASSERT_FALSE(Board().FindTray(2)->Open);
+    ASSERT_FALSE(Board().Trays().FindTray(2)->Open);
     std::vector<QString> toggles;
     form->Menus().SetMenuRunner([&toggles](QMenu* menu, const QPoint& global) {
         QTimer::singleShot(0, menu, [&toggles, menu] {

@@ -123,7 +123,7 @@ void TBoardMenus::CheckBoardColour() {
     TJigsaw* board = Playing();
     if (!board)
         return;
-    const TColor colour = board->Mural().BoardColour();
+    const TColor colour = board->Trays().Mural().BoardColour();
     const TColor matching = TMural::AverageColour(board->Open().BoardPicture());
     const char* name = ColoursNear(colour, matching)              ? "Matching"
                        : ColoursNear(colour, 0xFFFFFF - matching) ? "Contrasting"
@@ -137,15 +137,15 @@ void TBoardMenus::BuildPlayMenu() {
     PopupPlay->setObjectName("PopupPlay");
     Item(PopupPlay, "ArrangeAtEdge2", "Arrange at &Edge", [this] {
         if (TJigsaw* board = Playing())
-            board->ArrangeEdge(board->Board());
+            board->Trays().ArrangeEdge(board->Trays().Board());
     });
     Item(PopupPlay, "ArrangeInGrid2", "Arrange in &Grid", [this] {
         if (TJigsaw* board = Playing())
-            board->ArrangeGrid(board->Board());
+            board->Trays().ArrangeGrid(board->Trays().Board());
     });
     Item(PopupPlay, "Disarrange2", "&Disarrange", [this] {
         if (TJigsaw* board = Playing())
-            board->Disarrange(board->Board());
+            board->Disarrange(board->Trays().Board());
     });
     Item(PopupPlay, "PieceSize1", "&Piece Size...", [this] {
         if (TJigsaw* board = Playing())
@@ -166,12 +166,12 @@ void TBoardMenus::BuildTrayMenu(QMenu* menu, const QString& suffix, bool icon) {
         return [this, act] { OnMenuTray(act); };
     };
     Item(menu, name("TrayDropAll"), "D&rop all pieces",
-         on([](TJigsaw& b, TBox& t) { b.DropAllPieces(t); }));
+         on([](TJigsaw& b, TBox& t) { b.Trays().DropAllPieces(t); }));
     QMenu* get = menu->addMenu("Get unsolved pieces");
     get->setObjectName(name("TrayGetPieces"));
     for (const auto& k : PieceKinds)
         Item(get, name(k.name), k.caption, [this, kind = k.kind] {
-            OnMenuTray([kind](TJigsaw& b, TBox& t) { b.GetPieces(t, kind); });
+            OnMenuTray([kind](TJigsaw& b, TBox& t) { b.Trays().GetPieces(t, kind); });
         });
     Item(menu, name("TraySelectAll"), "Se&lect all pieces",
          on([](TJigsaw& b, TBox& t) { b.SelectAllInTray(t, TBoxes::KindAll); }));
@@ -182,21 +182,22 @@ void TBoardMenus::BuildTrayMenu(QMenu* menu, const QString& suffix, bool icon) {
     for (const auto& c : ColourChoices)
         Item(colour, name((std::string("Tray") + c.name).c_str()), c.caption,
              [this, choice = c.choice] {
-                 OnMenuTray([choice](TJigsaw& b, TBox& t) { b.SetTrayColour(t, choice); });
+                 OnMenuTray([choice](TJigsaw& b, TBox& t) { b.Trays().SetTrayColour(t, choice); });
              });
     menu->addSeparator();
     Item(menu, name("TrayArrangeGrid"), "Arrange in &Grid",
-         on([](TJigsaw& b, TBox& t) { b.ArrangeGrid(t); }));
+         on([](TJigsaw& b, TBox& t) { b.Trays().ArrangeGrid(t); }));
     Item(menu, name("TrayArrangeEdge"), "Arrange at &Edge",
-         on([](TJigsaw& b, TBox& t) { b.ArrangeEdge(t); }));
+         on([](TJigsaw& b, TBox& t) { b.Trays().ArrangeEdge(t); }));
     Item(menu, name("TrayDisarrange"), "D&isarrange Tray",
          on([](TJigsaw& b, TBox& t) { b.Disarrange(t); }));
     Item(menu, name("TraySendToBack"), "&Send Tray to Back",
-         on([](TJigsaw& b, TBox& t) { b.SendToBack(t); }));
+         on([](TJigsaw& b, TBox& t) { b.Trays().SendToBack(t); }));
     menu->addSeparator();
-    Item(menu, name("TrayHide"), "&Hide Tray", on([](TJigsaw& b, TBox& t) { b.ToggleTray(t); }));
+    Item(menu, name("TrayHide"), "&Hide Tray",
+         on([](TJigsaw& b, TBox& t) { b.Trays().ToggleTray(t); }));
     Item(menu, name("TrayDelete"), "&Delete Tray",
-         on([](TJigsaw& b, TBox& t) { b.DeleteTrayCommand(t); }));
+         on([](TJigsaw& b, TBox& t) { b.Trays().DeleteTrayCommand(t); }));
     // The icon's menu also serves closed trays: its toggle says which way.
     if (icon)
         QObject::connect(menu, &QMenu::aboutToShow, owner_, [this, menu, name] {
@@ -245,15 +246,15 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
     ToolMenu->setObjectName("ToolMenu");
     Item(ToolMenu, "ArrangeAtEdge", "Arrange at &Edge", [this] {
         if (TJigsaw* board = Playing())
-            board->ArrangeEdge(board->Board());
+            board->Trays().ArrangeEdge(board->Trays().Board());
     });
     Item(ToolMenu, "ArrangeInGrid", "Arrange in &Grid", [this] {
         if (TJigsaw* board = Playing())
-            board->ArrangeGrid(board->Board());
+            board->Trays().ArrangeGrid(board->Trays().Board());
     });
     Item(ToolMenu, "Disarrange", "&Disarrange", [this] {
         if (TJigsaw* board = Playing())
-            board->Disarrange(board->Board());
+            board->Disarrange(board->Trays().Board());
     });
     Item(ToolMenu, "PieceSize", "&Piece Size...", [this] {
         if (TJigsaw* board = Playing())
@@ -305,7 +306,7 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
     TrayMenu->setObjectName("TrayMenu");
     Item(TrayMenu, "NewTray", "&New Tray", [this] {
         if (TJigsaw* board = Playing()) {
-            board->NewTray(true);
+            board->Trays().NewTray(true);
             board->Host().TraysChanged();
         }
     });
@@ -316,7 +317,7 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
         QAction* item =
             Item(TrayMenu, TrayGroups[kind].name, TrayGroups[kind].caption, [this, kind] {
                 if (TJigsaw* board = Playing()) {
-                    board->TrayGroup(kind);
+                    board->Trays().TrayGroup(kind);
                     board->Host().TraysChanged();
                 }
             });
@@ -358,7 +359,7 @@ TBox* TBoardMenus::MenuTray() const {
     TJigsaw* board = Playing();
     if (!board || menuTray_ <= 0)
         return nullptr;
-    return board->FindTray(menuTray_);
+    return board->Trays().FindTray(menuTray_);
 }
 
 void TBoardMenus::OnMenuTray(const std::function<void(TJigsaw&, TBox&)>& act) {
@@ -385,7 +386,7 @@ void TBoardMenus::Popup(TBoardMenu menu, int32_t x, int32_t y, const QPoint& glo
         Run(PopupPlay, global);
         break;
     case TBoardMenu::Tray:
-        menuTray_ = board->TrayAt(x, y).Number;
+        menuTray_ = board->Trays().TrayAt(x, y).Number;
         if (menuTray_ > 0)
             Run(PopupTray, global);
         menuTray_ = -1;
@@ -420,8 +421,8 @@ void TBoardMenus::TurnMenuPiece(int quarterTurns) {
     TFormPiece* piece = board ? board->MenuPiece() : nullptr;
     if (!piece || !board->Settings().Config.Rotation)
         return;
-    if (board->Undo)
-        board->Undo->RecordUndo("rotate pieces");
+    if (board->Trays().Undo)
+        board->Trays().Undo->RecordUndo("rotate pieces");
     board->TurnPieces(*piece, quarterTurns, true);
 }
 
@@ -431,9 +432,9 @@ void TBoardMenus::SendMenuPieceToBack() {
     if (!piece)
         return;
     board->Pieces().SendChunkToBack(*piece);
-    if (TBox* tray = board->FindTray(piece->Tray))
-        board->SortTray(*tray);
-    board->Modified = true;
+    if (TBox* tray = board->Trays().FindTray(piece->Tray))
+        board->Trays().SortTray(*tray);
+    board->Trays().Modified = true;
     RedrawBoard(*board);
 }
 
@@ -443,14 +444,14 @@ void TBoardMenus::RenameMenuTray() {
         return;
     QString text = QString::fromStdString(tray->Name);
     if (inputBox_ && inputBox_(QString("Description of tray %1:").arg(tray->Number), text))
-        Playing()->RenameTray(*tray, text.toStdString());
+        Playing()->Trays().RenameTray(*tray, text.toStdString());
 }
 
 void TBoardMenus::SetBoardColour(int choice) {
     TJigsaw* board = Playing();
     if (!board)
         return;
-    TMural& mural = board->Mural();
+    TMural& mural = board->Trays().Mural();
     TColor colour = mural.BoardColour();
     const TPlaySettings& settings = board->Settings();
     TBoardColourChoice how{settings.BackgroundColor, true, 0};
@@ -474,5 +475,5 @@ void TBoardMenus::SetBoardColour(int choice) {
 }
 
 void TBoardMenus::RedrawBoard(TJigsaw& board) {
-    board.Drawing().RedrawRect(board.Board().BoundsRect());
+    board.Trays().Drawing().RedrawRect(board.Trays().Board().BoundsRect());
 }

@@ -264,7 +264,8 @@ void TMainHost::PlaySound(const std::string&) {
 }
 
 void TMainHost::TraysChanged() {
-    trays_.Rebuild(Playing());
+    TJigsaw* board = Playing();
+    trays_.Rebuild(board ? &board->Trays() : nullptr);
 }
 
 TRect TMainHost::TrayButtonRect(int32_t tray) {
