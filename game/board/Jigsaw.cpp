@@ -58,11 +58,11 @@ constexpr const char* TurnsQuestion =
 } // namespace
 
 TJigsaw::TJigsaw(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
-                 TBoardHost& host, const TPieceTemplates& templates)
-    : TMove(FPieceSet, FTrayPart), FInfo(info), FSettings(settings), FHost(host),
-      FPieceSet(header, &FPieceHooks), FTrayPart(FPieceSet, info, settings, host),
-      FTemplates(templates), FRecord(info), FOpen(FPieceSet, info, templates) {
-    Trays().Undo = &FHistory;
+                 TBoardHost& host, const TPieceTemplates& templates, TUndoSink* undo)
+    : FInfo(info), FSettings(settings), FHost(host), FPieces(header, &FPieceHooks),
+      FTrays(FPieces, info, settings, host), FPointer(FPieces, FTrays), FTemplates(templates),
+      FRecord(info), FOpen(FPieces, info, templates) {
+    FTrays.Undo = undo ? undo : &FHistory;
 }
 
 TJigsaw::~TJigsaw() = default;
@@ -77,35 +77,35 @@ void TJigsaw::SetMode(int mode) {
 
 void TJigsaw::BoardMouseDown(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
     if (FMode == ModePlaying)
-        MouseDown(button, shift, x, y);
+        Pointer().MouseDown(button, shift, x, y);
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseDown(button, shift, x, y);
 }
 
 void TJigsaw::BoardMouseMove(const TShiftState& shift, int32_t x, int32_t y) {
     if (FMode == ModePlaying)
-        MouseMove(shift, x, y);
+        Pointer().MouseMove(shift, x, y);
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseMove(shift, x, y);
 }
 
 void TJigsaw::BoardMouseUp(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
     if (FMode == ModePlaying)
-        MouseUp(button, shift, x, y);
+        Pointer().MouseUp(button, shift, x, y);
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseUp(button, shift, x, y);
 }
 
 void TJigsaw::BoardMouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta) {
     if (FMode == ModePlaying)
-        MouseWheel(shift, x, y, delta);
+        Pointer().MouseWheel(shift, x, y, delta);
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseWheel(shift, x, y, delta);
 }
 
 void TJigsaw::BoardKeyChanged(const TShiftState& shift, int key, bool down) {
     if (FMode == ModePlaying)
-        KeyChanged(shift);
+        Pointer().KeyChanged(shift);
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->KeyChanged(shift, key, down);
 }
@@ -339,7 +339,7 @@ void TJigsaw::TurnAllUpright() {
             continue;
         if (piece.Joined) {
             if (!turnedChunks[piece.Chunk])
-                TurnPieces(piece, (4 - piece.Rotation) % 4, false);
+                Pointer().TurnPieces(piece, (4 - piece.Rotation) % 4, false);
             turnedChunks[piece.Chunk] = true;
         } else {
             piece.PendingTurn = static_cast<uint8_t>((4 - piece.Rotation) % 4);
@@ -477,7 +477,7 @@ void TJigsaw::CloseGame() {
 }
 
 void TJigsaw::FreeGame() {
-    ResetPointer();
+    Pointer().ResetPointer();
     Trays().Drawing().Images = nullptr;
     Trays().Mural().Ghost = nullptr;
     Pieces().FreePieces();
@@ -496,7 +496,7 @@ void TJigsaw::ClockTick() {
     // The opening screen's marker check belongs to the opening screen.
     if (FMode != ModePlaying || Pieces().Count() == 0)
         return;
-    BandTick();
+    Pointer().BandTick();
     ShowSolved();
     ShowTimer();
     AutoSave();
@@ -546,7 +546,7 @@ bool TJigsaw::Playing() {
     TBoardHost& host = Host();
     if (host.Minimised())
         return false;
-    return host.WindowActive() || SolvingAuto;
+    return host.WindowActive() || Pointer().SolvingAuto;
 }
 
 void TJigsaw::CountPlayTime() {

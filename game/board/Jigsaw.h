@@ -49,16 +49,28 @@ class TJigsawPieceHooks : public TPieceHooks {
     TJigsaw& FBoard;
 };
 
-// The board object of the one open jigsaw: its modes, new game and resume,
-// saving, the play clock with timer and alarm, and completion.
-class TJigsaw : public TMove {
+// The game session of the one open jigsaw: its modes, new game and resume,
+// saving, the play clock with timer and alarm, completion and undo
+// snapshots. It owns the board's parts: the piece set, the trays (with the
+// board image) and the pointer, which it hands out by reference.
+class TJigsaw {
   public:
     enum : int { ModeOpening = 0, ModeMaking = 1, ModePlaying = 2 };
 
-    // header and info are the open jigsaw's shared records.
+    // header and info are the open jigsaw's shared records. Undo steps go to
+    // undo, or to the board's own History() when it is null.
     TJigsaw(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
-            TBoardHost& host, const TPieceTemplates& templates);
-    ~TJigsaw() override;
+            TBoardHost& host, const TPieceTemplates& templates, TUndoSink* undo = nullptr);
+    ~TJigsaw();
+    TJigsaw(const TJigsaw&) = delete;
+    TJigsaw& operator=(const TJigsaw&) = delete;
+
+    TPieces& Pieces() { return FPieces; }
+    const TPieces& Pieces() const { return FPieces; }
+    TBoxes& Trays() { return FTrays; }
+    const TBoxes& Trays() const { return FTrays; }
+    TMove& Pointer() { return FPointer; }
+    const TMove& Pointer() const { return FPointer; }
 
     TBoardHost& Host() { return FHost; }
     const TPlaySettings& Settings() const { return FSettings; }
@@ -160,7 +172,7 @@ class TJigsaw : public TMove {
   protected:
     // Every turned piece upright: chunks turn as a whole, loose pieces
     // through their pending turns.
-    virtual void TurnAllUpright();
+    void TurnAllUpright();
 
   private:
     int32_t ViewWidth() const;
@@ -191,8 +203,9 @@ class TJigsaw : public TMove {
     const TPlaySettings& FSettings;
     TBoardHost& FHost;
     TJigsawPieceHooks FPieceHooks{*this};
-    TPieces FPieceSet;
-    TBoxes FTrayPart;
+    TPieces FPieces;
+    TBoxes FTrays;
+    TMove FPointer;
     const TPieceTemplates& FTemplates;
     const TBoardInfo& FRecord; // the shared board record, for the texts
     TJigsawOpen FOpen;

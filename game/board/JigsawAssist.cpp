@@ -59,5 +59,5 @@ void TJigsaw::TurnPieceUpright(TFormPiece& piece) {
         return;
     Trays().RecordUndo("cheat");
     ++Pieces().Header().CheatCount;
-    TurnPieces(piece, (4 - piece.Rotation) % 4, true);
+    Pointer().TurnPieces(piece, (4 - piece.Rotation) % 4, true);
 }

@@ -114,7 +114,7 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
     KeepFileOffsets(Pieces().Header(), h, Info(), info);
     KeepCounters(Pieces().Header(), h, Info(), info);
 
-    ResetPointer();
+    Pointer().ResetPointer();
     const TLayoutShot before = ShootLayout();
     const bool piecesRead = Pieces().LoadPieceStates(in);
     assert(piecesRead && "a snapshot holds every piece of the game it was taken of");
@@ -138,7 +138,7 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
     Pieces().RotationOption = event.RotationOn;
     if (SetRotationOption)
         SetRotationOption(event.RotationOn);
-    LastTurned = -1;
+    Pointer().LastTurned = -1;
     TPieceList turning;
     for (TFormPiece& piece : Pieces().Records())
         if (piece.PendingTurn != 0)

@@ -30,7 +30,12 @@ bool Near(int32_t value, int32_t expected, int32_t t) {
     return expected - t <= value && value < expected + t;
 }
 
+TAssistHooks NoAssist;
+
 } // namespace
+
+TMove::TMove(TPieces& pieces, TBoxes& trays, TAssistHooks* assist)
+    : FPieces(pieces), FTrays(trays), FAssist(assist ? assist : &NoAssist) {}
 
 // ---------------------------------------------------------------- mouse
 
@@ -101,9 +106,9 @@ void TMove::NeighbourCheat(TMouseButton button, int32_t x, int32_t y) {
         return;
     RecordMoveUndo("cheat");
     if (button == TMouseButton::Left)
-        FetchNeighbour(piece, *neighbour);
+        FAssist->FetchNeighbour(piece, *neighbour);
     else
-        ShowNeighbour(piece, *neighbour);
+        FAssist->ShowNeighbour(piece, *neighbour);
 }
 
 void TMove::GhostCheat(TMouseButton button, int32_t x, int32_t y) {
@@ -112,14 +117,14 @@ void TMove::GhostCheat(TMouseButton button, int32_t x, int32_t y) {
         return;
     if (button == TMouseButton::Left) {
         RecordMoveUndo("cheat");
-        SolveOntoGhost(HitPiece, x, y);
+        FAssist->SolveOntoGhost(HitPiece, x, y);
         return;
     }
     TFormPiece* piece = HitPiece ? HitPiece : Pieces().PieceAt(x - ghost.Left, y - ghost.Top);
     if (!piece)
         return;
     RecordMoveUndo("cheat");
-    FlashSolution(piece);
+    FAssist->FlashSolution(piece);
 }
 
 void TMove::TurnClick(TMouseButton button, int32_t x, int32_t y) {
@@ -199,7 +204,7 @@ void TMove::MouseMove(const TShiftState& shift, int32_t x, int32_t y) {
         DragStep(x, y);
         break;
     case TAction::Ghost:
-        GhostMoveTo(x, y);
+        FAssist->GhostMoveTo(x, y);
         break;
     case TAction::Idle:
     case TAction::TrayEdge:
@@ -247,7 +252,7 @@ void TMove::MouseUp(TMouseButton button, const TShiftState& shift, int32_t x, in
         break;
     }
     case TAction::Ghost:
-        GhostRelease(x, y);
+        FAssist->GhostRelease(x, y);
         FAction = TAction::Idle;
         SetCursor(TBoardCursor::Normal);
         break;
@@ -583,7 +588,7 @@ void TMove::BandTick() {
     Band.Erase();
     FAction = TAction::Idle;
     FBandTicks = 0;
-    StartGhostMove(Band.X0, Band.Y0);
+    FAssist->StartGhostMove(Band.X0, Band.Y0);
 }
 
 TFormPiece* TMove::MenuPiece() {
@@ -958,14 +963,6 @@ void TMove::RecordMoveUndo(const std::string& kind) {
     LastTurned = -1;
     Trays().RecordUndo(kind);
 }
-
-void TMove::FetchNeighbour(TFormPiece&, TFormPiece&) {}
-void TMove::ShowNeighbour(TFormPiece&, TFormPiece&) {}
-void TMove::SolveOntoGhost(TFormPiece*, int32_t, int32_t) {}
-void TMove::FlashSolution(TFormPiece*) {}
-void TMove::StartGhostMove(int32_t, int32_t) {}
-void TMove::GhostMoveTo(int32_t, int32_t) {}
-void TMove::GhostRelease(int32_t, int32_t) {}
 
 bool TMove::ActionKeyDown(const TShiftState& shift) const {
     return Trays().Settings().ActionKeyCtrl ? shift.Ctrl : shift.Alt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/board/AssistHooks.h"
 #include "game/board/Band.h"
 #include "game/board/BoardInput.h"
 #include "game/board/Boxes.h"
@@ -13,8 +14,9 @@
 // or onto the ghost, turning, and the rubber band selection.
 class TMove {
   public:
-    TMove(TPieces& pieces, TBoxes& trays) : FPieces(pieces), FTrays(trays) {}
-    virtual ~TMove() = default;
+    // assist may be null: the cheat clicks and the ghost drag then do
+    // nothing.
+    TMove(TPieces& pieces, TBoxes& trays, TAssistHooks* assist = nullptr);
     TMove(const TMove&) = delete;
     TMove& operator=(const TMove&) = delete;
 
@@ -79,17 +81,6 @@ class TMove {
     static TRect GroupBox(const TPieceList& list);
 
   protected:
-    // Assistance, built with the helps: nothing by default.
-    virtual void FetchNeighbour(TFormPiece& piece, TFormPiece& neighbour);
-    virtual void ShowNeighbour(TFormPiece& piece, TFormPiece& neighbour);
-    virtual void SolveOntoGhost(TFormPiece* piece, int32_t x, int32_t y);
-    virtual void FlashSolution(TFormPiece* piece);
-    virtual void StartGhostMove(int32_t x, int32_t y);
-    // The ghost picture being dragged (TAction::Ghost) follows the mouse, and is
-    // put down on release; nothing by default.
-    virtual void GhostMoveTo(int32_t x, int32_t y);
-    virtual void GhostRelease(int32_t x, int32_t y);
-
     bool ActionKeyDown(const TShiftState& shift) const;
     // Records an undo step of the moving layer; the wheel's turn bookkeeping
     // starts again after any other step.
@@ -139,6 +130,7 @@ class TMove {
 
     TPieces& FPieces;
     TBoxes& FTrays;
+    TAssistHooks* FAssist;
     TAction FAction = TAction::Idle;
     int FBandTicks = 0; // clock ticks the band has been held
     TShiftState FShift; // modifier keys of the last event

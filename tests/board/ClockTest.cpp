@@ -99,7 +99,7 @@ TEST_F(Clock, PlayTimeOnlyWhileReallyPlaying) {
     for (const TCase& c : cases) {
         Host.Active = c.Active;
         Host.IsMinimised = c.Minimised;
-        Jigsaw.SolvingAuto = c.Solving;
+        Jigsaw.Pointer().SolvingAuto = c.Solving;
         Header.Completed = c.Completed;
         Header.PlaySeconds = 100;
         Jigsaw.ClockTick();
@@ -179,13 +179,13 @@ TEST_F(Clock, LongPressOnTheGhostEndsTheBand) {
         Jigsaw.Trays().Mural().GhostPicture = c.Ghost;
         Jigsaw.BoardMouseDown(TMouseButton::Left, held, c.X, c.Y);
         Jigsaw.BoardMouseMove(held, c.X + c.Drag, c.Y + c.Drag);
-        ASSERT_EQ(Jigsaw.Action(), TAction::Band) << c.X;
+        ASSERT_EQ(Jigsaw.Pointer().Action(), TAction::Band) << c.X;
         Jigsaw.ClockTick();
-        EXPECT_EQ(Jigsaw.Action(), TAction::Band);
+        EXPECT_EQ(Jigsaw.Pointer().Action(), TAction::Band);
         Jigsaw.ClockTick();
-        EXPECT_EQ(Jigsaw.Action() != TAction::Band, c.Lifted) << c.X << " " << c.Drag;
+        EXPECT_EQ(Jigsaw.Pointer().Action() != TAction::Band, c.Lifted) << c.X << " " << c.Drag;
         Jigsaw.BoardMouseUp(TMouseButton::Left, {}, c.X + c.Drag, c.Y + c.Drag);
-        Jigsaw.ResetPointer();
+        Jigsaw.Pointer().ResetPointer();
     }
 }
 

@@ -349,7 +349,7 @@ bool GrabPoint(TJigsaw& jigsaw, TFormPiece& piece, int32_t& x, int32_t& y) {
     for (int32_t dy = 0; dy < piece.Height; dy += 2)
         for (int32_t dx = 0; dx < piece.Width; dx += 2) {
             const int32_t px = piece.Left + dx, py = piece.Top + dy;
-            if (jigsaw.HitTest(jigsaw.Trays().Board(), px, py, true) == &piece) {
+            if (jigsaw.Pointer().HitTest(jigsaw.Trays().Board(), px, py, true) == &piece) {
                 x = px;
                 y = py;
                 return true;

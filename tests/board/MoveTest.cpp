@@ -29,11 +29,11 @@ struct TPieceSetHolder {
 
 // The moving layer over a real piece set; turns reach the piece images as
 // they do on the board object, and the assistance hooks are recorded.
-class TTestBoard : public TPieceHooks, private TPieceSetHolder, public TMove {
+class TTestBoard : public TPieceHooks, public TAssistHooks, private TPieceSetHolder, public TMove {
   public:
     TTestBoard(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
                TBoardHost& host, const TPieceTemplates& templates)
-        : TPieceSetHolder(header, this, info, settings, host), TMove(PieceSet, TrayPart),
+        : TPieceSetHolder(header, this, info, settings, host), TMove(PieceSet, TrayPart, this),
           Open(PieceSet, info, templates) {}
 
     TJigsawOpen Open;

@@ -122,7 +122,7 @@ class MainBoardTest : public ::testing::Test {
     bool PointOn(TFormPiece& piece, QPoint& at) {
         for (int y = piece.Top; y < piece.Top + piece.Height; ++y)
             for (int x = piece.Left; x < piece.Left + piece.Width; ++x)
-                if (Board().HitTest(Board().Trays().TrayAt(x, y), x, y, true) == &piece) {
+                if (Board().Pointer().HitTest(Board().Trays().TrayAt(x, y), x, y, true) == &piece) {
                     at = QPoint(x, y);
                     return true;
                 }
@@ -142,7 +142,7 @@ class MainBoardTest : public ::testing::Test {
         for (int y = 2; y < view->height(); y += 7)
             for (int x = 2; x < view->width(); x += 7)
                 if (Board().Trays().TrayAt(x, y).IsBoard() &&
-                    !Board().HitTest(Board().Trays().Board(), x, y, false))
+                    !Board().Pointer().HitTest(Board().Trays().Board(), x, y, false))
                     return QPoint(x, y);
         ADD_FAILURE() << "no free point";
         return {};
@@ -237,7 +237,7 @@ TEST_F(MainBoardTest, DraggingAPieceWithTheMouseMovesItOnTheBoard) {
     EXPECT_EQ(piece->Left, 4);
     EXPECT_EQ(piece->Top, 4);
     EXPECT_EQ(piece->Tray, 0);
-    EXPECT_EQ(Board().Action(), TAction::Idle);
+    EXPECT_EQ(Board().Pointer().Action(), TAction::Idle);
     EXPECT_TRUE(Board().Trays().Modified);
 }
 
@@ -307,9 +307,9 @@ TEST_F(MainBoardTest, APressWithBothButtonsDownIsIgnored) {
     TFormPiece* piece = LoosePiece(at);
     ASSERT_NE(piece, nullptr);
     Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton | Qt::RightButton);
-    EXPECT_EQ(Board().Action(), TAction::Idle);
-    EXPECT_TRUE(Board().MovingList.empty());
-    EXPECT_FALSE(Board().Holding);
+    EXPECT_EQ(Board().Pointer().Action(), TAction::Idle);
+    EXPECT_TRUE(Board().Pointer().MovingList.empty());
+    EXPECT_FALSE(Board().Pointer().Holding);
 }
 
 TEST_F(MainBoardTest, KeysAndAChangedShiftOnAMoveReachTheKeyHint) {
@@ -350,8 +350,8 @@ TEST_F(MainBoardTest, TheWheelAndThePieceMenuTurnAPiece) {
     ASSERT_EQ(shownMenus, std::vector<std::string>{"PopupPiece"});
     EXPECT_EQ(piece->Rotation, before);
     // The piece floated only while its menu was open.
-    EXPECT_TRUE(Board().MovingList.empty());
-    EXPECT_EQ(Board().Action(), TAction::Idle);
+    EXPECT_TRUE(Board().Pointer().MovingList.empty());
+    EXPECT_EQ(Board().Pointer().Action(), TAction::Idle);
 }
 
 TEST_F(MainBoardTest, ARightClickOnTheBackgroundOrATrayShowsItsMenu) {
@@ -714,7 +714,7 @@ TEST_P(MainBoardEndTest, SigtermEndsTheGameWithItsStateStored) {
         case TMoment::Drag:
             Mouse(QEvent::MouseButtonPress, held, Qt::LeftButton, Qt::LeftButton);
             Mouse(QEvent::MouseMove, held + QPoint(30, 30), Qt::NoButton, Qt::LeftButton);
-            EXPECT_EQ(Board().Action(), TAction::DragPiece);
+            EXPECT_EQ(Board().Pointer().Action(), TAction::DragPiece);
             ::raise(SIGTERM);
             break;
         case TMoment::Dialog:
@@ -733,7 +733,7 @@ TEST_P(MainBoardEndTest, SigtermEndsTheGameWithItsStateStored) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(std::filesystem::exists(SavedGamePath(path)));
     EXPECT_TRUE(std::filesystem::exists(config));
-    EXPECT_EQ(Board().Action(), TAction::Idle);
+    EXPECT_EQ(Board().Pointer().Action(), TAction::Idle);
     EXPECT_EQ(piece->Left, 4);
     EXPECT_EQ(piece->Top, 4);
 }

@@ -174,7 +174,7 @@ void TBoardMenus::BuildTrayMenu(QMenu* menu, const QString& suffix, bool icon) {
             OnMenuTray([kind](TJigsaw& b, TBox& t) { b.Trays().GetPieces(t, kind); });
         });
     Item(menu, name("TraySelectAll"), "Se&lect all pieces",
-         on([](TJigsaw& b, TBox& t) { b.SelectAllInTray(t, TBoxes::KindAll); }));
+         on([](TJigsaw& b, TBox& t) { b.Pointer().SelectAllInTray(t, TBoxes::KindAll); }));
     menu->addSeparator();
     Item(menu, name("TrayDescription"), "&Tray Description...", [this] { RenameMenuTray(); });
     QMenu* colour = menu->addMenu("Tray &Color");
@@ -214,7 +214,7 @@ void TBoardMenus::BuildPieceMenu() {
     rotateLeft_ = Item(PopupPiece, "RotateLeft", "Rotate &Left", [this] { TurnMenuPiece(3); });
     Item(PopupPiece, "Unlock", "&Unlock", [this] {
         TJigsaw* board = Playing();
-        if (TFormPiece* piece = board ? board->MenuPiece() : nullptr)
+        if (TFormPiece* piece = board ? board->Pointer().MenuPiece() : nullptr)
             board->UnlockPiece(*piece);
     });
     Item(PopupPiece, "SendToBack", "&Send to Back", [this] { SendMenuPieceToBack(); });
@@ -222,14 +222,14 @@ void TBoardMenus::BuildPieceMenu() {
     Later(PopupPiece, "FetchNeighbor", "Fetch N&eighbor");
     Item(PopupPiece, "RightWayUp2", "Right &Way Up!", [this] {
         TJigsaw* board = Playing();
-        if (TFormPiece* piece = board ? board->MenuPiece() : nullptr)
+        if (TFormPiece* piece = board ? board->Pointer().MenuPiece() : nullptr)
             board->TurnPieceUpright(*piece);
     });
     // Unlock acts on a joined piece, Right Way Up on a turned one while
     // cheating is allowed.
     QObject::connect(PopupPiece, &QMenu::aboutToShow, owner_, [this] {
         TJigsaw* board = Playing();
-        TFormPiece* piece = board ? board->MenuPiece() : nullptr;
+        TFormPiece* piece = board ? board->Pointer().MenuPiece() : nullptr;
         PopupPiece->findChild<QAction*>("Unlock")->setEnabled(
             piece && board->Pieces().ChunkSize(*piece) > 1);
         PopupPiece->findChild<QAction*>("RightWayUp2")
@@ -398,8 +398,8 @@ void TBoardMenus::Popup(TBoardMenu menu, int32_t x, int32_t y, const QPoint& glo
         Run(PopupPiece, global);
         // The piece floated only while its menu was open.
         TJigsaw* after = Playing();
-        if (after && after->MenuPiece())
-            after->CancelMove();
+        if (after && after->Pointer().MenuPiece())
+            after->Pointer().CancelMove();
         break;
     }
     default:
@@ -418,17 +418,17 @@ void TBoardMenus::PopupIcon(int32_t tray, const QPoint& global) {
 
 void TBoardMenus::TurnMenuPiece(int quarterTurns) {
     TJigsaw* board = Playing();
-    TFormPiece* piece = board ? board->MenuPiece() : nullptr;
+    TFormPiece* piece = board ? board->Pointer().MenuPiece() : nullptr;
     if (!piece || !board->Settings().Config.Rotation)
         return;
     if (board->Trays().Undo)
         board->Trays().Undo->RecordUndo("rotate pieces");
-    board->TurnPieces(*piece, quarterTurns, true);
+    board->Pointer().TurnPieces(*piece, quarterTurns, true);
 }
 
 void TBoardMenus::SendMenuPieceToBack() {
     TJigsaw* board = Playing();
-    TFormPiece* piece = board ? board->MenuPiece() : nullptr;
+    TFormPiece* piece = board ? board->Pointer().MenuPiece() : nullptr;
     if (!piece)
         return;
     board->Pieces().SendChunkToBack(*piece);

@@ -956,8 +956,9 @@ void TMainForm::CloseGame() {
     // Pieces still following the mouse go back to where they were lifted
     // (while the window can still paint them there).
     if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying &&
-        (jigsaw_->Action() == TAction::DragPiece || jigsaw_->Action() == TAction::DragSelection))
-        jigsaw_->CancelMove();
+        (jigsaw_->Pointer().Action() == TAction::DragPiece ||
+         jigsaw_->Pointer().Action() == TAction::DragSelection))
+        jigsaw_->Pointer().CancelMove();
     close();
     if (!closed_) {
         // A close the window system did not pass on.
