@@ -71,41 +71,41 @@ TJigsaw::~TJigsaw() = default;
 
 void TJigsaw::SetMode(int mode) {
     FMode = mode;
-    Trays().Mural().Mode = mode;
+    FTrays.Mural().Mode = mode;
     Host().ModeChanged(mode);
 }
 
 void TJigsaw::BoardMouseDown(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
     if (FMode == ModePlaying)
-        Pointer().MouseDown(button, shift, x, y);
+        FPointer.MouseDown(button, shift, x, y);
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseDown(button, shift, x, y);
 }
 
 void TJigsaw::BoardMouseMove(const TShiftState& shift, int32_t x, int32_t y) {
     if (FMode == ModePlaying)
-        Pointer().MouseMove(shift, x, y);
+        FPointer.MouseMove(shift, x, y);
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseMove(shift, x, y);
 }
 
 void TJigsaw::BoardMouseUp(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
     if (FMode == ModePlaying)
-        Pointer().MouseUp(button, shift, x, y);
+        FPointer.MouseUp(button, shift, x, y);
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseUp(button, shift, x, y);
 }
 
 void TJigsaw::BoardMouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta) {
     if (FMode == ModePlaying)
-        Pointer().MouseWheel(shift, x, y, delta);
+        FPointer.MouseWheel(shift, x, y, delta);
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseWheel(shift, x, y, delta);
 }
 
 void TJigsaw::BoardKeyChanged(const TShiftState& shift, int key, bool down) {
     if (FMode == ModePlaying)
-        Pointer().KeyChanged(shift);
+        FPointer.KeyChanged(shift);
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->KeyChanged(shift, key, down);
 }
@@ -209,7 +209,7 @@ TFileResult TJigsaw::OpenForPlay(const std::string& path, const TStartChoices& c
     FHistory.Clear();
     const bool resume = LowerExtension(path) == ".jss";
     SetMode(ModePlaying);
-    Trays().Mural().ForgetPicture();
+    FTrays.Mural().ForgetPicture();
     Host().ShowBusy(true);
     const TFileResult result = FOpen.ReadJigsawFile(path, MakeRequest(resume, choices));
     Host().ShowBusy(false);
@@ -221,8 +221,7 @@ TFileResult TJigsaw::OpenForPlay(const std::string& path, const TStartChoices& c
     }
     FJigsawPath = resume ? JigsawOfSavedGame(path) : path;
     FOpenedPath = path;
-    Mystery =
-        Settings().MysteryMode || Pieces().Header().MysteryMark == TJigsawHeader::MysteryValue;
+    Mystery = Settings().MysteryMode || FPieces.Header().MysteryMark == TJigsawHeader::MysteryValue;
     FOpen.Images().SetSmooth(Settings().Config.Smooth);
     FOpen.Images().SetAutoHide(Settings().Config.AutoOutline);
     SetUpMural();
@@ -230,8 +229,8 @@ TFileResult TJigsaw::OpenForPlay(const std::string& path, const TStartChoices& c
         ResumeGame();
     else
         StartNewGame();
-    Trays().Modified = false;
-    Host().SetJigsawTitle(Pieces().Header().Title);
+    FTrays.Modified = false;
+    Host().SetJigsawTitle(FPieces.Header().Title);
     FLastJoined = -1;
     if (resume)
         AskAboutTurns();
@@ -244,7 +243,7 @@ const TMyBitmap& TJigsaw::BoardPicture() const {
 
 void TJigsaw::SetUpMural() {
     const TPlaySettings& s = Settings();
-    TMural& mural = Trays().Mural();
+    TMural& mural = FTrays.Mural();
     mural.Mode = FMode;
     mural.Gradient = s.PriGradient;
     mural.TextureEnabled = s.TexturesEnabled;
@@ -252,24 +251,24 @@ void TJigsaw::SetUpMural() {
     mural.GhostPicture = s.Config.Ghost && !Mystery;
     mural.GhostValue = std::clamp(s.GhostValue, 1, 10);
     mural.Ghost = &BoardPicture();
-    mural.SetGhostCentre(Pieces().Header().GhostCentreX, Pieces().Header().GhostCentreY);
+    mural.SetGhostCentre(FPieces.Header().GhostCentreX, FPieces.Header().GhostCentreY);
     const TBoardColourChoice choice{s.BackgroundColor, s.BKGJigsaw, s.BKGMethod};
     mural.SetBoardColour(mural.StartColour(choice, Info().BoardColour, BoardPicture()));
-    Trays().Drawing().Images = &FOpen.Images();
-    Trays().Drawing().Shadows = s.Config.Shadows;
-    Trays().Drawing().CellHeight = Pieces().Header().CellHeight;
+    FTrays.Drawing().Images = &FOpen.Images();
+    FTrays.Drawing().Shadows = s.Config.Shadows;
+    FTrays.Drawing().CellHeight = FPieces.Header().CellHeight;
 }
 
 // The file layer has turned, scattered and colour-sorted the pieces over the
 // board area; the board and its first trays follow.
 void TJigsaw::StartNewGame() {
     const TRect area = FOpen.BoardArea();
-    Trays().ResetTrays(area);
-    Trays().Mural().ResizeBoard(area.Width(), area.Height());
-    Trays().CollectTrayPieces();
-    Trays().CreateInitialTrays();
+    FTrays.ResetTrays(area);
+    FTrays.Mural().ResizeBoard(area.Width(), area.Height());
+    FTrays.CollectTrayPieces();
+    FTrays.CreateInitialTrays();
     // The scatter knew nothing of the trays that now lie over the board.
-    Trays().ClearOpenTrays(Trays().Board().Pieces);
+    FTrays.ClearOpenTrays(FTrays.Board().Pieces);
     LayoutPlayArea(ViewWidth(), ViewHeight());
 }
 
@@ -277,21 +276,21 @@ void TJigsaw::StartNewGame() {
 // where it was on that board, and the layout then carries both to the view.
 void TJigsaw::ResumeGame() {
     const TRect area = FOpen.BoardArea();
-    Trays().ResetTrays(area);
-    Trays().Mural().ResizeBoard(area.Width(), area.Height());
-    Trays().RestoreTrays(FOpen.Trays());
-    Trays().CollectTrayPieces();
+    FTrays.ResetTrays(area);
+    FTrays.Mural().ResizeBoard(area.Width(), area.Height());
+    FTrays.RestoreTrays(FOpen.Trays());
+    FTrays.CollectTrayPieces();
     UpdateAtHomeByChunk();
-    Trays().Modified = false;
+    FTrays.Modified = false;
     LayoutPlayArea(ViewWidth(), ViewHeight());
 }
 
 void TJigsaw::UpdateAtHomeByChunk() {
     std::map<int32_t, bool> chunkAtHome;
-    for (TFormPiece* piece : Trays().Board().Pieces) {
+    for (TFormPiece* piece : FTrays.Board().Pieces) {
         const auto found = chunkAtHome.find(piece->Chunk);
         if (found == chunkAtHome.end()) {
-            Trays().UpdateAtHome(*piece);
+            FTrays.UpdateAtHome(*piece);
             chunkAtHome[piece->Chunk] = piece->AtHome;
         } else {
             piece->AtHome = found->second;
@@ -302,7 +301,7 @@ void TJigsaw::UpdateAtHomeByChunk() {
 void TJigsaw::AskAboutTurns() {
     if (Settings().Config.Rotation)
         return;
-    const auto& records = Pieces().Records();
+    const auto& records = FPieces.Records();
     if (std::none_of(records.begin(), records.end(),
                      [](const TFormPiece& p) { return p.Rotation != 0; }))
         return;
@@ -310,45 +309,45 @@ void TJigsaw::AskAboutTurns() {
         TurnAllUpright();
         return;
     }
-    Pieces().RotationOption = true;
+    FPieces.RotationOption = true;
     if (SetRotationOption)
         SetRotationOption(true);
 }
 
 bool TJigsaw::SwitchRotation(bool on) {
     if (!on && FMode == ModePlaying) {
-        const auto& records = Pieces().Records();
+        const auto& records = FPieces.Records();
         const bool turned = std::any_of(records.begin(), records.end(),
                                         [](const TFormPiece& p) { return p.Rotation != 0; });
         if (turned) {
             if (Host().Ask("Press 'Yes' to turn all pieces the right way up.",
                            TAskButtons::YesNo) != TAnswer::Yes)
-                return Pieces().RotationOption = true;
+                return FPieces.RotationOption = true;
             TurnAllUpright();
         }
     }
-    Pieces().RotationOption = on;
+    FPieces.RotationOption = on;
     return on;
 }
 
 void TJigsaw::TurnAllUpright() {
     std::map<int32_t, bool> turnedChunks;
     TPieceList loose;
-    for (TFormPiece& piece : Pieces().Records()) {
+    for (TFormPiece& piece : FPieces.Records()) {
         if (piece.Rotation == 0)
             continue;
         if (piece.Joined) {
             if (!turnedChunks[piece.Chunk])
-                Pointer().TurnPieces(piece, (4 - piece.Rotation) % 4, false);
+                FPointer.TurnPieces(piece, (4 - piece.Rotation) % 4, false);
             turnedChunks[piece.Chunk] = true;
         } else {
             piece.PendingTurn = static_cast<uint8_t>((4 - piece.Rotation) % 4);
             loose.push_back(&piece);
         }
     }
-    Pieces().ApplyPendingTurns(loose, 0, true);
-    Trays().Modified = true;
-    Trays().Drawing().RenderBackground();
+    FPieces.ApplyPendingTurns(loose, 0, true);
+    FTrays.Modified = true;
+    FTrays.Drawing().RenderBackground();
 }
 
 // ---- Layout ---------------------------------------------------------------
@@ -358,26 +357,26 @@ void TJigsaw::LayoutPlayArea(int32_t width, int32_t height) {
         return;
     FViewWidth = width;
     FViewHeight = height;
-    Pieces().BoardViewWidth = width;
-    if (FMode != ModePlaying || Pieces().Count() == 0) {
-        Trays().Drawing().ResizeBoard(width, height);
+    FPieces.BoardViewWidth = width;
+    if (FMode != ModePlaying || FPieces.Count() == 0) {
+        FTrays.Drawing().ResizeBoard(width, height);
         return;
     }
-    Trays().Mural().ResizeBoard(width, height);
-    Trays().ResizeBoardArea(width, height);
-    KeepChunksTogether(Trays().Board());
+    FTrays.Mural().ResizeBoard(width, height);
+    FTrays.ResizeBoardArea(width, height);
+    KeepChunksTogether(FTrays.Board());
     // Placed pieces stay on the ghost, which kept its centre fraction.
-    const TRect ghost = Trays().Mural().GhostRect();
-    const TRect board = Trays().Board().InnerRect();
-    for (TFormPiece* piece : Trays().Board().Pieces) {
+    const TRect ghost = FTrays.Mural().GhostRect();
+    const TRect board = FTrays.Board().InnerRect();
+    for (TFormPiece* piece : FTrays.Board().Pieces) {
         if (!piece->AtHome)
             continue;
         piece->Left = ghost.Left + piece->HomeLeft;
         piece->Top = ghost.Top + piece->HomeTop;
-        Pieces().StoreScaleFree(*piece, board);
+        FPieces.StoreScaleFree(*piece, board);
     }
     Host().TraysChanged();
-    Trays().Drawing().ResizeBoard(width, height);
+    FTrays.Drawing().ResizeBoard(width, height);
 }
 
 void TJigsaw::KeepChunksTogether(TBox& tray) {
@@ -392,37 +391,36 @@ void TJigsaw::KeepChunksTogether(TBox& tray) {
         }
         if (!piece->Joined)
             continue;
-        const TPiecePoint at = Pieces().ExpectedPosition(*piece, *anchor);
+        const TPiecePoint at = FPieces.ExpectedPosition(*piece, *anchor);
         piece->Left = at.X;
         piece->Top = at.Y;
-        Pieces().StoreScaleFree(*piece, inner);
+        FPieces.StoreScaleFree(*piece, inner);
     }
 }
 
 // ---- Saving and closing ---------------------------------------------------
 
 void TJigsaw::StoreScaleFreePositions() {
-    const TRect board = Trays().Board().InnerRect();
-    for (TFormPiece* piece : Trays().Board().Pieces)
-        Pieces().StoreScaleFree(*piece, board);
+    const TRect board = FTrays.Board().InnerRect();
+    for (TFormPiece* piece : FTrays.Board().Pieces)
+        FPieces.StoreScaleFree(*piece, board);
 }
 
 TFileResult TJigsaw::SaveCurrent() {
-    if (FMode != ModePlaying || Pieces().Count() == 0 || FJigsawPath.empty())
+    if (FMode != ModePlaying || FPieces.Count() == 0 || FJigsawPath.empty())
         return TFileResult::Success();
-    TJigsawHeader& h = Pieces().Header();
-    h.GhostCentreX = Trays().Mural().GhostCentreX();
-    h.GhostCentreY = Trays().Mural().GhostCentreY();
-    h.BoardAreaWidth = static_cast<uint16_t>(std::clamp<int32_t>(Trays().Board().Width, 0, 65535));
-    h.BoardAreaHeight =
-        static_cast<uint16_t>(std::clamp<int32_t>(Trays().Board().Height, 0, 65535));
-    Info().BoardColour = Trays().Mural().BoardColour();
+    TJigsawHeader& h = FPieces.Header();
+    h.GhostCentreX = FTrays.Mural().GhostCentreX();
+    h.GhostCentreY = FTrays.Mural().GhostCentreY();
+    h.BoardAreaWidth = static_cast<uint16_t>(std::clamp<int32_t>(FTrays.Board().Width, 0, 65535));
+    h.BoardAreaHeight = static_cast<uint16_t>(std::clamp<int32_t>(FTrays.Board().Height, 0, 65535));
+    Info().BoardColour = FTrays.Mural().BoardColour();
 
     const std::string target = SavedGamePath(FJigsawPath);
     TJigsawBlocks blocks;
     StoreScaleFreePositions();
-    blocks.Trays = Trays().StoreTrays();
-    Pieces().StoreBlocks(blocks);
+    blocks.Trays = FTrays.StoreTrays();
+    FPieces.StoreBlocks(blocks);
     // The file carries the two-plane mask atlas of the seed, as every jigsaw
     // file does; the board keeps its own atlas fields.
     TFileAtlas atlas;
@@ -435,7 +433,7 @@ TFileResult TJigsaw::SaveCurrent() {
     for (size_t i = 0; i < blocks.Homes.size() && i < atlas.Homes.size(); ++i) {
         TPieceHome home = atlas.Homes[i];
         home.ColourKey = blocks.Homes[i].ColourKey;
-        if (Pieces().Piece(int(i)).Rotation & 1)
+        if (FPieces.Piece(int(i)).Rotation & 1)
             std::swap(home.Width, home.Height);
         blocks.Homes[i] = home;
     }
@@ -443,7 +441,7 @@ TFileResult TJigsaw::SaveCurrent() {
 
     TWriteRequest request;
     request.PlayMode = true;
-    request.BoardImage = &Trays().Drawing().BoardImage();
+    request.BoardImage = &FTrays.Drawing().BoardImage();
     request.Now = Today ? Today() : DaysNow();
     const uint16_t cellWidth = h.CellWidth, cellHeight = h.CellHeight;
     const uint16_t maskWidth = h.MaskWidth, maskHeight = h.MaskHeight;
@@ -463,12 +461,12 @@ TFileResult TJigsaw::SaveCurrent() {
     }
     // The header now describes the saved game: its picture is read from there.
     FOpenedPath = target;
-    Trays().Modified = false;
+    FTrays.Modified = false;
     return result;
 }
 
 void TJigsaw::CloseGame() {
-    if (FMode == ModePlaying && Trays().Modified)
+    if (FMode == ModePlaying && FTrays.Modified)
         (void)SaveCurrent(); // a failure has been shown; closing goes on
     FreeGame();
     if (FMode != ModeOpening)
@@ -477,26 +475,26 @@ void TJigsaw::CloseGame() {
 }
 
 void TJigsaw::FreeGame() {
-    Pointer().ResetPointer();
-    Trays().Drawing().Images = nullptr;
-    Trays().Mural().Ghost = nullptr;
-    Pieces().FreePieces();
-    Trays().ResetTrays(Rect(0, 0, FViewWidth, FViewHeight));
+    FPointer.ResetPointer();
+    FTrays.Drawing().Images = nullptr;
+    FTrays.Mural().Ghost = nullptr;
+    FPieces.FreePieces();
+    FTrays.ResetTrays(Rect(0, 0, FViewWidth, FViewHeight));
     FJigsawPath.clear();
     FOpenedPath.clear();
     FRescaled.SetSize(0, 0);
     FUseRescaled = false;
     Mystery = false;
-    Trays().Modified = false;
+    FTrays.Modified = false;
 }
 
 // ---- Clock ----------------------------------------------------------------
 
 void TJigsaw::ClockTick() {
     // The opening screen's marker check belongs to the opening screen.
-    if (FMode != ModePlaying || Pieces().Count() == 0)
+    if (FMode != ModePlaying || FPieces.Count() == 0)
         return;
-    Pointer().BandTick();
+    FPointer.BandTick();
     ShowSolved();
     ShowTimer();
     AutoSave();
@@ -509,7 +507,7 @@ void TJigsaw::ClockTick() {
 void TJigsaw::ShowSolved() {
     if (!Settings().ShowNum)
         return;
-    const TJigsawHeader& h = Pieces().Header();
+    const TJigsawHeader& h = FPieces.Header();
     Host().SetSolvedText(Printf("Solved %d of %d", h.JoinedCount, h.PieceCount));
     if (h.JoinedCount == FLastJoined)
         return;
@@ -534,26 +532,26 @@ void TJigsaw::ShowTimer() {
 
 void TJigsaw::AutoSave() {
     const TPlaySettings& s = Settings();
-    const int32_t played = Pieces().Header().PlaySeconds;
+    const int32_t played = FPieces.Header().PlaySeconds;
     const int minutes = std::clamp(s.AutoSaveMinutes, 1, 99);
-    if (s.AutoSave && Trays().Modified && played / 60 >= minutes && played % (minutes * 60) == 0)
+    if (s.AutoSave && FTrays.Modified && played / 60 >= minutes && played % (minutes * 60) == 0)
         (void)SaveCurrent(); // a failure has been shown; play goes on
 }
 
 bool TJigsaw::Playing() {
-    if (Pieces().Header().Completed)
+    if (FPieces.Header().Completed)
         return false;
     TBoardHost& host = Host();
     if (host.Minimised())
         return false;
-    return host.WindowActive() || Pointer().SolvingAuto;
+    return host.WindowActive() || FPointer.SolvingAuto;
 }
 
 void TJigsaw::CountPlayTime() {
     if (!Playing())
         return;
     TBoardInfo& info = Info();
-    TJigsawHeader& h = Pieces().Header();
+    TJigsawHeader& h = FPieces.Header();
     if (info.TimerOn && !info.TimeUp && h.PlaySeconds == info.TimeLimit) {
         info.TimeUp = 1;
         if (Settings().ShowTimer)
@@ -566,19 +564,19 @@ void TJigsaw::CountPlayTime() {
 }
 
 void TJigsaw::CheckCompletion() {
-    if (!Pieces().AllJoinedPending)
+    if (!FPieces.AllJoinedPending)
         return;
-    Pieces().AllJoinedPending = false;
-    TJigsawHeader& h = Pieces().Header();
+    FPieces.AllJoinedPending = false;
+    TJigsawHeader& h = FPieces.Header();
     if (h.Completed)
         return;
-    const auto& records = Pieces().Records();
+    const auto& records = FPieces.Records();
     const int32_t chunk = records.front().Chunk;
     if (!std::all_of(records.begin(), records.end(),
                      [chunk](const TFormPiece& p) { return p.Chunk == chunk; }))
         return;
     h.Completed = 1;
-    Trays().Modified = true;
+    FTrays.Modified = true;
     Host().PlaySound("Finish a jigsaw");
     Host().ShowCongratulation(FinishText());
     if (Settings().ZoomDone)
@@ -593,24 +591,24 @@ void TJigsaw::EditTimer() {
     values.TimerOn = info.TimerOn != 0;
     values.CountDown = info.CountDown != 0;
     values.TimeLimit = info.TimeLimit;
-    if (!Host().EditTimer(values, Pieces().Header().PlaySeconds))
+    if (!Host().EditTimer(values, FPieces.Header().PlaySeconds))
         return;
-    Trays().Modified = true;
+    FTrays.Modified = true;
     info.TimerOn = values.TimerOn ? 1 : 0;
     info.CountDown = values.CountDown ? 1 : 0;
     info.TimeLimit = values.TimeLimit;
-    info.TimeUp = Pieces().Header().PlaySeconds >= info.TimeLimit ? 1 : 0;
+    info.TimeUp = FPieces.Header().PlaySeconds >= info.TimeLimit ? 1 : 0;
     ShowTimer();
 }
 
 void TJigsaw::EditPieceSize() {
-    if (FMode != ModePlaying || Pieces().Count() == 0)
+    if (FMode != ModePlaying || FPieces.Count() == 0)
         return;
     // Recorded only when the dialog changed something, so a cancel keeps the
     // redo list.
-    if (Trays().Undo)
-        Trays().Undo->PrepareUndo("size/shape");
-    TJigsawHeader& h = Pieces().Header();
+    if (FTrays.Undo)
+        FTrays.Undo->PrepareUndo("size/shape");
+    TJigsawHeader& h = FPieces.Header();
     const int16_t scale = h.Scale;
     const uint16_t oddness = h.Oddness;
     const int32_t style = h.Style;
@@ -619,8 +617,8 @@ void TJigsaw::EditPieceSize() {
     if (h.Scale == scale && h.Oddness == oddness && h.Style == style && h.FunPieces == funPieces)
         return;
     if (applied) {
-        if (Trays().Undo)
-            Trays().Undo->CommitUndo();
+        if (FTrays.Undo)
+            FTrays.Undo->CommitUndo();
         return;
     }
     h.Oddness = oddness;
@@ -638,17 +636,17 @@ void TJigsaw::EditPieceSize() {
 bool TJigsaw::Rescale(int scale) {
     if (scale == 0)
         return true;
-    if (FMode != ModePlaying || Pieces().Count() == 0 || scale < 0)
+    if (FMode != ModePlaying || FPieces.Count() == 0 || scale < 0)
         return false;
-    TJigsawHeader& h = Pieces().Header();
+    TJigsawHeader& h = FPieces.Header();
     TMyBitmap picture;
     if (!ReadJigsawPicture(FOpenedPath, h, false, picture).Ok())
         return false;
     // Every piece keeps its place relative to its tray across the new size.
     StoreScaleFreePositions();
-    for (int i = 1; i < Trays().TrayListCount(); ++i)
-        for (TFormPiece* piece : Trays().TrayAtIndex(i).Pieces)
-            Pieces().StoreScaleFree(*piece, Trays().TrayAtIndex(i).InnerRect());
+    for (int i = 1; i < FTrays.TrayListCount(); ++i)
+        for (TFormPiece* piece : FTrays.TrayAtIndex(i).Pieces)
+            FPieces.StoreScaleFree(*piece, FTrays.TrayAtIndex(i).InnerRect());
     const int16_t oldScale = h.Scale;
     const uint16_t oldWidth = h.BoardWidth, oldHeight = h.BoardHeight;
     h.Scale = static_cast<int16_t>(std::clamp(scale, 1, 32767));
@@ -657,18 +655,18 @@ bool TJigsaw::Rescale(int scale) {
 
     Host().ShowBusy(true);
     Rng::SetSeed(static_cast<uint32_t>(h.Seed));
-    const bool cut = FOpen.Masks().BuildAll(Pieces().Records(), FOpen.Outlines(), h.Style);
+    const bool cut = FOpen.Masks().BuildAll(FPieces.Records(), FOpen.Outlines(), h.Style);
     if (!cut) {
         h.Scale = oldScale;
         h.BoardWidth = oldWidth;
         h.BoardHeight = oldHeight;
         Rng::SetSeed(static_cast<uint32_t>(h.Seed));
-        FOpen.Masks().BuildAll(Pieces().Records(), FOpen.Outlines(), h.Style);
+        FOpen.Masks().BuildAll(FPieces.Records(), FOpen.Outlines(), h.Style);
     } else {
-        Trays().Modified = true;
-        Pieces().ComputeThickness();
-        Pieces().ComputeEdgeClasses();
-        Pieces().UpdateJoinedSides();
+        FTrays.Modified = true;
+        FPieces.ComputeThickness();
+        FPieces.ComputeEdgeClasses();
+        FPieces.UpdateJoinedSides();
         if (picture.Width() != h.BoardWidth || picture.Height() != h.BoardHeight)
             picture.Resample(h.BoardWidth, h.BoardHeight);
         FRescaled.Assign(picture, false);
@@ -678,14 +676,14 @@ bool TJigsaw::Rescale(int scale) {
     Host().ShowBusy(false);
     if (!cut)
         return false;
-    Trays().Mural().Ghost = &FRescaled;
-    Trays().Drawing().CellHeight = h.CellHeight;
-    for (TFormPiece& piece : Pieces().Records()) {
-        TBox* tray = Trays().FindTray(piece.Tray);
-        Pieces().PlaceFromScaleFree(piece, tray ? tray->InnerRect() : Trays().Board().InnerRect());
+    FTrays.Mural().Ghost = &FRescaled;
+    FTrays.Drawing().CellHeight = h.CellHeight;
+    for (TFormPiece& piece : FPieces.Records()) {
+        TBox* tray = FTrays.FindTray(piece.Tray);
+        FPieces.PlaceFromScaleFree(piece, tray ? tray->InnerRect() : FTrays.Board().InnerRect());
     }
-    for (int i = 0; i < Trays().TrayListCount(); ++i)
-        KeepChunksTogether(Trays().TrayAtIndex(i));
+    for (int i = 0; i < FTrays.TrayListCount(); ++i)
+        KeepChunksTogether(FTrays.TrayAtIndex(i));
     LayoutPlayArea(ViewWidth(), ViewHeight());
     return true;
 }
@@ -693,17 +691,17 @@ bool TJigsaw::Rescale(int scale) {
 // ---- Texts ----------------------------------------------------------------
 
 std::string TJigsaw::PiecesText() const {
-    const TJigsawHeader& h = Pieces().Header();
+    const TJigsawHeader& h = FPieces.Header();
     return Printf("%d pieces %dx%d (%dx%d)", h.PieceCount, h.Columns, h.Rows, h.PictureWidth,
                   h.PictureHeight);
 }
 
 std::string TJigsaw::CreatedText() const {
-    return ::CreatedText(Pieces().Header());
+    return ::CreatedText(FPieces.Header());
 }
 
 std::string TJigsaw::CheatText() const {
-    const TJigsawHeader& h = Pieces().Header();
+    const TJigsawHeader& h = FPieces.Header();
     if (h.AutoSolved)
         return ". You used Auto-solve!";
     switch (h.CheatCount) {
@@ -717,12 +715,12 @@ std::string TJigsaw::CheatText() const {
 }
 
 std::string TJigsaw::SolvedText() const {
-    const TJigsawHeader& h = Pieces().Header();
+    const TJigsawHeader& h = FPieces.Header();
     return Printf("You have solved %d out of %d pieces", h.JoinedCount, h.PieceCount) + CheatText();
 }
 
 std::string TJigsaw::FinishText() const {
-    const TJigsawHeader& h = Pieces().Header();
+    const TJigsawHeader& h = FPieces.Header();
     return Printf("You solved all %d pieces in %d minutes and %d seconds", h.PieceCount,
                   h.PlaySeconds / 60, h.PlaySeconds % 60) +
            CheatText();
@@ -737,7 +735,7 @@ std::string TJigsaw::TimeSeparator() {
 }
 
 std::string TJigsaw::TimerText() const {
-    const TJigsawHeader& h = Pieces().Header();
+    const TJigsawHeader& h = FPieces.Header();
     const TBoardInfo& info = FRecord;
     int32_t t = h.PlaySeconds;
     if (info.TimerOn) {

@@ -13,51 +13,51 @@ constexpr const char* NothingToDisarrange =
 } // namespace
 
 void TJigsaw::Disarrange(TBox& tray) {
-    if (FMode != ModePlaying || Pieces().Count() == 0)
+    if (FMode != ModePlaying || FPieces.Count() == 0)
         return;
-    if (Pieces().Header().Completed) {
+    if (FPieces.Header().Completed) {
         Messages::Show(TMsgKind::Information, NothingToDisarrange);
         return;
     }
-    Trays().RecordUndo(tray.IsBoard() ? "disarrange" : "disarrange tray");
+    FTrays.RecordUndo(tray.IsBoard() ? "disarrange" : "disarrange tray");
     const TRect before =
-        tray.IsBoard() ? Trays().Drawing().BoardImage().BoundsRect() : tray.BoundsRect();
-    const TPieceList loose = Trays().PiecesOfKind(tray, TBoxes::KindLoose);
-    Pieces().RandomTurns(loose, false);
-    Pieces().ScatterPieces(loose, tray.InnerRect());
+        tray.IsBoard() ? FTrays.Drawing().BoardImage().BoundsRect() : tray.BoundsRect();
+    const TPieceList loose = FTrays.PiecesOfKind(tray, TBoxes::KindLoose);
+    FPieces.RandomTurns(loose, false);
+    FPieces.ScatterPieces(loose, tray.InnerRect());
     // Scattered pieces never land where an open tray would hide them.
     if (tray.IsBoard())
-        Trays().ClearOpenTrays(loose);
-    Pieces().ApplyPendingTurns(loose, 0, true);
-    Trays().SortTray(tray);
-    Trays().Modified = true;
-    Trays().RedrawRect(before);
+        FTrays.ClearOpenTrays(loose);
+    FPieces.ApplyPendingTurns(loose, 0, true);
+    FTrays.SortTray(tray);
+    FTrays.Modified = true;
+    FTrays.RedrawRect(before);
 }
 
 void TJigsaw::RightWayUp() {
-    if (FMode != ModePlaying || Pieces().Count() == 0 || !Settings().Config.CheatingAllowed)
+    if (FMode != ModePlaying || FPieces.Count() == 0 || !Settings().Config.CheatingAllowed)
         return;
-    Trays().RecordUndo("right way up");
-    ++Pieces().Header().CheatCount;
+    FTrays.RecordUndo("right way up");
+    ++FPieces.Header().CheatCount;
     TurnAllUpright();
-    Trays().RedrawRect(Trays().Drawing().BoardImage().BoundsRect());
+    FTrays.RedrawRect(FTrays.Drawing().BoardImage().BoundsRect());
 }
 
 void TJigsaw::UnlockPiece(TFormPiece& piece) {
-    if (FMode != ModePlaying || Pieces().ChunkSize(piece) < 2)
+    if (FMode != ModePlaying || FPieces.ChunkSize(piece) < 2)
         return;
-    Pieces().DetachPiece(piece);
-    if (TBox* tray = Trays().FindTray(piece.Tray))
-        Trays().SortTray(*tray);
-    Trays().Modified = true;
-    Trays().RedrawRect(
+    FPieces.DetachPiece(piece);
+    if (TBox* tray = FTrays.FindTray(piece.Tray))
+        FTrays.SortTray(*tray);
+    FTrays.Modified = true;
+    FTrays.RedrawRect(
         Rect(piece.Left, piece.Top, piece.Left + piece.Width, piece.Top + piece.Height));
 }
 
 void TJigsaw::TurnPieceUpright(TFormPiece& piece) {
     if (FMode != ModePlaying || piece.Rotation == 0 || !Settings().Config.CheatingAllowed)
         return;
-    Trays().RecordUndo("cheat");
-    ++Pieces().Header().CheatCount;
-    Pointer().TurnPieces(piece, (4 - piece.Rotation) % 4, true);
+    FTrays.RecordUndo("cheat");
+    ++FPieces.Header().CheatCount;
+    FPointer.TurnPieces(piece, (4 - piece.Rotation) % 4, true);
 }

@@ -80,23 +80,23 @@ void TJigsawUndoState::RestoreUndoState(const TUndoEvent& event) {
 }
 
 void TJigsaw::SaveUndoState(TUndoEvent& event) {
-    TJigsawHeader h = Pieces().Header();
-    h.GhostCentreX = Trays().Mural().GhostCentreX();
-    h.GhostCentreY = Trays().Mural().GhostCentreY();
+    TJigsawHeader h = FPieces.Header();
+    h.GhostCentreX = FTrays.Mural().GhostCentreX();
+    h.GhostCentreY = FTrays.Mural().GhostCentreY();
     TBoardInfo info = Info();
-    info.TrayCount = static_cast<uint16_t>(Trays().TrayListCount());
-    info.BoardColour = Trays().Mural().BoardColour();
+    info.TrayCount = static_cast<uint16_t>(FTrays.TrayListCount());
+    info.BoardColour = FTrays.Mural().BoardColour();
     // Also stores every piece's scale-free position against its tray as the
     // record holds it, which is where a restore places it back.
-    const std::vector<TTrayRecord> trays = Trays().StoreTrays();
+    const std::vector<TTrayRecord> trays = FTrays.StoreTrays();
 
     TByteWriter out(event.State);
     EncodeJigsawHeader(h, out);
     EncodeBoardInfo(info, out);
-    Pieces().SavePieceStates(out);
+    FPieces.SavePieceStates(out);
     for (const TTrayRecord& tray : trays)
         EncodeTrayRecord(tray, out);
-    event.RotationOn = Pieces().RotationOption;
+    event.RotationOn = FPieces.RotationOption;
     event.Scale = h.Scale;
     event.Oddness = h.Oddness;
     event.Style = h.Style;
@@ -104,51 +104,51 @@ void TJigsaw::SaveUndoState(TUndoEvent& event) {
 }
 
 void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
-    if (FMode != ModePlaying || Pieces().Count() == 0)
+    if (FMode != ModePlaying || FPieces.Count() == 0)
         return;
     TByteReader in(event.State.data(), event.State.size());
     TJigsawHeader h = DecodeJigsawHeader(in);
     TBoardInfo info = DecodeBoardInfo(in);
-    const bool cutChanged = CutDiffers(event, Pieces().Header());
-    const bool colourChanged = info.BoardColour != Trays().Mural().BoardColour();
-    KeepFileOffsets(Pieces().Header(), h, Info(), info);
-    KeepCounters(Pieces().Header(), h, Info(), info);
+    const bool cutChanged = CutDiffers(event, FPieces.Header());
+    const bool colourChanged = info.BoardColour != FTrays.Mural().BoardColour();
+    KeepFileOffsets(FPieces.Header(), h, Info(), info);
+    KeepCounters(FPieces.Header(), h, Info(), info);
 
-    Pointer().ResetPointer();
+    FPointer.ResetPointer();
     const TLayoutShot before = ShootLayout();
-    const bool piecesRead = Pieces().LoadPieceStates(in);
+    const bool piecesRead = FPieces.LoadPieceStates(in);
     assert(piecesRead && "a snapshot holds every piece of the game it was taken of");
     if (!piecesRead)
         return;
     std::vector<TTrayRecord> trays;
     for (int i = 1; i < info.TrayCount && in.Ok(); ++i)
         trays.push_back(DecodeTrayRecord(in));
-    Pieces().Header() = h;
+    FPieces.Header() = h;
     Info() = info;
-    Trays().Mural().SetGhostCentre(h.GhostCentreX, h.GhostCentreY);
-    Trays().Mural().SetBoardColour(info.BoardColour);
+    FTrays.Mural().SetGhostCentre(h.GhostCentreX, h.GhostCentreY);
+    FTrays.Mural().SetBoardColour(info.BoardColour);
 
-    Trays().RestoreTrays(trays);
-    for (TFormPiece& piece : Pieces().Records()) {
-        TBox* tray = Trays().FindTray(piece.Tray);
-        Pieces().PlaceFromScaleFree(piece, tray ? tray->InnerRect() : Trays().Board().InnerRect());
+    FTrays.RestoreTrays(trays);
+    for (TFormPiece& piece : FPieces.Records()) {
+        TBox* tray = FTrays.FindTray(piece.Tray);
+        FPieces.PlaceFromScaleFree(piece, tray ? tray->InnerRect() : FTrays.Board().InnerRect());
     }
-    Pieces().UpdateJoinedSides();
+    FPieces.UpdateJoinedSides();
 
-    Pieces().RotationOption = event.RotationOn;
+    FPieces.RotationOption = event.RotationOn;
     if (SetRotationOption)
         SetRotationOption(event.RotationOn);
-    Pointer().LastTurned = -1;
+    FPointer.LastTurned = -1;
     TPieceList turning;
-    for (TFormPiece& piece : Pieces().Records())
+    for (TFormPiece& piece : FPieces.Records())
         if (piece.PendingTurn != 0)
             turning.push_back(&piece);
-    Pieces().ApplyPendingTurns(turning, 0, true);
+    FPieces.ApplyPendingTurns(turning, 0, true);
 
-    for (int i = 0; i < Trays().TrayListCount(); ++i)
-        Trays().SortTray(Trays().TrayAtIndex(i));
+    for (int i = 0; i < FTrays.TrayListCount(); ++i)
+        FTrays.SortTray(FTrays.TrayAtIndex(i));
     UpdateAtHomeByChunk();
-    Trays().Modified = true;
+    FTrays.Modified = true;
     if (cutChanged) {
         // The pieces are cut again at the snapshot's scale, and laid out anew.
         if (!Rescale(event.Scale)) {
@@ -156,8 +156,8 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
             Rescale(100);
         }
     } else if (colourChanged) {
-        Trays().Drawing().RenderBackground();
-        Trays().RedrawRect(Trays().Drawing().BoardImage().BoundsRect());
+        FTrays.Drawing().RenderBackground();
+        FTrays.RedrawRect(FTrays.Drawing().BoardImage().BoundsRect());
     } else {
         RedrawChanges(before, ShootLayout());
     }
@@ -165,13 +165,13 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
 
 TLayoutShot TJigsaw::ShootLayout() {
     TLayoutShot shot;
-    shot.Pieces.reserve(Pieces().Records().size());
-    for (const TFormPiece& p : Pieces().Records())
+    shot.Pieces.reserve(FPieces.Records().size());
+    for (const TFormPiece& p : FPieces.Records())
         shot.Pieces.push_back(
             {Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height), p.Tray, p.Rotation});
-    for (int i = 1; i < Trays().TrayListCount(); ++i)
-        if (Trays().TrayAtIndex(i).Open)
-            shot.Trays.push_back(Trays().TrayAtIndex(i).BoundsRect());
+    for (int i = 1; i < FTrays.TrayListCount(); ++i)
+        if (FTrays.TrayAtIndex(i).Open)
+            shot.Trays.push_back(FTrays.TrayAtIndex(i).BoundsRect());
     return shot;
 }
 
@@ -190,11 +190,11 @@ void TJigsaw::RedrawChanges(const TLayoutShot& before, const TLayoutShot& after)
     }
     if (places.size() <= MostSeparateRedraws) {
         for (const TRect& r : places)
-            Trays().RedrawRect(r);
+            FTrays.RedrawRect(r);
         return;
     }
     TRect all = places.front();
     for (const TRect& r : places)
         all = UnionRect(all, r);
-    Trays().RedrawRect(all);
+    FTrays.RedrawRect(all);
 }

@@ -44,8 +44,8 @@ void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, 
     if (FAction == TAction::DragTray)
         return;
     FShift = shift;
-    if (button == TMouseButton::Middle && !Trays().Settings().WheelClickToHold) {
-        Trays().Host().SetStatusText(WheelOffText);
+    if (button == TMouseButton::Middle && !FTrays.Settings().WheelClickToHold) {
+        FTrays.Host().SetStatusText(WheelOffText);
         return;
     }
     FDownX = x;
@@ -53,7 +53,7 @@ void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, 
     FMoved = false;
     MouseX = x;
     MouseY = y;
-    HitTray = &Trays().TrayAt(x, y);
+    HitTray = &FTrays.TrayAt(x, y);
     NearPiece = HitTest(*HitTray, x, y, false);
     HitPiece = HitTest(*HitTray, x, y, true);
     if (button == TMouseButton::Middle) {
@@ -61,19 +61,19 @@ void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, 
         return;
     }
 
-    const TJigConfig& config = Trays().Settings().Config;
+    const TJigConfig& config = FTrays.Settings().Config;
     const bool action = ActionKeyDown(shift);
     const bool right = button == TMouseButton::Right;
     if (shift.Shift && !action && config.CheatingAllowed && NearPiece) {
         NeighbourCheat(button, x, y);
         return;
     }
-    if (shift.Shift && action && Trays().GhostShown() && config.CheatingAllowed) {
+    if (shift.Shift && action && FTrays.GhostShown() && config.CheatingAllowed) {
         GhostCheat(button, x, y);
         return;
     }
     bool turn = config.Rotation && !shift.Shift && action;
-    if (Trays().Settings().AltRight && right)
+    if (FTrays.Settings().AltRight && right)
         turn = config.Rotation && !shift.Shift && !action;
     if (turn) {
         TurnClick(button, x, y);
@@ -93,11 +93,11 @@ void TMove::NeighbourCheat(TMouseButton button, int32_t x, int32_t y) {
     int side = std::abs(dy) > std::abs(dx) ? (dy < 0 ? 0 : 2) : (dx < 0 ? 3 : 1);
     // Sides are counted in the piece's unturned frame.
     side = (side - piece.Rotation + 4) % 4;
-    TFormPiece* neighbour = Pieces().Neighbour(piece, side);
+    TFormPiece* neighbour = FPieces.Neighbour(piece, side);
     if (!neighbour || neighbour->Chunk == piece.Chunk) {
         neighbour = nullptr;
         for (int s = 0; s < 4 && !neighbour; ++s) {
-            TFormPiece* n = Pieces().Neighbour(piece, s);
+            TFormPiece* n = FPieces.Neighbour(piece, s);
             if (n && n->Chunk != piece.Chunk)
                 neighbour = n;
         }
@@ -112,7 +112,7 @@ void TMove::NeighbourCheat(TMouseButton button, int32_t x, int32_t y) {
 }
 
 void TMove::GhostCheat(TMouseButton button, int32_t x, int32_t y) {
-    const TRect ghost = Trays().Mural().GhostRect();
+    const TRect ghost = FTrays.Mural().GhostRect();
     if (!HitPiece && !PointInRect(ghost, x, y))
         return;
     if (button == TMouseButton::Left) {
@@ -120,7 +120,7 @@ void TMove::GhostCheat(TMouseButton button, int32_t x, int32_t y) {
         FAssist->SolveOntoGhost(HitPiece, x, y);
         return;
     }
-    TFormPiece* piece = HitPiece ? HitPiece : Pieces().PieceAt(x - ghost.Left, y - ghost.Top);
+    TFormPiece* piece = HitPiece ? HitPiece : FPieces.PieceAt(x - ghost.Left, y - ghost.Top);
     if (!piece)
         return;
     RecordMoveUndo("cheat");
@@ -148,14 +148,14 @@ void TMove::RightClick(int32_t x, int32_t y) {
     TFormPiece* piece = HitPiece;
     MovingList = {piece};
     Float();
-    Trays().Host().PopupMenu(TBoardMenu::Piece, x, y);
+    FTrays.Host().PopupMenu(TBoardMenu::Piece, x, y);
     if (FAction == TAction::Idle && MovingList.size() == 1 && MovingList.front() == piece)
         CancelMove();
 }
 
 void TMove::OpenBoardMenu(int32_t x, int32_t y) {
     const bool tray = HitTray && !HitTray->IsBoard();
-    Trays().Host().PopupMenu(tray ? TBoardMenu::Tray : TBoardMenu::Play, x, y);
+    FTrays.Host().PopupMenu(tray ? TBoardMenu::Tray : TBoardMenu::Play, x, y);
 }
 
 void TMove::LeftPress(int32_t x, int32_t y) {
@@ -188,7 +188,7 @@ void TMove::LeftPress(int32_t x, int32_t y) {
         FAction = TAction::Band;
         return;
     }
-    FAction = Trays().TrayPress(tray, x, y);
+    FAction = FTrays.TrayPress(tray, x, y);
 }
 
 void TMove::MouseMove(const TShiftState& shift, int32_t x, int32_t y) {
@@ -212,9 +212,9 @@ void TMove::MouseMove(const TShiftState& shift, int32_t x, int32_t y) {
     case TAction::DragTrayMoved:
     case TAction::TrayResize:
     case TAction::TrayTitle:
-        FAction = Trays().TrayMouseMove(FAction, x, y);
+        FAction = FTrays.TrayMouseMove(FAction, x, y);
         if (FAction == TAction::Idle) {
-            TBox& tray = Trays().TrayAt(x, y);
+            TBox& tray = FTrays.TrayAt(x, y);
             SetCursor(HitTest(tray, x, y, true) ? TBoardCursor::Grab : TBoardCursor::Normal);
         }
         break;
@@ -232,7 +232,7 @@ void TMove::MouseUp(TMouseButton button, const TShiftState& shift, int32_t x, in
     if (FAction == TAction::DragPiece || FAction == TAction::DragSelection ||
         FAction == TAction::Ghost) {
         Holding = !Holding;
-        if (button == TMouseButton::Left && (FMoved || !Trays().Settings().LeftClickToHold))
+        if (button == TMouseButton::Left && (FMoved || !FTrays.Settings().LeftClickToHold))
             Holding = false;
         if (Holding)
             return;
@@ -261,7 +261,7 @@ void TMove::MouseUp(TMouseButton button, const TShiftState& shift, int32_t x, in
     case TAction::TrayEdge:
     case TAction::TrayResize:
     case TAction::TrayTitle:
-        FAction = Trays().TrayRelease(FAction, x, y);
+        FAction = FTrays.TrayRelease(FAction, x, y);
         break;
     default:
         break;
@@ -273,25 +273,25 @@ void TMove::MouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta
     if (FAction != TAction::Idle && FAction != TAction::Selected && FAction != TAction::DragPiece &&
         FAction != TAction::DragSelection)
         return;
-    if (!Trays().Settings().WheelRotate) {
-        Trays().Host().SetStatusText(WheelOffText);
+    if (!FTrays.Settings().WheelRotate) {
+        FTrays.Host().SetStatusText(WheelOffText);
         return;
     }
-    if (!Trays().Settings().Config.Rotation) {
-        Trays().Host().SetStatusText(RotationOffText);
+    if (!FTrays.Settings().Config.Rotation) {
+        FTrays.Host().SetStatusText(RotationOffText);
         return;
     }
     if (delta == 0)
         return;
     const bool group = GroupShown();
-    TFormPiece* piece = group ? GroupPieceAt(x, y) : HitTest(Trays().TrayAt(x, y), x, y, true);
+    TFormPiece* piece = group ? GroupPieceAt(x, y) : HitTest(FTrays.TrayAt(x, y), x, y, true);
     if (!piece)
         return;
     // Pieces laid on the ghost stay as they are unless a group is turned.
-    if (!group && Trays().GhostShown() && piece->AtHome)
+    if (!group && FTrays.GhostShown() && piece->AtHome)
         return;
     const bool towardsUser = delta < 0;
-    const int turns = towardsUser == Trays().Settings().WheelClockwise ? 1 : 3;
+    const int turns = towardsUser == FTrays.Settings().WheelClockwise ? 1 : 3;
     if (!Holding && piece->Index != LastTurned)
         RecordMoveUndo("rotate pieces");
     LastTurned = piece->Index;
@@ -301,7 +301,7 @@ void TMove::MouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta
 void TMove::KeyChanged(const TShiftState& shift) {
     FShift = shift;
     if (FAction == TAction::Band) {
-        Trays().Host().SetStatusText(BandHintText());
+        FTrays.Host().SetStatusText(BandHintText());
         RefreshHighlight();
         return;
     }
@@ -323,7 +323,7 @@ TFormPiece* TMove::HitTest(TBox& tray, int32_t x, int32_t y, bool exact) {
 }
 
 bool TMove::Opaque(const TFormPiece& piece, int32_t x, int32_t y) {
-    const TPieceImages* images = Trays().Drawing().Images;
+    const TPieceImages* images = FTrays.Drawing().Images;
     if (!images)
         return true;
     const TMyBitmap& atlas = images->Atlas();
@@ -362,16 +362,16 @@ TRect TMove::GroupBox(const TPieceList& list) {
 }
 
 TRect TMove::RedrawBox(const TRect& r) const {
-    if (r.IsEmpty() || !Pieces().WoodOutlines)
+    if (r.IsEmpty() || !FPieces.WoodOutlines)
         return r;
-    return Rect(r.Left, r.Top, r.Right, r.Bottom + Pieces().Thickness);
+    return Rect(r.Left, r.Top, r.Right, r.Bottom + FPieces.Thickness);
 }
 
 TPieceList TMove::ChunkOf(TFormPiece& piece) {
     if (!piece.Joined)
         return {&piece};
     TPieceList list;
-    for (TFormPiece& p : Pieces().Records())
+    for (TFormPiece& p : FPieces.Records())
         if (p.Chunk == piece.Chunk)
             list.push_back(&p);
     return list;
@@ -382,9 +382,9 @@ void TMove::PickPiece(TFormPiece& piece) {
         CancelMove();
     MovingList = ChunkOf(piece);
     // A fresh chunk number puts the group on top of its tray.
-    Pieces().RenumberChunks(MovingList);
-    if (TBox* tray = Trays().FindTray(piece.Tray))
-        Trays().SortTray(*tray);
+    FPieces.RenumberChunks(MovingList);
+    if (TBox* tray = FTrays.FindTray(piece.Tray))
+        FTrays.SortTray(*tray);
     Float();
     StartLeft = MovingRect.Left;
     StartTop = MovingRect.Top;
@@ -399,8 +399,8 @@ void TMove::Float() {
     FOriginLeft = MovingRect.Left;
     FOriginTop = MovingRect.Top;
     FFloatBox = RedrawBox(MovingRect);
-    if (Trays().Drawing().Images && !Trays().Drawing().BoardImage().BoundsRect().IsEmpty()) {
-        Trays().Drawing().StartDrag(MovingList);
+    if (FTrays.Drawing().Images && !FTrays.Drawing().BoardImage().BoundsRect().IsEmpty()) {
+        FTrays.Drawing().StartDrag(MovingList);
         return;
     }
     for (TFormPiece* p : MovingList)
@@ -409,21 +409,21 @@ void TMove::Float() {
 
 // Shows the group again in the board image where it lies now.
 void TMove::Unfloat() {
-    if (Trays().Drawing().Dragging()) {
-        Trays().Drawing().EndDrag();
+    if (FTrays.Drawing().Dragging()) {
+        FTrays.Drawing().EndDrag();
         return;
     }
     for (TFormPiece* p : MovingList)
         p->Hidden = false;
-    Trays().RedrawRect(UnionRect(FFloatBox, RedrawBox(GroupBox(MovingList))));
+    FTrays.RedrawRect(UnionRect(FFloatBox, RedrawBox(GroupBox(MovingList))));
 }
 
 // The pieces follow the floating image, so that they lie where it shows them.
 void TMove::MoveGroupTo(int32_t left, int32_t top) {
     const int32_t dx = left - MovingRect.Left, dy = top - MovingRect.Top;
     MovingRect = OffsetRect(MovingRect, dx, dy);
-    if (Trays().Drawing().Dragging()) {
-        Trays().Drawing().DragTo(left - FOriginLeft, top - FOriginTop);
+    if (FTrays.Drawing().Dragging()) {
+        FTrays.Drawing().DragTo(left - FOriginLeft, top - FOriginTop);
         return;
     }
     for (TFormPiece* p : MovingList) {
@@ -452,8 +452,8 @@ void TMove::DragStep(int32_t x, int32_t y) {
 // all round; once none does, the last one that did is held back by the
 // overhang rule.
 void TMove::KeepGroupOnBoard(TRect& r) {
-    const TRect board = Trays().Board().BoundsRect();
-    const int32_t cw = Pieces().Header().CellWidth, ch = Pieces().Header().CellHeight;
+    const TRect board = FTrays.Board().BoundsRect();
+    const int32_t cw = FPieces.Header().CellWidth, ch = FPieces.Header().CellHeight;
     const TRect shrunk =
         Rect(board.Left + cw / 2, board.Top + ch / 2, board.Right - cw / 2, board.Bottom - ch / 2);
     const int32_t dx = r.Left - MovingRect.Left, dy = r.Top - MovingRect.Top;
@@ -475,19 +475,19 @@ void TMove::KeepGroupOnBoard(TRect& r) {
     if (AnchorPiece) {
         const TRect box = OffsetRect(BoxOf(*AnchorPiece), dx, dy);
         TRect kept = box;
-        if (Pieces().KeepInside(kept, shrunk))
+        if (FPieces.KeepInside(kept, shrunk))
             r = OffsetRect(r, kept.Left - box.Left, kept.Top - box.Top);
         return;
     }
     TRect kept = r;
-    if (Pieces().KeepInside(kept, board))
+    if (FPieces.KeepInside(kept, board))
         r = kept;
 }
 
 // A selection may stick out of the board by half a cell at most.
 void TMove::KeepSelectionOnBoard(TRect& r) {
-    const TRect board = Trays().Board().BoundsRect();
-    const int32_t cw = Pieces().Header().CellWidth / 2, ch = Pieces().Header().CellHeight / 2;
+    const TRect board = FTrays.Board().BoundsRect();
+    const int32_t cw = FPieces.Header().CellWidth / 2, ch = FPieces.Header().CellHeight / 2;
     int32_t dx = 0, dy = 0;
     if (r.Left < board.Left - cw)
         dx = board.Left - cw - r.Left;
@@ -505,8 +505,8 @@ void TMove::KeepSelectionOnBoard(TRect& r) {
 void TMove::DropPieces(TBox* target, bool snap) {
     if (MovingList.empty())
         return;
-    Trays().Modified = true;
-    TBox& tray = target ? *target : Trays().TrayAt(MouseX, MouseY);
+    FTrays.Modified = true;
+    TBox& tray = target ? *target : FTrays.TrayAt(MouseX, MouseY);
     const TPieceList list = MovingList;
     const bool stays = std::all_of(list.begin(), list.end(),
                                    [&](const TFormPiece* p) { return p->Tray == tray.Number; });
@@ -515,19 +515,19 @@ void TMove::DropPieces(TBox* target, bool snap) {
         for (TFormPiece* p : list)
             p->AtHome = p->Hidden = false;
     } else {
-        Trays().MovePiecesToTray(list, tray);
+        FTrays.MovePiecesToTray(list, tray);
     }
     TRect dirty;
     // Moving into the tray sorted it; only a join or a ghost placement
     // renumbers chunks again.
     if (snap && SnapPieces(list, dirty))
-        Trays().SortTray(tray);
+        FTrays.SortTray(tray);
     if (!tray.IsBoard())
         for (TFormPiece* p : list)
             p->Touched = false;
     Unfloat();
     if (!dirty.IsEmpty())
-        Trays().RedrawRect(RedrawBox(dirty));
+        FTrays.RedrawRect(RedrawBox(dirty));
     MovingList.clear();
     Holding = false;
     AnchorPiece = nullptr;
@@ -543,10 +543,10 @@ void TMove::UpdateAtHomeOfChunks(const TPieceList& list) {
         if (std::find(chunks.begin(), chunks.end(), p->Chunk) == chunks.end())
             chunks.push_back(p->Chunk);
     const bool one = chunks.size() == 1;
-    for (TFormPiece* p : Trays().Board().Pieces)
+    for (TFormPiece* p : FTrays.Board().Pieces)
         if (one ? p->Chunk == chunks.front()
                 : std::find(chunks.begin(), chunks.end(), p->Chunk) != chunks.end())
-            Trays().UpdateAtHome(*p);
+            FTrays.UpdateAtHome(*p);
 }
 
 void TMove::CancelMove() {
@@ -579,11 +579,11 @@ void TMove::BandTick() {
     }
     ++FBandTicks;
     const TRect band = Band.Normalised();
-    const TRect ghost = Trays().Mural().GhostRect();
+    const TRect ghost = FTrays.Mural().GhostRect();
     const bool onGhost = Band.X0 >= ghost.Left && Band.X0 < ghost.Right && Band.Y0 >= ghost.Top &&
                          Band.Y0 < ghost.Bottom;
-    if (!Trays().Mural().GhostPicture || FBandTicks < 2 || band.Width() >= 5 ||
-        band.Height() >= 5 || !onGhost)
+    if (!FTrays.Mural().GhostPicture || FBandTicks < 2 || band.Width() >= 5 || band.Height() >= 5 ||
+        !onGhost)
         return;
     Band.Erase();
     FAction = TAction::Idle;
@@ -598,21 +598,21 @@ TFormPiece* TMove::MenuPiece() {
 // ---------------------------------------------------------------- turning
 
 void TMove::TurnPieces(TFormPiece& piece, int quarterTurns, bool snap) {
-    Trays().Modified = true;
+    FTrays.Modified = true;
     const bool moving = GroupShown();
     if (!moving && !MovingList.empty())
         CancelMove(); // the piece menu's floating piece
     if (moving) {
         const TPieceList group = MovingList;
         TRect shown = MovingRect;
-        if (Trays().Drawing().Dragging()) {
-            shown = Trays().Drawing().MovingRect();
-            Trays().Drawing().Dirty().EraseSprites();
+        if (FTrays.Drawing().Dragging()) {
+            shown = FTrays.Drawing().MovingRect();
+            FTrays.Drawing().Dirty().EraseSprites();
         }
-        Pieces().ApplyPendingTurns(group, quarterTurns, false);
+        FPieces.ApplyPendingTurns(group, quarterTurns, false);
         PlaceAgainstAnchors(group, piece);
         Float();
-        Trays().Drawing().InvalidateRect(shown);
+        FTrays.Drawing().InvalidateRect(shown);
         GrabX = MouseX - MovingRect.Left;
         GrabY = MouseY - MovingRect.Top;
         GrabSet = true;
@@ -622,12 +622,12 @@ void TMove::TurnPieces(TFormPiece& piece, int quarterTurns, bool snap) {
     TRect dirty = GroupBox(group);
     for (TFormPiece* p : group)
         p->Hidden = true;
-    Pieces().ApplyPendingTurns(group, quarterTurns, false);
+    FPieces.ApplyPendingTurns(group, quarterTurns, false);
     PlaceAgainstAnchors(group, piece);
     for (TFormPiece* p : group)
         p->Hidden = false;
     dirty = UnionRect(dirty, GroupBox(group));
-    TBox* tray = Trays().FindTray(piece.Tray);
+    TBox* tray = FTrays.FindTray(piece.Tray);
     if (snap) {
         SnapPieces(group, dirty);
         if (piece.Tray != 0)
@@ -635,11 +635,11 @@ void TMove::TurnPieces(TFormPiece& piece, int quarterTurns, bool snap) {
                 p->Touched = false;
     }
     if (tray)
-        Trays().SortTray(*tray);
+        FTrays.SortTray(*tray);
     if (piece.Tray == 0)
         for (TFormPiece* p : ChunkOf(piece))
-            Trays().UpdateAtHome(*p);
-    Trays().RedrawRect(RedrawBox(dirty));
+            FTrays.UpdateAtHome(*p);
+    FTrays.RedrawRect(RedrawBox(dirty));
 }
 
 // Each chunk of the group turns about one of its pieces, which keeps its
@@ -654,7 +654,7 @@ void TMove::PlaceAgainstAnchors(const TPieceList& group, const TFormPiece& click
         const TFormPiece* anchor = anchors[p->Chunk];
         if (anchor == p)
             continue;
-        const TPiecePoint at = Pieces().ExpectedPosition(*p, *anchor);
+        const TPiecePoint at = FPieces.ExpectedPosition(*p, *anchor);
         p->Left = at.X;
         p->Top = at.Y;
     }
@@ -667,14 +667,14 @@ int TMove::SnapCandidates(TFormPiece& piece, int tolerance, TFormPiece* found[4]
     int count = 0;
     piece.Surrounded = true;
     for (int side = 0; side < 4; ++side) {
-        TFormPiece* n = Pieces().Neighbour(piece, side);
+        TFormPiece* n = FPieces.Neighbour(piece, side);
         if (!n)
             continue;
         if (n->Chunk != chunk)
             piece.Surrounded = false;
         if (n->Chunk == chunk || n->Tray != piece.Tray || n->Rotation != piece.Rotation)
             continue;
-        const TPiecePoint at = Pieces().ExpectedPosition(piece, *n);
+        const TPiecePoint at = FPieces.ExpectedPosition(piece, *n);
         if (Near(piece.Left, at.X, tolerance) && Near(piece.Top, at.Y, tolerance))
             found[count++] = n;
     }
@@ -682,8 +682,8 @@ int TMove::SnapCandidates(TFormPiece& piece, int tolerance, TFormPiece* found[4]
 }
 
 bool TMove::SnapPieces(const TPieceList& list, TRect& dirty) {
-    const int divisor = Trays().Settings().SnapDivisor();
-    const int tolerance = Pieces().Header().CellHeight / divisor;
+    const int divisor = FTrays.Settings().SnapDivisor();
+    const int tolerance = FPieces.Header().CellHeight / divisor;
     bool joined = false;
     for (TFormPiece* p : list) {
         p->Touched = true;
@@ -692,14 +692,14 @@ bool TMove::SnapPieces(const TPieceList& list, TRect& dirty) {
         if (count == 0)
             continue;
         if (SolvingAuto) {
-            Pieces().JoinPiece(*p, *found[0], dirty);
+            FPieces.JoinPiece(*p, *found[0], dirty);
             joined = true;
             continue;
         }
         // Smaller chunks first, so the largest one stays where it lies.
         int sizes[4];
         for (int i = 0; i < count; ++i)
-            sizes[i] = Pieces().ChunkSize(*found[i]);
+            sizes[i] = FPieces.ChunkSize(*found[i]);
         int order[4] = {0, 1, 2, 3};
         std::stable_sort(order, order + count, [&](int a, int b) { return sizes[a] < sizes[b]; });
         for (int i = 0; i < count; ++i) {
@@ -707,31 +707,31 @@ bool TMove::SnapPieces(const TPieceList& list, TRect& dirty) {
             // Two candidates of one chunk: the first join already fitted it.
             if (fixed.Chunk == p->Chunk)
                 continue;
-            Pieces().JoinPiece(*p, fixed, dirty);
+            FPieces.JoinPiece(*p, fixed, dirty);
             joined = true;
         }
         p->Surrounded = true;
         for (int side = 0; side < 4; ++side)
-            if (TFormPiece* n = Pieces().Neighbour(*p, side); n && n->Chunk != p->Chunk)
+            if (TFormPiece* n = FPieces.Neighbour(*p, side); n && n->Chunk != p->Chunk)
                 p->Surrounded = false;
     }
     bool placed = false;
-    if (!joined && Trays().GhostShown() && !SolvingAuto)
+    if (!joined && FTrays.GhostShown() && !SolvingAuto)
         placed = PlaceOnGhost(list, dirty);
     if (placed)
-        Trays().Host().PlaySound("Solve piece on ghost");
+        FTrays.Host().PlaySound("Solve piece on ghost");
     else if (joined)
-        Trays().Host().PlaySound("Join two pieces");
+        FTrays.Host().PlaySound("Join two pieces");
     return joined || placed;
 }
 
 bool TMove::PlaceOnGhost(const TPieceList& list, TRect& dirty) {
-    const TRect ghost = Trays().Mural().GhostRect();
+    const TRect ghost = FTrays.Mural().GhostRect();
     if (ghost.IsEmpty())
         return false;
-    const int divisor = Trays().Settings().SnapDivisor();
-    const int32_t tx = Pieces().Header().CellWidth / divisor,
-                  ty = Pieces().Header().CellHeight / divisor;
+    const int divisor = FTrays.Settings().SnapDivisor();
+    const int32_t tx = FPieces.Header().CellWidth / divisor,
+                  ty = FPieces.Header().CellHeight / divisor;
     TFormPiece* last = nullptr;
     for (TFormPiece* p : list) {
         if (p->Tray != 0 || p->Rotation != 0)
@@ -748,21 +748,21 @@ bool TMove::PlaceOnGhost(const TPieceList& list, TRect& dirty) {
     if (!last)
         return false;
     // Placed pieces lie below the loose ones.
-    Pieces().SendChunkToBack(*last);
-    Trays().SortTray(Trays().Board());
+    FPieces.SendChunkToBack(*last);
+    FTrays.SortTray(FTrays.Board());
     return true;
 }
 
 // ---------------------------------------------------------------- rubber band
 
 void TMove::StartBand(TBox& tray, int32_t x, int32_t y) {
-    TMyBitmap& image = Trays().Drawing().BoardImage();
+    TMyBitmap& image = FTrays.Drawing().BoardImage();
     FBandTray = &tray;
-    Band.Invalidate = [this](const TRect& r) { Trays().Drawing().InvalidateRect(r); };
+    Band.Invalidate = [this](const TRect& r) { FTrays.Drawing().InvalidateRect(r); };
     Band.Start(image, x, y, IntersectRect(tray.InnerRect(), image.BoundsRect()));
     PrepareHighlight(tray);
     Band.MoveTo(x, y);
-    Trays().Host().SetStatusText(BandHintText());
+    FTrays.Host().SetStatusText(BandHintText());
     SetCursor(TBoardCursor::Normal);
 }
 
@@ -791,11 +791,11 @@ void TMove::EndBand() {
 
 TPieceList TMove::MarkBanded(TBox& tray, const TRect& band) {
     TRect b = band;
-    if (!Trays().Settings().BandEnclose) {
-        const int32_t gx = Pieces().Header().CellWidth / 3, gy = Pieces().Header().CellHeight / 3;
+    if (!FTrays.Settings().BandEnclose) {
+        const int32_t gx = FPieces.Header().CellWidth / 3, gy = FPieces.Header().CellHeight / 3;
         b = Rect(b.Left - gx, b.Top - gy, b.Right + gx, b.Bottom + gy);
     }
-    const bool chunksCount = Trays().Settings().BandInclude != ActionKeyDown(FShift);
+    const bool chunksCount = FTrays.Settings().BandInclude != ActionKeyDown(FShift);
     TPieceList changed;
     auto set = [&changed](TFormPiece* p, bool banded) {
         if (p->Banded != banded)
@@ -832,9 +832,9 @@ bool TMove::SelectBanded(TBox& tray, const TRect& band) {
         return false;
     std::sort(MovingList.begin(), MovingList.end(),
               [](const TFormPiece* a, const TFormPiece* b) { return a->Index < b->Index; });
-    Pieces().SortPieces(MovingList, TPieces::SortByChunk);
-    Pieces().RenumberChunks(MovingList);
-    Trays().SortTray(tray);
+    FPieces.SortPieces(MovingList, TPieces::SortByChunk);
+    FPieces.RenumberChunks(MovingList);
+    FTrays.SortTray(tray);
     Float();
     StartLeft = MovingRect.Left;
     StartTop = MovingRect.Top;
@@ -846,9 +846,9 @@ bool TMove::SelectBanded(TBox& tray, const TRect& band) {
 // owner map, so the highlight can tint exactly the visible pixels of a piece
 // and put them back from the saved board image.
 void TMove::PrepareHighlight(TBox& tray) {
-    TMyBitmap& image = Trays().Drawing().BoardImage();
-    TPieceImages* images = Trays().Drawing().Images;
-    if (!Trays().Settings().BandHighlight || !images || image.BoundsRect().IsEmpty())
+    TMyBitmap& image = FTrays.Drawing().BoardImage();
+    TPieceImages* images = FTrays.Drawing().Images;
+    if (!FTrays.Settings().BandHighlight || !images || image.BoundsRect().IsEmpty())
         return;
     image.AllocOwnerMap();
     std::fill_n(image.OwnerMap(), size_t(image.Width()) * size_t(image.Height()), NoOwner);
@@ -858,8 +858,8 @@ void TMove::PrepareHighlight(TBox& tray) {
     image.OwnerState = 0;
     // Trays lying above the banded one cover its pieces.
     bool above = false;
-    for (int i = 0; i < Trays().TrayListCount(); ++i) {
-        TBox& t = Trays().TrayAtIndex(i);
+    for (int i = 0; i < FTrays.TrayListCount(); ++i) {
+        TBox& t = FTrays.TrayAtIndex(i);
         if (above && t.Open && !t.DraggedAway) {
             const TRect r = IntersectRect(t.BoundsRect(), clip);
             for (int32_t y = r.Top; y < r.Bottom; ++y)
@@ -877,25 +877,25 @@ void TMove::RefreshHighlight() {
     const TPieceList changed = MarkBanded(*FBandTray, Band.Normalised());
     if (!FHighlightReady)
         return;
-    TMyBitmap& image = Trays().Drawing().BoardImage();
+    TMyBitmap& image = FTrays.Drawing().BoardImage();
     const TRect clip = IntersectRect(FBandTray->InnerRect(), image.BoundsRect());
     for (TFormPiece* p : changed) {
         const TRect r = IntersectRect(BoxOf(*p), clip);
-        image.CopyOwned(r, Trays().Drawing().Dirty().Saved(), p->Banded, p->Chunk);
-        Trays().Drawing().InvalidateRect(r);
+        image.CopyOwned(r, FTrays.Drawing().Dirty().Saved(), p->Banded, p->Chunk);
+        FTrays.Drawing().InvalidateRect(r);
     }
 }
 
 void TMove::ClearHighlight() {
     if (!FBandTray)
         return;
-    TMyBitmap& image = Trays().Drawing().BoardImage();
+    TMyBitmap& image = FTrays.Drawing().BoardImage();
     const TRect clip = IntersectRect(FBandTray->InnerRect(), image.BoundsRect());
     for (TFormPiece* p : FBandTray->Pieces) {
         if (p->Banded && FHighlightReady) {
             const TRect r = IntersectRect(BoxOf(*p), clip);
-            image.CopyOwned(r, Trays().Drawing().Dirty().Saved(), false, p->Chunk);
-            Trays().Drawing().InvalidateRect(r);
+            image.CopyOwned(r, FTrays.Drawing().Dirty().Saved(), false, p->Chunk);
+            FTrays.Drawing().InvalidateRect(r);
         }
         p->Banded = false;
     }
@@ -906,12 +906,12 @@ void TMove::ClearHighlight() {
 
 void TMove::SelectAllInTray(TBox& tray, int kind) {
     CancelMove();
-    MovingList = Trays().PiecesOfKind(tray, kind);
+    MovingList = FTrays.PiecesOfKind(tray, kind);
     if (MovingList.empty())
         return;
-    Pieces().SortPieces(MovingList, TPieces::SortByChunk);
-    Pieces().RenumberChunks(MovingList);
-    Trays().SortTray(tray);
+    FPieces.SortPieces(MovingList, TPieces::SortByChunk);
+    FPieces.RenumberChunks(MovingList);
+    FTrays.SortTray(tray);
     Float();
     StartLeft = MovingRect.Left;
     StartTop = MovingRect.Top;
@@ -922,48 +922,48 @@ void TMove::SelectAllInTray(TBox& tray, int kind) {
 // ---------------------------------------------------------------- hints
 
 std::string TMove::KeyHintText(const TShiftState& shift) const {
-    const TJigConfig& config = Trays().Settings().Config;
+    const TJigConfig& config = FTrays.Settings().Config;
     const bool action = ActionKeyDown(shift);
     if (shift.Shift && !action)
         return config.CheatingAllowed ? "Mouse: Left=Fetch neighbor, Right=Show neighbor"
                                       : CheatingOffText;
     if (action && !shift.Shift) {
         if (config.Rotation)
-            return Trays().Settings().AltRight ? "Mouse: Left=Rotate left, Right=Popup menu"
-                                               : "Mouse: Left=Rotate left, Right=Rotate right";
-        return Trays().Settings().AltRight ? "Mouse: Right=Popup menu" : RotationOffText;
+            return FTrays.Settings().AltRight ? "Mouse: Left=Rotate left, Right=Popup menu"
+                                              : "Mouse: Left=Rotate left, Right=Rotate right";
+        return FTrays.Settings().AltRight ? "Mouse: Right=Popup menu" : RotationOffText;
     }
     if (action && shift.Shift) {
         if (!config.CheatingAllowed)
             return CheatingOffText;
-        return Trays().GhostShown() ? "Mouse: Left=Solve piece onto ghost, Right=Flash solution"
-                                    : "Enable the background ghost to use these shortcuts";
+        return FTrays.GhostShown() ? "Mouse: Left=Solve piece onto ghost, Right=Flash solution"
+                                   : "Enable the background ghost to use these shortcuts";
     }
     return {};
 }
 
 void TMove::ShowKeyHint(const TShiftState& shift) {
-    Trays().Host().SetStatusText(KeyHintText(shift));
+    FTrays.Host().SetStatusText(KeyHintText(shift));
 }
 
 std::string TMove::BandHintText() const {
-    const std::string key = Trays().Settings().ActionKeyCtrl ? "Ctrl" : "Alt";
-    return Trays().Settings().BandInclude ? "Press " + key + " to omit chunks"
-                                          : "Press " + key + " to include chunks";
+    const std::string key = FTrays.Settings().ActionKeyCtrl ? "Ctrl" : "Alt";
+    return FTrays.Settings().BandInclude ? "Press " + key + " to omit chunks"
+                                         : "Press " + key + " to include chunks";
 }
 
 // ---------------------------------------------------------------- plumbing
 
 // Not cached: the tray layer sets cursors of its own.
 void TMove::SetCursor(TBoardCursor cursor) {
-    Trays().Host().SetCursor(cursor);
+    FTrays.Host().SetCursor(cursor);
 }
 
 void TMove::RecordMoveUndo(const std::string& kind) {
     LastTurned = -1;
-    Trays().RecordUndo(kind);
+    FTrays.RecordUndo(kind);
 }
 
 bool TMove::ActionKeyDown(const TShiftState& shift) const {
-    return Trays().Settings().ActionKeyCtrl ? shift.Ctrl : shift.Alt;
+    return FTrays.Settings().ActionKeyCtrl ? shift.Ctrl : shift.Alt;
 }
