@@ -51,11 +51,11 @@ void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, 
     FDownX = x;
     FDownY = y;
     FMoved = false;
-    MouseX = x;
-    MouseY = y;
+    FMouseX = x;
+    FMouseY = y;
     HitTray = &FTrays.TrayAt(x, y);
-    NearPiece = HitTest(*HitTray, x, y, false);
-    HitPiece = HitTest(*HitTray, x, y, true);
+    FNearPiece = HitTest(*HitTray, x, y, false);
+    FHitPiece = HitTest(*HitTray, x, y, true);
     if (button == TMouseButton::Middle) {
         LeftPress(x, y);
         return;
@@ -64,7 +64,7 @@ void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, 
     const TJigConfig& config = FTrays.Settings().Config;
     const bool action = ActionKeyDown(shift);
     const bool right = button == TMouseButton::Right;
-    if (shift.Shift && !action && config.CheatingAllowed && NearPiece) {
+    if (shift.Shift && !action && config.CheatingAllowed && FNearPiece) {
         NeighbourCheat(button, x, y);
         return;
     }
@@ -87,7 +87,7 @@ void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, 
 }
 
 void TMove::NeighbourCheat(TMouseButton button, int32_t x, int32_t y) {
-    TFormPiece& piece = *NearPiece;
+    TFormPiece& piece = *FNearPiece;
     const int32_t dx = x - (piece.Left + piece.Width / 2);
     const int32_t dy = y - (piece.Top + piece.Height / 2);
     int side = std::abs(dy) > std::abs(dx) ? (dy < 0 ? 0 : 2) : (dx < 0 ? 3 : 1);
@@ -113,14 +113,14 @@ void TMove::NeighbourCheat(TMouseButton button, int32_t x, int32_t y) {
 
 void TMove::GhostCheat(TMouseButton button, int32_t x, int32_t y) {
     const TRect ghost = FTrays.Mural().GhostRect();
-    if (!HitPiece && !PointInRect(ghost, x, y))
+    if (!FHitPiece && !PointInRect(ghost, x, y))
         return;
     if (button == TMouseButton::Left) {
         RecordMoveUndo("cheat");
-        FAssist->SolveOntoGhost(HitPiece, x, y);
+        FAssist->SolveOntoGhost(FHitPiece, x, y);
         return;
     }
-    TFormPiece* piece = HitPiece ? HitPiece : FPieces.PieceAt(x - ghost.Left, y - ghost.Top);
+    TFormPiece* piece = FHitPiece ? FHitPiece : FPieces.PieceAt(x - ghost.Left, y - ghost.Top);
     if (!piece)
         return;
     RecordMoveUndo("cheat");
@@ -128,7 +128,7 @@ void TMove::GhostCheat(TMouseButton button, int32_t x, int32_t y) {
 }
 
 void TMove::TurnClick(TMouseButton button, int32_t x, int32_t y) {
-    TFormPiece* piece = GroupShown() ? GroupPieceAt(x, y) : HitPiece;
+    TFormPiece* piece = GroupShown() ? GroupPieceAt(x, y) : FHitPiece;
     if (!piece) {
         OpenBoardMenu(x, y);
         return;
@@ -140,12 +140,12 @@ void TMove::TurnClick(TMouseButton button, int32_t x, int32_t y) {
 }
 
 void TMove::RightClick(int32_t x, int32_t y) {
-    if (Holding || FAction != TAction::Idle || !HitPiece) {
+    if (Holding || FAction != TAction::Idle || !FHitPiece) {
         OpenBoardMenu(x, y);
         return;
     }
     // The piece floats while its menu is open; the menu's commands act on it.
-    TFormPiece* piece = HitPiece;
+    TFormPiece* piece = FHitPiece;
     MovingList = {piece};
     Float();
     FTrays.Host().PopupMenu(TBoardMenu::Piece, x, y);
@@ -165,7 +165,7 @@ void TMove::LeftPress(int32_t x, int32_t y) {
         if (ExactHit(MovingList, x, y)) {
             RecordMoveUndo("move pieces");
             FAction = TAction::DragSelection;
-            GrabSet = false;
+            FGrabSet = false;
             SetCursor(TBoardCursor::Dragging);
         } else {
             CancelMove();
@@ -177,9 +177,9 @@ void TMove::LeftPress(int32_t x, int32_t y) {
     if (FAction != TAction::Idle)
         return;
     TBox& tray = *HitTray;
-    if (HitPiece) {
+    if (FHitPiece) {
         RecordMoveUndo("move pieces");
-        PickPiece(*HitPiece);
+        PickPiece(*FHitPiece);
         FAction = TAction::DragPiece;
         return;
     }
@@ -221,8 +221,8 @@ void TMove::MouseMove(const TShiftState& shift, int32_t x, int32_t y) {
     default:
         break;
     }
-    MouseX = x;
-    MouseY = y;
+    FMouseX = x;
+    FMouseY = y;
 }
 
 void TMove::MouseUp(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
@@ -243,8 +243,8 @@ void TMove::MouseUp(TMouseButton button, const TShiftState& shift, int32_t x, in
         break;
     case TAction::DragPiece:
     case TAction::DragSelection: {
-        MouseX = x;
-        MouseY = y;
+        FMouseX = x;
+        FMouseY = y;
         const bool snap = FAction == TAction::DragPiece;
         DropPieces(nullptr, snap);
         FAction = TAction::Idle;
@@ -386,10 +386,10 @@ void TMove::PickPiece(TFormPiece& piece) {
     if (TBox* tray = FTrays.FindTray(piece.Tray))
         FTrays.SortTray(*tray);
     Float();
-    StartLeft = MovingRect.Left;
-    StartTop = MovingRect.Top;
-    GrabSet = false;
-    AnchorPiece = nullptr;
+    FStartLeft = MovingRect.Left;
+    FStartTop = MovingRect.Top;
+    FGrabSet = false;
+    FAnchorPiece = nullptr;
     Holding = false;
     SetCursor(TBoardCursor::Dragging);
 }
@@ -435,12 +435,12 @@ void TMove::MoveGroupTo(int32_t left, int32_t top) {
 // The grab offset is taken from where the mouse was before this move (the
 // press, for a pick), so the group neither jumps nor lags behind.
 void TMove::DragStep(int32_t x, int32_t y) {
-    if (!GrabSet) {
-        GrabX = MouseX - MovingRect.Left;
-        GrabY = MouseY - MovingRect.Top;
-        GrabSet = true;
+    if (!FGrabSet) {
+        FGrabX = FMouseX - MovingRect.Left;
+        FGrabY = FMouseY - MovingRect.Top;
+        FGrabSet = true;
     }
-    TRect r = OffsetRect(MovingRect, x - GrabX - MovingRect.Left, y - GrabY - MovingRect.Top);
+    TRect r = OffsetRect(MovingRect, x - FGrabX - MovingRect.Left, y - FGrabY - MovingRect.Top);
     if (FAction == TAction::DragPiece)
         KeepGroupOnBoard(r);
     else
@@ -463,17 +463,17 @@ void TMove::KeepGroupOnBoard(TRect& r) {
     const size_t n = MovingList.size();
     for (size_t i = 0, j = n; i < j;) {
         if (overlaps(MovingList[i])) {
-            AnchorPiece = MovingList[i];
+            FAnchorPiece = MovingList[i];
             return;
         }
         ++i;
         if (i < j && overlaps(MovingList[--j])) {
-            AnchorPiece = MovingList[j];
+            FAnchorPiece = MovingList[j];
             return;
         }
     }
-    if (AnchorPiece) {
-        const TRect box = OffsetRect(BoxOf(*AnchorPiece), dx, dy);
+    if (FAnchorPiece) {
+        const TRect box = OffsetRect(BoxOf(*FAnchorPiece), dx, dy);
         TRect kept = box;
         if (FPieces.KeepInside(kept, shrunk))
             r = OffsetRect(r, kept.Left - box.Left, kept.Top - box.Top);
@@ -506,7 +506,7 @@ void TMove::DropPieces(TBox* target, bool snap) {
     if (MovingList.empty())
         return;
     FTrays.Modified = true;
-    TBox& tray = target ? *target : FTrays.TrayAt(MouseX, MouseY);
+    TBox& tray = target ? *target : FTrays.TrayAt(FMouseX, FMouseY);
     const TPieceList list = MovingList;
     const bool stays = std::all_of(list.begin(), list.end(),
                                    [&](const TFormPiece* p) { return p->Tray == tray.Number; });
@@ -530,7 +530,7 @@ void TMove::DropPieces(TBox* target, bool snap) {
         FTrays.RedrawRect(RedrawBox(dirty));
     MovingList.clear();
     Holding = false;
-    AnchorPiece = nullptr;
+    FAnchorPiece = nullptr;
     if (tray.IsBoard())
         UpdateAtHomeOfChunks(list);
 }
@@ -560,14 +560,14 @@ void TMove::CancelMove() {
     }
     FAction = TAction::Idle;
     Holding = false;
-    AnchorPiece = nullptr;
+    FAnchorPiece = nullptr;
     SetCursor(TBoardCursor::Normal);
 }
 
 void TMove::ResetPointer() {
     CancelMove();
     MovingList.clear();
-    HitPiece = NearPiece = nullptr;
+    FHitPiece = FNearPiece = nullptr;
     HitTray = nullptr;
     FBandTicks = 0;
 }
@@ -613,9 +613,9 @@ void TMove::TurnPieces(TFormPiece& piece, int quarterTurns, bool snap) {
         PlaceAgainstAnchors(group, piece);
         Float();
         FTrays.Drawing().InvalidateRect(shown);
-        GrabX = MouseX - MovingRect.Left;
-        GrabY = MouseY - MovingRect.Top;
-        GrabSet = true;
+        FGrabX = FMouseX - MovingRect.Left;
+        FGrabY = FMouseY - MovingRect.Top;
+        FGrabSet = true;
         return;
     }
     const TPieceList group = ChunkOf(piece);
@@ -836,9 +836,9 @@ bool TMove::SelectBanded(TBox& tray, const TRect& band) {
     FPieces.RenumberChunks(MovingList);
     FTrays.SortTray(tray);
     Float();
-    StartLeft = MovingRect.Left;
-    StartTop = MovingRect.Top;
-    GrabSet = false;
+    FStartLeft = MovingRect.Left;
+    FStartTop = MovingRect.Top;
+    FGrabSet = false;
     return true;
 }
 
@@ -913,9 +913,9 @@ void TMove::SelectAllInTray(TBox& tray, int kind) {
     FPieces.RenumberChunks(MovingList);
     FTrays.SortTray(tray);
     Float();
-    StartLeft = MovingRect.Left;
-    StartTop = MovingRect.Top;
-    GrabSet = false;
+    FStartLeft = MovingRect.Left;
+    FStartTop = MovingRect.Top;
+    FGrabSet = false;
     FAction = TAction::Selected;
 }
 

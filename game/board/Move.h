@@ -28,17 +28,10 @@ class TMove {
     TAction Action() const { return FAction; }
     TPieceList MovingList;
     TRect MovingRect;
-    int32_t StartLeft = 0, StartTop = 0;
-    int32_t GrabX = 0, GrabY = 0;
-    bool GrabSet = false; // GrabX/GrabY fixed since the pick
-    int32_t MouseX = 0, MouseY = 0;
     bool Holding = false;
-    TFormPiece* HitPiece = nullptr;
-    TFormPiece* NearPiece = nullptr;
     TBox* HitTray = nullptr;
     int LastTurned = -1;
     bool SolvingAuto = false;
-    TFormPiece* AnchorPiece = nullptr;
     TBand Band;
 
     // Play-mode input.
@@ -131,6 +124,13 @@ class TMove {
     TPieces& FPieces;
     TBoxes& FTrays;
     TAssistHooks* FAssist;
+    int32_t FStartLeft = 0, FStartTop = 0;
+    int32_t FGrabX = 0, FGrabY = 0;
+    bool FGrabSet = false; // FGrabX/FGrabY fixed since the pick
+    int32_t FMouseX = 0, FMouseY = 0;
+    TFormPiece* FHitPiece = nullptr;
+    TFormPiece* FNearPiece = nullptr;
+    TFormPiece* FAnchorPiece = nullptr;
     TAction FAction = TAction::Idle;
     int FBandTicks = 0; // clock ticks the band has been held
     TShiftState FShift; // modifier keys of the last event

@@ -130,3 +130,19 @@ TEST_F(JigsawFixture, UndoingAPieceSizeChangeCutsThePiecesAgainAtTheOldScale) {
     EXPECT_LT(board.BoardPicture().Width(), width);
     EXPECT_TRUE(Errors.empty());
 }
+
+TEST_F(JigsawUndo, StepsGoToTheSinkTheBoardWasGiven) {
+    struct TSteps : TUndoSink {
+        std::vector<std::string> Kinds;
+        void RecordUndo(const std::string& kind) override { Kinds.push_back(kind); }
+    } steps;
+    TJigsawHeader header;
+    TBoardInfo info;
+    TJigsaw board(header, info, Settings, Host, Templates, &steps);
+    ASSERT_TRUE(board.PlaySelected(MakeJigsaw(12, "other.jsm")));
+    ASSERT_NE(board.Trays().NewTray(true), nullptr);
+    board.RightWayUp();
+
+    EXPECT_EQ(steps.Kinds, (std::vector<std::string>{"tray operation", "right way up"}));
+    EXPECT_FALSE(board.History().CanUndo());
+}
