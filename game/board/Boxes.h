@@ -22,9 +22,8 @@
 
 class TGui;
 
-// The trays of the board over the piece set: the board itself is tray 0,
-// first in the list, the other trays follow in stacking order. It also owns
-// the board image and background (the drawing and the mural).
+// The trays over the piece set (tray 0 is the board, the rest follow in
+// stacking order), and the board image and background they are drawn into.
 class TBoxes {
   public:
     // Kinds of piece selections (SelectAllInTray, GetPieces).
@@ -121,7 +120,7 @@ class TBoxes {
     TBox& TrayAt(int32_t x, int32_t y);
     bool OnCloseButton(const TBox& tray, int32_t x, int32_t y) const;
 
-    // The moving layer's tray states (tray drag, edge hover, resize, close
+    // The pointer's tray states (tray drag, edge hover, resize, close
     // button press). Each returns the pointer's new state.
     TAction TrayPress(TBox& tray, int32_t x, int32_t y);
     TAction TrayMouseMove(TAction action, int32_t x, int32_t y);

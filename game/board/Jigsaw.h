@@ -49,10 +49,8 @@ class TJigsawPieceHooks : public TPieceHooks {
     TJigsaw& FBoard;
 };
 
-// The game session of the one open jigsaw: its modes, new game and resume,
-// saving, the play clock with timer and alarm, completion and undo
-// snapshots. It owns the board's parts: the piece set, the trays (with the
-// board image) and the pointer, which it hands out by reference.
+// The game session of the open jigsaw (modes, opening, saving, clock, undo
+// snapshots, completion); it owns the piece set, the trays and the pointer.
 class TJigsaw {
   public:
     enum : int { ModeOpening = 0, ModeMaking = 1, ModePlaying = 2 };

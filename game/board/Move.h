@@ -9,9 +9,8 @@
 #include <cstdint>
 #include <string>
 
-// The play-time mouse over the piece set and the trays: picking up,
-// dragging, dropping into the board or a tray, snapping to true neighbours
-// or onto the ghost, turning, and the rubber band selection.
+// The pointer in play over the piece set and trays: picking up, dragging,
+// dropping, snapping, turning and the rubber band selection.
 class TMove {
   public:
     // assist may be null: the cheat clicks and the ghost drag then do

@@ -21,9 +21,8 @@ struct TPiecePoint {
     bool operator==(const TPiecePoint&) const = default;
 };
 
-// The piece set and its chunks: every piece record of the open jigsaw and how
-// they join. The counters JoinedCount, NextChunk and Completed live in the
-// shared header of the open jigsaw, which this class changes in place.
+// The piece records of the open jigsaw and the chunks they join into; keeps
+// JoinedCount, NextChunk and Completed in the shared header up to date.
 class TPieces {
   public:
     static constexpr int StateSize = 28; // one piece in an undo snapshot

@@ -18,23 +18,22 @@
 
 namespace {
 
-// The piece set and trays come first, so that the moving layer can hold them.
-struct TPieceSetHolder {
-    TPieceSetHolder(TJigsawHeader& header, TPieceHooks* hooks, TBoardInfo& info,
-                    const TPlaySettings& settings, TBoardHost& host)
-        : PieceSet(header, hooks), TrayPart(PieceSet, info, settings, host) {}
-    TPieces PieceSet;
-    TBoxes TrayPart;
-};
+// The pointer over a real piece set and trays; turns reach the piece images
+// as they do on the board object, and the assistance hooks are recorded.
+class TTestBoard : public TPieceHooks, public TAssistHooks {
+    TPieces FPieces;
+    TBoxes FTrays;
+    TMove FPointer;
 
-// The moving layer over a real piece set; turns reach the piece images as
-// they do on the board object, and the assistance hooks are recorded.
-class TTestBoard : public TPieceHooks, public TAssistHooks, private TPieceSetHolder, public TMove {
   public:
     TTestBoard(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
                TBoardHost& host, const TPieceTemplates& templates)
-        : TPieceSetHolder(header, this, info, settings, host), TMove(PieceSet, TrayPart, this),
-          Open(PieceSet, info, templates) {}
+        : FPieces(header, this), FTrays(FPieces, info, settings, host),
+          FPointer(FPieces, FTrays, this), Open(FPieces, info, templates) {}
+
+    TPieces& Pieces() { return FPieces; }
+    TBoxes& Trays() { return FTrays; }
+    TMove& Pointer() { return FPointer; }
 
     TJigsawOpen Open;
     std::vector<std::string> Helps;
@@ -170,10 +169,10 @@ class MoveTest : public ::testing::Test {
     void DragFrom(int32_t x, int32_t y, int32_t dx, int32_t dy,
                   TMouseButton button = TMouseButton::Left, const TShiftState& keys = NoKeys,
                   int steps = 3) {
-        Board->MouseDown(button, NoKeys, x, y);
+        Board->Pointer().MouseDown(button, NoKeys, x, y);
         for (int step = 1; step <= steps; ++step)
-            Board->MouseMove(keys, x + dx * step / steps, y + dy * step / steps);
-        Board->MouseUp(button, keys, x + dx, y + dy);
+            Board->Pointer().MouseMove(keys, x + dx * step / steps, y + dy * step / steps);
+        Board->Pointer().MouseUp(button, keys, x + dx, y + dy);
     }
 
     void MoveChunk(const std::vector<int>& indices, int32_t dx, int32_t dy) {
@@ -212,7 +211,7 @@ class MoveTest : public ::testing::Test {
 
     std::vector<int> Moving() {
         std::vector<int> list;
-        for (const TFormPiece* p : Board->MovingList)
+        for (const TFormPiece* p : Board->Pointer().MovingList)
             list.push_back(p->Index);
         std::sort(list.begin(), list.end());
         return list;
@@ -260,7 +259,7 @@ TEST_F(MoveTest, APieceDroppedNearItsNeighbourSnapsWithinTheTolerance) {
         const TPiecePoint fit = Fit(moved, fixed);
         // Drag from its spread place to the fitting place plus the miss.
         Drag(moved, fit.X + c.Dx - moved.Left, fit.Y + c.Dy - moved.Top);
-        EXPECT_EQ(Board->Action(), TAction::Idle);
+        EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
         EXPECT_EQ(Undo.Steps, std::vector<std::string>{"move pieces"});
         EXPECT_TRUE(moved.Touched);
         EXPECT_TRUE(Board->Trays().Modified);
@@ -325,7 +324,7 @@ TEST_F(MoveTest, ATurnedPieceNeverSnapsToAnUnturnedNeighbour) {
     TFormPiece& moved = P(21);
     Put(fixed, 900, 300);
     Redraw();
-    Board->TurnPieces(moved, 1, false);
+    Board->Pointer().TurnPieces(moved, 1, false);
     ASSERT_EQ(moved.Rotation, 1);
     TPiecePoint fit = Fit(moved, fixed);
     Drag(moved, fit.X - moved.Left, fit.Y - moved.Top);
@@ -333,7 +332,7 @@ TEST_F(MoveTest, ATurnedPieceNeverSnapsToAnUnturnedNeighbour) {
     EXPECT_EQ(moved.Left, fit.X);
 
     // Turned alike, they join.
-    Board->TurnPieces(fixed, 1, false);
+    Board->Pointer().TurnPieces(fixed, 1, false);
     fit = Fit(moved, fixed);
     Drag(moved, fit.X + 2 - moved.Left, fit.Y - moved.Top);
     EXPECT_TRUE(moved.Joined);
@@ -366,9 +365,9 @@ TEST_F(MoveTest, AChunkMovesAsOneAndLiesOnTopAfterTheDrop) {
     const int32_t x = P(0).Left + P(0).Width / 2 + 2;
     bool covered = false;
     for (int32_t y = P(0).Top; y < P(0).Top + P(0).Height && !covered; ++y)
-        if (TFormPiece* hit = Board->HitTest(Board->Trays().Board(), x, y, true))
-            covered =
-                hit->Index == 26 && Board->HitTest(Board->Trays().Board(), x, y, false) == hit;
+        if (TFormPiece* hit = Board->Pointer().HitTest(Board->Trays().Board(), x, y, true))
+            covered = hit->Index == 26 &&
+                      Board->Pointer().HitTest(Board->Trays().Board(), x, y, false) == hit;
     EXPECT_TRUE(covered);
 }
 
@@ -395,26 +394,26 @@ TEST_F(MoveTest, ClickToHoldKeepsThePieceOnTheMouseUntilTheNextClick) {
         const int32_t left = p.Left, top = p.Top;
         const TPoint at = Grip(p);
         const int32_t pressedMove = c.MoveWhilePressed ? 5 : 0;
-        Board->MouseDown(c.Button, NoKeys, at.X, at.Y);
-        Board->MouseMove(NoKeys, at.X + pressedMove, at.Y);
-        Board->MouseUp(c.Button, NoKeys, at.X + pressedMove, at.Y);
-        EXPECT_EQ(Board->Holding, c.Holds);
+        Board->Pointer().MouseDown(c.Button, NoKeys, at.X, at.Y);
+        Board->Pointer().MouseMove(NoKeys, at.X + pressedMove, at.Y);
+        Board->Pointer().MouseUp(c.Button, NoKeys, at.X + pressedMove, at.Y);
+        EXPECT_EQ(Board->Pointer().Holding, c.Holds);
         if (!c.Holds) {
-            EXPECT_EQ(Board->Action(), TAction::Idle);
+            EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
             EXPECT_EQ(p.Left, left + pressedMove);
             EXPECT_TRUE(p.Touched);
             continue;
         }
-        EXPECT_EQ(Board->Action(), TAction::DragPiece);
+        EXPECT_EQ(Board->Pointer().Action(), TAction::DragPiece);
         // The piece follows the mouse with the button up ...
-        Board->MouseMove(NoKeys, at.X + 40, at.Y + 30);
+        Board->Pointer().MouseMove(NoKeys, at.X + 40, at.Y + 30);
         EXPECT_EQ(p.Left, left + 40);
         EXPECT_TRUE(p.Hidden);
         // ... and the next click drops it there.
-        Board->MouseDown(c.Button, NoKeys, at.X + 40, at.Y + 30);
-        Board->MouseUp(c.Button, NoKeys, at.X + 40, at.Y + 30);
-        EXPECT_FALSE(Board->Holding);
-        EXPECT_EQ(Board->Action(), TAction::Idle);
+        Board->Pointer().MouseDown(c.Button, NoKeys, at.X + 40, at.Y + 30);
+        Board->Pointer().MouseUp(c.Button, NoKeys, at.X + 40, at.Y + 30);
+        EXPECT_FALSE(Board->Pointer().Holding);
+        EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
         EXPECT_EQ(p.Left, left + 40);
         EXPECT_EQ(p.Top, top + 30);
         EXPECT_FALSE(p.Hidden);
@@ -426,11 +425,11 @@ TEST_F(MoveTest, TheWheelButtonNeedsItsOption) {
     Settings.WheelClickToHold = false;
     TFormPiece& p = P(9);
     const TPoint at = Grip(p);
-    Board->MouseDown(TMouseButton::Middle, NoKeys, at.X, at.Y);
+    Board->Pointer().MouseDown(TMouseButton::Middle, NoKeys, at.X, at.Y);
     EXPECT_EQ(Host.Status,
               "To use the scroll wheel, enable it in the Advanced Mouse options screen");
-    EXPECT_EQ(Board->Action(), TAction::Idle);
-    EXPECT_TRUE(Board->MovingList.empty());
+    EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
+    EXPECT_TRUE(Board->Pointer().MovingList.empty());
 }
 
 TEST_F(MoveTest, DraggingOffTheBoardIsStoppedByTheOverhangRule) {
@@ -455,12 +454,12 @@ TEST_F(MoveTest, DragFramesAndADropInPlaceLeaveTheBoardImageAsItWas) {
     const std::vector<uint8_t> before = Bytes(Board->Trays().Drawing().BoardImage());
     TFormPiece& p = P(13);
     const TPoint at = Grip(p);
-    Board->MouseDown(TMouseButton::Left, NoKeys, at.X, at.Y);
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, at.X, at.Y);
     for (const auto& [dx, dy] : {std::pair{30, 12}, std::pair{200, 90}, std::pair{3, 1}})
-        Board->MouseMove(NoKeys, at.X + dx, at.Y + dy);
+        Board->Pointer().MouseMove(NoKeys, at.X + dx, at.Y + dy);
     EXPECT_NE(Bytes(Board->Trays().Drawing().BoardImage()), before);
-    Board->MouseMove(NoKeys, at.X, at.Y);
-    Board->MouseUp(TMouseButton::Left, NoKeys, at.X, at.Y);
+    Board->Pointer().MouseMove(NoKeys, at.X, at.Y);
+    Board->Pointer().MouseUp(TMouseButton::Left, NoKeys, at.X, at.Y);
     EXPECT_EQ(Bytes(Board->Trays().Drawing().BoardImage()), before);
     EXPECT_FALSE(Host.Invalidated.empty());
 }
@@ -510,17 +509,17 @@ TEST_F(MoveTest, TheBandSelectsByTheEncloseAndChunkRules) {
         Put(P(30), 900, 240);
         Board->Trays().SortTray(Board->Trays().Board());
         Redraw();
-        ASSERT_EQ(Board->HitTest(Board->Trays().Board(), 800, 100, false), nullptr);
+        ASSERT_EQ(Board->Pointer().HitTest(Board->Trays().Board(), 800, 100, false), nullptr);
 
         // The keys go down once the band is started.
-        Board->MouseDown(TMouseButton::Left, NoKeys, 800, 100);
-        EXPECT_EQ(Board->Action(), TAction::Band);
+        Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, 800, 100);
+        EXPECT_EQ(Board->Pointer().Action(), TAction::Band);
         EXPECT_EQ(Host.Status,
                   c.Include ? "Press Ctrl to omit chunks" : "Press Ctrl to include chunks");
-        Board->MouseMove(c.Keys, 900, 200);
-        Board->MouseMove(c.Keys, 1000, 300);
-        Board->MouseUp(TMouseButton::Left, c.Keys, 1000, 300);
-        EXPECT_EQ(Board->Action(), TAction::Selected);
+        Board->Pointer().MouseMove(c.Keys, 900, 200);
+        Board->Pointer().MouseMove(c.Keys, 1000, 300);
+        Board->Pointer().MouseUp(TMouseButton::Left, c.Keys, 1000, 300);
+        EXPECT_EQ(Board->Pointer().Action(), TAction::Selected);
         EXPECT_EQ(Moving(), c.Selected);
         for (const TFormPiece& p : Board->Pieces().Records())
             EXPECT_FALSE(p.Banded);
@@ -533,24 +532,24 @@ TEST_F(MoveTest, TheBandHighlightAndOutlineGoAwayWithoutATrace) {
     Redraw();
     const std::vector<uint8_t> before = Bytes(Board->Trays().Drawing().BoardImage());
     const uint32_t middle = Board->Trays().Drawing().BoardImage().Pixel(Grip(P(0)).X, Grip(P(0)).Y);
-    Board->MouseDown(TMouseButton::Left, NoKeys, 800, 100);
-    Board->MouseMove(NoKeys, 1000, 300);
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, 800, 100);
+    Board->Pointer().MouseMove(NoKeys, 1000, 300);
     // The outline is inverted, the banded piece tinted.
     const TMyBitmap& image = Board->Trays().Drawing().BoardImage();
     EXPECT_EQ(image.Pixel(900, 100) & 0xFFFFFF,
               ~Board->Trays().Drawing().Dirty().Saved().Pixel(900, 100) & 0xFFFFFF);
     EXPECT_NE(image.Pixel(Grip(P(0)).X, Grip(P(0)).Y), middle);
     // Shrinking the band leaves the piece out again.
-    Board->MouseMove(NoKeys, 810, 110);
+    Board->Pointer().MouseMove(NoKeys, 810, 110);
     EXPECT_EQ(image.Pixel(Grip(P(0)).X, Grip(P(0)).Y), middle);
-    Board->MouseMove(NoKeys, 1000, 300);
-    Board->MouseUp(TMouseButton::Left, NoKeys, 1000, 300);
+    Board->Pointer().MouseMove(NoKeys, 1000, 300);
+    Board->Pointer().MouseUp(TMouseButton::Left, NoKeys, 1000, 300);
     ASSERT_EQ(Moving(), std::vector<int>{0});
     // A click elsewhere cancels the selection: all as before.
-    Board->MouseDown(TMouseButton::Left, NoKeys, 1100, 700);
-    Board->MouseUp(TMouseButton::Left, NoKeys, 1100, 700);
-    EXPECT_EQ(Board->Action(), TAction::Idle);
-    EXPECT_TRUE(Board->MovingList.empty());
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, 1100, 700);
+    Board->Pointer().MouseUp(TMouseButton::Left, NoKeys, 1100, 700);
+    EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
+    EXPECT_TRUE(Board->Pointer().MovingList.empty());
     EXPECT_EQ(Bytes(Board->Trays().Drawing().BoardImage()), before);
 }
 
@@ -565,7 +564,7 @@ TEST_F(MoveTest, ABandSelectionIsDraggedAsOneAndNeverSnaps) {
     ASSERT_EQ(Moving(), (std::vector<int>{21, 22}));
     const TPiecePoint fit = Fit(moved, fixed);
     Drag(moved, fit.X - moved.Left, fit.Y - moved.Top);
-    EXPECT_EQ(Board->Action(), TAction::Idle);
+    EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
     EXPECT_EQ(Undo.Steps, std::vector<std::string>{"move pieces"});
     EXPECT_EQ(moved.Left, fit.X);
     EXPECT_EQ(moved.Top, fit.Y);
@@ -626,8 +625,8 @@ TEST_F(MoveTest, ClicksWithTheActionKeyTurnPiecesOrOpenMenus) {
         TFormPiece& p = P(9);
         const int32_t left = p.Left, top = p.Top;
         const TPoint at = Grip(p);
-        Board->MouseDown(c.Button, c.Keys, at.X, at.Y);
-        Board->MouseUp(c.Button, c.Keys, at.X, at.Y);
+        Board->Pointer().MouseDown(c.Button, c.Keys, at.X, at.Y);
+        Board->Pointer().MouseUp(c.Button, c.Keys, at.X, at.Y);
         EXPECT_EQ(p.Rotation, c.Rotated < 0 ? 0 : c.Rotated);
         EXPECT_EQ(Host.Menus.size(), c.MenuOpens ? 1u : 0u);
         if (c.MenuOpens && !Host.Menus.empty()) {
@@ -639,8 +638,8 @@ TEST_F(MoveTest, ClicksWithTheActionKeyTurnPiecesOrOpenMenus) {
             EXPECT_EQ(p.Top, top);
             EXPECT_FALSE(p.Hidden);
         }
-        EXPECT_EQ(Board->Action(), TAction::Idle);
-        EXPECT_TRUE(Board->MovingList.empty());
+        EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
+        EXPECT_TRUE(Board->Pointer().MovingList.empty());
     }
 }
 
@@ -648,7 +647,7 @@ TEST_F(MoveTest, TurningAChunkKeepsItWholeAroundTheClickedPiece) {
     MakeChunk({27, 26, 28, 35}, 900, 300);
     const int32_t left = P(28).Left, top = P(28).Top;
     const TPoint at = Grip(P(28));
-    Board->MouseDown(TMouseButton::Left, CtrlKey, at.X, at.Y);
+    Board->Pointer().MouseDown(TMouseButton::Left, CtrlKey, at.X, at.Y);
     for (int i : {26, 27, 28, 35})
         EXPECT_EQ(P(i).Rotation, 3) << i;
     EXPECT_EQ(P(28).Left, left);
@@ -670,8 +669,8 @@ TEST_F(MoveTest, TurningASelectionOfTwoChunksKeepsBothWhole) {
     ASSERT_EQ(Moving(), (std::vector<int>{26, 27, 44, 45}));
     const TPoint at = Grip(P(27));
     const int32_t left = P(27).Left, top = P(27).Top;
-    Board->MouseDown(TMouseButton::Right, CtrlKey, at.X, at.Y);
-    EXPECT_EQ(Board->Action(), TAction::Selected);
+    Board->Pointer().MouseDown(TMouseButton::Right, CtrlKey, at.X, at.Y);
+    EXPECT_EQ(Board->Pointer().Action(), TAction::Selected);
     for (int i : {26, 27, 44, 45})
         EXPECT_EQ(P(i).Rotation, 1) << i;
     EXPECT_EQ(P(27).Left, left);
@@ -707,11 +706,11 @@ TEST_F(MoveTest, TheWheelTurnsThePieceUnderTheMouse) {
         Settings.Config.Rotation = c.Rotation;
         Settings.WheelClockwise = c.Clockwise;
         const TPoint at = Grip(P(9));
-        Board->MouseWheel(NoKeys, at.X, at.Y, c.Delta);
+        Board->Pointer().MouseWheel(NoKeys, at.X, at.Y, c.Delta);
         EXPECT_EQ(P(9).Rotation, c.Rotated);
         EXPECT_EQ(Host.Status, c.Status);
         // Turning the same piece again is one undo step.
-        Board->MouseWheel(NoKeys, at.X, at.Y, c.Delta);
+        Board->Pointer().MouseWheel(NoKeys, at.X, at.Y, c.Delta);
         EXPECT_EQ(Undo.Steps.size(), c.Rotated ? 1u : 0u);
     }
 }
@@ -719,19 +718,19 @@ TEST_F(MoveTest, TheWheelTurnsThePieceUnderTheMouse) {
 TEST_F(MoveTest, TheWheelTurnsAHeldGroupAndItStaysUnderTheMouse) {
     MakeChunk({27, 26}, 900, 300);
     const TPoint at = Grip(P(26));
-    Board->MouseDown(TMouseButton::Left, NoKeys, at.X, at.Y);
-    Board->MouseUp(TMouseButton::Left, NoKeys, at.X, at.Y);
-    ASSERT_TRUE(Board->Holding);
-    Board->MouseWheel(NoKeys, at.X, at.Y, -120);
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, at.X, at.Y);
+    Board->Pointer().MouseUp(TMouseButton::Left, NoKeys, at.X, at.Y);
+    ASSERT_TRUE(Board->Pointer().Holding);
+    Board->Pointer().MouseWheel(NoKeys, at.X, at.Y, -120);
     EXPECT_EQ(P(26).Rotation, 1);
     EXPECT_EQ(P(27).Rotation, 1);
-    EXPECT_EQ(Board->Action(), TAction::DragPiece);
+    EXPECT_EQ(Board->Pointer().Action(), TAction::DragPiece);
     // Held: no undo step of its own, the pick recorded one.
     EXPECT_EQ(Undo.Steps, std::vector<std::string>{"move pieces"});
-    Board->MouseMove(NoKeys, at.X + 50, at.Y + 10);
+    Board->Pointer().MouseMove(NoKeys, at.X + 50, at.Y + 10);
     const int32_t left = P(26).Left;
-    Board->MouseDown(TMouseButton::Left, NoKeys, at.X + 50, at.Y + 10);
-    Board->MouseUp(TMouseButton::Left, NoKeys, at.X + 50, at.Y + 10);
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, at.X + 50, at.Y + 10);
+    Board->Pointer().MouseUp(TMouseButton::Left, NoKeys, at.X + 50, at.Y + 10);
     EXPECT_EQ(P(26).Left, left);
     EXPECT_EQ(Board->Pieces().ExpectedPosition(P(27), P(26)).X, P(27).Left);
     const std::vector<uint8_t> shown = Bytes(Board->Trays().Drawing().BoardImage());
@@ -743,13 +742,15 @@ TEST_F(MoveTest, ShiftClicksAskForTheNeighbourAndGhostHelps) {
     GhostOn();
     TFormPiece& p = P(9);
     // To the right of the piece's middle: its right neighbour, 10.
-    Board->MouseDown(TMouseButton::Left, ShiftKey, p.Left + p.Width - 2, p.Top + p.Height / 2);
+    Board->Pointer().MouseDown(TMouseButton::Left, ShiftKey, p.Left + p.Width - 2,
+                               p.Top + p.Height / 2);
     // Far above: up is 1.
-    Board->MouseDown(TMouseButton::Right, ShiftKey, Grip(p).X, p.Top + 1);
+    Board->Pointer().MouseDown(TMouseButton::Right, ShiftKey, Grip(p).X, p.Top + 1);
     const TPoint at = Grip(p);
-    Board->MouseDown(TMouseButton::Left, TShiftState{.Shift = true, .Ctrl = true}, at.X, at.Y);
+    Board->Pointer().MouseDown(TMouseButton::Left, TShiftState{.Shift = true, .Ctrl = true}, at.X,
+                               at.Y);
     Settings.Config.CheatingAllowed = false;
-    Board->MouseDown(TMouseButton::Right, ShiftKey, at.X, at.Y);
+    Board->Pointer().MouseDown(TMouseButton::Right, ShiftKey, at.X, at.Y);
     EXPECT_EQ(Board->Helps, (std::vector<std::string>{"fetch 9 10", "show 9 1", "solve 9"}));
     EXPECT_EQ(Undo.Steps, (std::vector<std::string>{"cheat", "cheat", "cheat"}));
 }
@@ -791,15 +792,15 @@ TEST_F(MoveTest, KeyHintsFollowTheKeysAndOptions) {
             c.Ghost; // as a game opened with this setting shows it
         Settings.AltRight = c.AltRight;
         Settings.ActionKeyCtrl = c.ActionCtrl;
-        Board->KeyChanged(c.Keys);
+        Board->Pointer().KeyChanged(c.Keys);
         EXPECT_EQ(Host.Status, c.Text);
     }
     // While a band is drawn the line tells how to switch the chunk rule.
     Settings.ActionKeyCtrl = false;
     Settings.BandInclude = false;
-    Board->MouseDown(TMouseButton::Left, NoKeys, 900, 500);
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, 900, 500);
     EXPECT_EQ(Host.Status, "Press Alt to include chunks");
-    Board->KeyChanged(alt);
+    Board->Pointer().KeyChanged(alt);
     EXPECT_EQ(Host.Status, "Press Alt to include chunks");
 }
 
@@ -845,7 +846,8 @@ TEST_F(MoveTrayTest, APieceDroppedOnATrayGoesIntoItAndSnapsThereOnly) {
     Board->Trays().SortTray(Board->Trays().Board());
     Redraw();
     const TPoint at = Grip(under);
-    EXPECT_EQ(Board->HitTest(Board->Trays().TrayAt(at.X, at.Y), at.X, at.Y, false), nullptr);
+    EXPECT_EQ(Board->Pointer().HitTest(Board->Trays().TrayAt(at.X, at.Y), at.X, at.Y, false),
+              nullptr);
     // Dragged back out, the pair lands on the board.
     const TPoint grip = Grip(a);
     DragFrom(grip.X, grip.Y, -200, 0, TMouseButton::Left, NoKeys, 20);
@@ -859,38 +861,38 @@ TEST_F(MoveTrayTest, TheBandStaysInsideItsTrayAndSelectAllTakesEveryPiece) {
     Put(P(20), 900, 200);
     Put(P(21), 1000, 300);
     Redraw();
-    Board->MouseDown(TMouseButton::Left, NoKeys, 820, 130);
-    ASSERT_EQ(Board->Action(), TAction::Band);
-    Board->MouseMove(NoKeys, 1300, 700);
-    EXPECT_EQ(Board->Band.X1, 1091);
-    EXPECT_EQ(Board->Band.Y1, 391);
-    Board->MouseUp(TMouseButton::Left, NoKeys, 1300, 700);
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, 820, 130);
+    ASSERT_EQ(Board->Pointer().Action(), TAction::Band);
+    Board->Pointer().MouseMove(NoKeys, 1300, 700);
+    EXPECT_EQ(Board->Pointer().Band.X1, 1091);
+    EXPECT_EQ(Board->Pointer().Band.Y1, 391);
+    Board->Pointer().MouseUp(TMouseButton::Left, NoKeys, 1300, 700);
     EXPECT_EQ(Moving(), (std::vector<int>{20, 21}));
-    Board->CancelMove();
+    Board->Pointer().CancelMove();
 
-    Board->SelectAllInTray(*Tray, TBoxes::KindAll);
-    EXPECT_EQ(Board->Action(), TAction::Selected);
+    Board->Pointer().SelectAllInTray(*Tray, TBoxes::KindAll);
+    EXPECT_EQ(Board->Pointer().Action(), TAction::Selected);
     EXPECT_EQ(Moving(), (std::vector<int>{20, 21}));
-    Board->CancelMove();
+    Board->Pointer().CancelMove();
     EXPECT_EQ(P(20).Left, 900);
     EXPECT_FALSE(P(20).Hidden);
 }
 
 TEST_F(MoveTrayTest, PressesOnTheTitleMoveTheTrayAndRightClicksOpenTheMenus) {
-    Board->MouseDown(TMouseButton::Left, NoKeys, 900, 110);
-    EXPECT_NE(Board->Action(), TAction::Idle);
-    Board->MouseMove(NoKeys, 880, 130);
-    Board->MouseUp(TMouseButton::Left, NoKeys, 880, 130);
-    EXPECT_EQ(Board->Action(), TAction::Idle);
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, 900, 110);
+    EXPECT_NE(Board->Pointer().Action(), TAction::Idle);
+    Board->Pointer().MouseMove(NoKeys, 880, 130);
+    Board->Pointer().MouseUp(TMouseButton::Left, NoKeys, 880, 130);
+    EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
     EXPECT_EQ(Tray->Left, 780);
     EXPECT_EQ(Tray->Top, 120);
 
-    Board->MouseDown(TMouseButton::Right, NoKeys, 900, 300);
-    Board->MouseDown(TMouseButton::Right, NoKeys, 1150, 600);
+    Board->Pointer().MouseDown(TMouseButton::Right, NoKeys, 900, 300);
+    Board->Pointer().MouseDown(TMouseButton::Right, NoKeys, 1150, 600);
     ASSERT_EQ(Host.Menus.size(), 2u);
     EXPECT_EQ(Host.Menus[0].Menu, TBoardMenu::Tray);
     EXPECT_EQ(Host.Menus[1].Menu, TBoardMenu::Play);
-    EXPECT_EQ(Board->HitTray, &Board->Trays().Board());
+    EXPECT_EQ(Board->Pointer().HitTray, &Board->Trays().Board());
 }
 
 } // namespace
