@@ -755,6 +755,26 @@ TEST_F(MoveTest, ShiftClicksAskForTheNeighbourAndGhostHelps) {
     EXPECT_EQ(Undo.Steps, (std::vector<std::string>{"cheat", "cheat", "cheat"}));
 }
 
+TEST_F(MoveTest, APointerGivenNoHelpsLeavesThePiecesOnShiftClicks) {
+    GhostOn();
+    TMove bare(Board->Pieces(), Board->Trays());
+    auto places = [this] {
+        std::vector<std::pair<int32_t, int32_t>> all;
+        for (const TFormPiece& p : Board->Pieces().Records())
+            all.emplace_back(p.Left, p.Top);
+        return all;
+    };
+    const auto before = places();
+    TFormPiece& p = P(9);
+    bare.MouseDown(TMouseButton::Left, ShiftKey, p.Left + p.Width - 2, p.Top + p.Height / 2);
+    bare.MouseDown(TMouseButton::Right, ShiftKey, Grip(p).X, p.Top + 1);
+    const TPoint at = Grip(p);
+    bare.MouseDown(TMouseButton::Left, TShiftState{.Shift = true, .Ctrl = true}, at.X, at.Y);
+    EXPECT_EQ(places(), before);
+    EXPECT_TRUE(Board->Helps.empty());
+    EXPECT_EQ(bare.Action(), TAction::Idle);
+}
+
 struct THintCase {
     TShiftState Keys;
     bool Cheating, Rotation, Ghost, AltRight, ActionCtrl;
