@@ -22,7 +22,8 @@ struct TBoard {
     TBoardInfo Info;
     TPlaySettings Settings;
     TQuietHost Host;
-    TBoxes Boxes{Header, Info, Settings, Host};
+    TPieces Pieces{Header};
+    TBoxes Boxes{Pieces, Info, Settings, Host};
 
     TBoard() {
         Header.Columns = Columns;
@@ -32,16 +33,16 @@ struct TBoard {
         Header.CellHeight = Cell;
         Header.PictureWidth = Header.BoardWidth = Columns * 30;
         Header.PictureHeight = Header.BoardHeight = Rows * 30;
-        Boxes.CreatePieces();
+        Boxes.Pieces().CreatePieces();
         Rng::SetSeed(5000);
-        for (TFormPiece& p : Boxes.Records()) {
+        for (TFormPiece& p : Boxes.Pieces().Records()) {
             p.Width = p.Height = Cell;
             p.ShapeKey = static_cast<uint8_t>(Random(16));
             p.ColourKey = Random(Header.PieceCount);
         }
-        Boxes.BoardViewWidth = 1920;
+        Boxes.Pieces().BoardViewWidth = 1920;
         Boxes.ResetTrays(Rect(0, 0, 1920, 1080));
-        Boxes.ScatterPieces(Boxes.AllPieces(), Rect(0, 0, 1920, 1080));
+        Boxes.Pieces().ScatterPieces(Boxes.Pieces().AllPieces(), Rect(0, 0, 1920, 1080));
         Boxes.CollectTrayPieces();
     }
 };

@@ -82,19 +82,20 @@ void TravelFrame(benchmark::State& state) {
         return;
     }
     TJigsaw& board = *game.Board;
-    TFormPiece& piece = board.Piece(int(board.Count()) / 2);
-    board.PickPiece(piece);
-    if (!board.Drawing().Dragging()) {
+    TFormPiece& piece = board.Pieces().Piece(int(board.Pieces().Count()) / 2);
+    board.Pointer().PickPiece(piece);
+    if (!board.Trays().Drawing().Dragging()) {
         state.SkipWithError("the chunk does not float as an image");
         return;
     }
     int step = 1;
     for (auto _ : state) {
-        board.MoveGroupTo(board.MovingRect.Left + step, board.MovingRect.Top + step);
-        if (board.MovingRect.Left > 1700 || board.MovingRect.Left < 100)
+        board.Pointer().MoveGroupTo(board.Pointer().MovingRect.Left + step,
+                                    board.Pointer().MovingRect.Top + step);
+        if (board.Pointer().MovingRect.Left > 1700 || board.Pointer().MovingRect.Left < 100)
             step = -step;
     }
-    board.CancelMove();
+    board.Pointer().CancelMove();
 }
 BENCHMARK(TravelFrame)->Unit(benchmark::kMillisecond);
 

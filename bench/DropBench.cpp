@@ -28,9 +28,11 @@ struct TGame {
     TBoardInfo Info;
     TPlaySettings Settings;
     TQuietHost Host;
-    TMove Board{Header, Info, Settings, Host};
+    TPieces Pieces{Header};
+    TBoxes Trays{Pieces, Info, Settings, Host};
+    TMove Board{Pieces, Trays};
     TPieceTemplates Templates;
-    TJigsawOpen Open{Board, Info, Templates};
+    TJigsawOpen Open{Pieces, Info, Templates};
     bool Ok = false;
 
     TGame() {
@@ -51,20 +53,20 @@ struct TGame {
         std::remove(path.c_str());
         if (!Ok)
             return;
-        Board.Mural().Ghost = &Open.BoardPicture();
-        Board.Mural().GhostPicture = true;
-        Board.Drawing().Images = &Open.Images();
-        Board.Drawing().CellHeight = Header.CellHeight;
-        Board.ResetTrays(Rect(0, 0, BoardWidth, BoardHeight));
-        Board.CollectTrayPieces();
-        Board.Drawing().ResizeBoard(BoardWidth, BoardHeight);
+        Board.Trays().Mural().Ghost = &Open.BoardPicture();
+        Board.Trays().Mural().GhostPicture = true;
+        Board.Trays().Drawing().Images = &Open.Images();
+        Board.Trays().Drawing().CellHeight = Header.CellHeight;
+        Board.Trays().ResetTrays(Rect(0, 0, BoardWidth, BoardHeight));
+        Board.Trays().CollectTrayPieces();
+        Board.Trays().Drawing().ResizeBoard(BoardWidth, BoardHeight);
     }
 
     // A point of the piece where its mask is opaque.
     bool Grip(const TFormPiece& p, int32_t& x, int32_t& y) {
         for (y = p.Top + p.Height / 4; y < p.Top + 3 * p.Height / 4; ++y)
             for (x = p.Left + p.Width / 4; x < p.Left + 3 * p.Width / 4; ++x)
-                if (Board.HitTest(Board.Board(), x, y, true) == &p)
+                if (Board.HitTest(Board.Trays().Board(), x, y, true) == &p)
                     return true;
         return false;
     }
@@ -89,7 +91,7 @@ void Drop(benchmark::State& state, bool join, int32_t dx, int32_t dy) {
         return;
     }
     TMove& board = game.Board;
-    const int count = board.Count();
+    const int count = board.Pieces().Count();
     const int32_t miss = join ? 2 : 3 * game.Header.CellWidth;
     int next = 0, joins = 0;
     for (auto _ : state) {
@@ -98,12 +100,12 @@ void Drop(benchmark::State& state, bool join, int32_t dx, int32_t dy) {
         TPiecePoint fit;
         int32_t x = 0, y = 0;
         while (!piece) {
-            TFormPiece& p = board.Piece(next);
+            TFormPiece& p = board.Pieces().Piece(next);
             next = (next + 97) % count;
-            TFormPiece* right = board.Neighbour(p, 1);
+            TFormPiece* right = board.Pieces().Neighbour(p, 1);
             if (p.Joined || !right || right->Joined)
                 continue;
-            fit = board.ExpectedPosition(p, *right);
+            fit = board.Pieces().ExpectedPosition(p, *right);
             const TRect old = Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height);
             p.Left = fit.X + miss + dx;
             p.Top = fit.Y + dy;
@@ -112,8 +114,8 @@ void Drop(benchmark::State& state, bool join, int32_t dx, int32_t dy) {
                      .IsEmpty() &&
                 game.Grip(p, x, y)) {
                 piece = &p;
-                board.Drawing().RedrawRect(old);
-                board.Drawing().RedrawRect(
+                board.Trays().Drawing().RedrawRect(old);
+                board.Trays().Drawing().RedrawRect(
                     Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height + 10));
             } else {
                 p.Left = old.Left;
@@ -130,7 +132,7 @@ void Drop(benchmark::State& state, bool join, int32_t dx, int32_t dy) {
         state.PauseTiming();
         if (piece->Joined) {
             ++joins;
-            board.DetachPiece(*piece);
+            board.Pieces().DetachPiece(*piece);
         }
         state.ResumeTiming();
     }

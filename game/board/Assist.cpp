@@ -38,16 +38,16 @@ void TAssist::Abort() {
         return;
     FScript.Clear();
     FQueue.clear();
-    if (!FBoard.MovingList.empty())
-        FBoard.CancelMove();
+    if (!FBoard.Pointer().MovingList.empty())
+        FBoard.Pointer().CancelMove();
     FBoard.Host().SetCursor(TBoardCursor::Normal);
     if (FShadowsSaved) {
-        FBoard.Drawing().Shadows = FShadows;
+        FBoard.Trays().Drawing().Shadows = FShadows;
         FShadowsSaved = false;
     }
     if (FSolving) {
         FSolving = false;
-        FBoard.SolvingAuto = false;
+        FBoard.Pointer().SolvingAuto = false;
         FBoard.Host().ShowSolveWindow(false);
     }
     FBoard.Host().RunAnimation(false);
@@ -73,7 +73,7 @@ void TAssist::RunNode() {
 
 void TAssist::NodeDone() {
     if (FShadowsSaved) {
-        FBoard.Drawing().Shadows = FShadows;
+        FBoard.Trays().Drawing().Shadows = FShadows;
         FShadowsSaved = false;
     }
     FQueue.pop_front();
@@ -91,7 +91,7 @@ void TAssist::NodeSteps(const TCheatNode& node) {
         break;
     case TCheatNode::TKind::FetchNeighbour:
         Then([this, &piece = *node.Piece, &neighbour = *node.Neighbour] {
-            ++FBoard.Header().CheatCount;
+            ++FBoard.Pieces().Header().CheatCount;
             FetchSteps(piece, neighbour, CheatSpeed, true);
             return TResult::Done;
         });
@@ -106,16 +106,16 @@ void TAssist::NodeSteps(const TCheatNode& node) {
 
 void TAssist::SolveOntoGhostSteps(TFormPiece& piece) {
     Then([this, &piece] {
-        ++FBoard.Header().CheatCount;
-        FBoard.CancelMove();
+        ++FBoard.Pieces().Header().CheatCount;
+        FBoard.Pointer().CancelMove();
         TurnChunkTo(piece, 0);
-        FBoard.PickPiece(piece);
-        const TRect ghost = FBoard.Mural().GhostRect();
+        FBoard.Pointer().PickPiece(piece);
+        const TRect ghost = FBoard.Trays().Mural().GhostRect();
         TravelSteps(piece, ghost.Left + piece.HomeLeft, ghost.Top + piece.HomeTop, CheatSpeed,
                     true);
         Then([this] {
             // Onto the board with snapping: it joins or lies on the ghost.
-            FBoard.DropPieces(&FBoard.Board(), true);
+            FBoard.Pointer().DropPieces(&FBoard.Trays().Board(), true);
             FBoard.Host().SetCursor(TBoardCursor::Normal);
             return TResult::Done;
         });
@@ -125,8 +125,8 @@ void TAssist::SolveOntoGhostSteps(TFormPiece& piece) {
 
 void TAssist::FlashSolutionSteps(TFormPiece& piece) {
     Then([this, &piece] {
-        ++FBoard.Header().CheatCount;
-        FBoard.CancelMove();
+        ++FBoard.Pieces().Header().CheatCount;
+        FBoard.Pointer().CancelMove();
         ShadowsOn();
         OpenTrayOf(piece);
         for (int i = 0; i < FlashTimes; ++i) {
@@ -139,8 +139,8 @@ void TAssist::FlashSolutionSteps(TFormPiece& piece) {
 
 void TAssist::ShowNeighbourSteps(TFormPiece& piece, TFormPiece& neighbour) {
     Then([this, &piece, &neighbour] {
-        ++FBoard.Header().CheatCount;
-        FBoard.CancelMove();
+        ++FBoard.Pieces().Header().CheatCount;
+        FBoard.Pointer().CancelMove();
         ShadowsOn();
         OpenTrayOf(neighbour);
         for (int i = 0; i < FlashTimes; ++i) {
@@ -156,14 +156,14 @@ void TAssist::FetchSteps(TFormPiece& piece, TFormPiece& neighbour, int speed, bo
         // An earlier fetch may have joined it already.
         if (neighbour.Chunk == piece.Chunk)
             return TResult::Done;
-        FBoard.CancelMove();
+        FBoard.Pointer().CancelMove();
         TurnChunkTo(neighbour, piece.Rotation);
-        FBoard.PickPiece(neighbour);
-        const TPiecePoint at = FBoard.ExpectedPosition(neighbour, piece);
+        FBoard.Pointer().PickPiece(neighbour);
+        const TPiecePoint at = FBoard.Pieces().ExpectedPosition(neighbour, piece);
         TravelSteps(neighbour, at.X, at.Y, speed, mayJump);
         Then([this, &piece] {
-            TBox* tray = FBoard.FindTray(piece.Tray);
-            FBoard.DropPieces(tray ? tray : &FBoard.Board(), true);
+            TBox* tray = FBoard.Trays().FindTray(piece.Tray);
+            FBoard.Pointer().DropPieces(tray ? tray : &FBoard.Trays().Board(), true);
             FBoard.Host().SetCursor(TBoardCursor::Normal);
             return TResult::Done;
         });
@@ -174,18 +174,18 @@ void TAssist::FetchSteps(TFormPiece& piece, TFormPiece& neighbour, int speed, bo
 void TAssist::FlashSteps(TFormPiece& piece) {
     Then([this, &piece] {
         TPieceList chunk;
-        if (TBox* tray = FBoard.FindTray(piece.Tray))
+        if (TBox* tray = FBoard.Trays().FindTray(piece.Tray))
             for (TFormPiece* p : tray->Pieces)
                 if (p->Chunk == piece.Chunk)
                     chunk.push_back(p);
         if (chunk.empty())
             chunk.push_back(&piece);
-        FBoard.LiftGroup(chunk);
+        FBoard.Pointer().LiftGroup(chunk);
         return TResult::Done;
     });
     Wait(FlashMs);
     Then([this] {
-        FBoard.CancelMove();
+        FBoard.Pointer().CancelMove();
         return TResult::Done;
     });
     Wait(FlashMs);
@@ -193,14 +193,14 @@ void TAssist::FlashSteps(TFormPiece& piece) {
 
 void TAssist::ShowAtHomeSteps(TFormPiece& piece) {
     Then([this, &piece] {
-        const TRect ghost = FBoard.Mural().GhostRect();
-        FBoard.LiftGroup({&piece});
-        FBoard.MoveGroupTo(ghost.Left + piece.HomeLeft, ghost.Top + piece.HomeTop);
+        const TRect ghost = FBoard.Trays().Mural().GhostRect();
+        FBoard.Pointer().LiftGroup({&piece});
+        FBoard.Pointer().MoveGroupTo(ghost.Left + piece.HomeLeft, ghost.Top + piece.HomeTop);
         return TResult::Done;
     });
     Wait(FlashMs);
     Then([this] {
-        FBoard.CancelMove();
+        FBoard.Pointer().CancelMove();
         return TResult::Done;
     });
     Wait(FlashMs);
@@ -216,12 +216,12 @@ void TAssist::TravelSteps(TFormPiece& piece, int32_t left, int32_t top, int spee
         int64_t Due = 0;
     };
     Then([this, &piece, left, top, speed, mayJump, line = TLine{}]() mutable {
-        if (FBoard.MovingList.empty())
+        if (FBoard.Pointer().MovingList.empty())
             return TResult::Done;
         TLine& l = line;
         if (!l.Started) {
-            l.X = FBoard.MovingRect.Left;
-            l.Y = FBoard.MovingRect.Top;
+            l.X = FBoard.Pointer().MovingRect.Left;
+            l.Y = FBoard.Pointer().MovingRect.Top;
             l.ToX = left - (piece.Left - l.X);
             l.ToY = top - (piece.Top - l.Y);
             l.Dx = std::abs(l.ToX - l.X);
@@ -253,42 +253,42 @@ void TAssist::TravelSteps(TFormPiece& piece, int32_t left, int32_t top, int spee
             }
             l.Due = Clock.Milliseconds() + (10 - v);
         }
-        FBoard.MoveGroupTo(l.X, l.Y);
+        FBoard.Pointer().MoveGroupTo(l.X, l.Y);
         return l.X == l.ToX && l.Y == l.ToY ? TResult::Done : TResult::Again;
     });
 }
 
 void TAssist::ShadowsOn() {
     if (!FShadowsSaved) {
-        FShadows = FBoard.Drawing().Shadows;
+        FShadows = FBoard.Trays().Drawing().Shadows;
         FShadowsSaved = true;
     }
-    FBoard.Drawing().Shadows = true;
+    FBoard.Trays().Drawing().Shadows = true;
 }
 
 void TAssist::OpenTrayOf(const TFormPiece& piece) {
-    TBox* tray = FBoard.FindTray(piece.Tray);
+    TBox* tray = FBoard.Trays().FindTray(piece.Tray);
     if (tray && !tray->Open)
-        FBoard.ToggleTray(*tray);
+        FBoard.Trays().ToggleTray(*tray);
 }
 
 void TAssist::TurnChunkTo(TFormPiece& piece, int rotation) {
     if (piece.Rotation != rotation)
-        FBoard.TurnPieces(piece, (rotation - piece.Rotation + 4) % 4, false);
+        FBoard.Pointer().TurnPieces(piece, (rotation - piece.Rotation + 4) % 4, false);
 }
 
 // ---------------------------------------------------------------- hint
 
 bool TAssist::Hint() {
-    const TJigsawHeader& h = FBoard.Header();
-    if (Busy() || FBoard.Action() != TAction::Idle || h.JoinedCount >= h.PieceCount)
+    const TJigsawHeader& h = FBoard.Pieces().Header();
+    if (Busy() || FBoard.Pointer().Action() != TAction::Idle || h.JoinedCount >= h.PieceCount)
         return false;
     const TPieceList open = OpenPiecesOfLargestChunk();
     if (open.empty())
         return false;
     TFormPiece& piece = *open[Random(static_cast<int32_t>(open.size()))];
     TFormPiece& neighbour = *FirstLooseNeighbour(piece);
-    ++FBoard.Header().CheatCount;
+    ++FBoard.Pieces().Header().CheatCount;
     ShadowsOn();
     OpenTrayOf(neighbour);
     for (int i = 0; i < FlashTimes; ++i) {
@@ -297,7 +297,7 @@ bool TAssist::Hint() {
     }
     Then([this] {
         if (FShadowsSaved) {
-            FBoard.Drawing().Shadows = FShadows;
+            FBoard.Trays().Drawing().Shadows = FShadows;
             FShadowsSaved = false;
         }
         return TResult::Done;
@@ -312,7 +312,7 @@ bool TAssist::HasLooseSide(TFormPiece& piece) {
 
 TFormPiece* TAssist::FirstLooseNeighbour(TFormPiece& piece) {
     for (int side = 0; side < 4; ++side)
-        if (TFormPiece* n = FBoard.Neighbour(piece, side); n && n->Chunk != piece.Chunk)
+        if (TFormPiece* n = FBoard.Pieces().Neighbour(piece, side); n && n->Chunk != piece.Chunk)
             return n;
     return nullptr;
 }
@@ -322,7 +322,7 @@ TFormPiece* TAssist::FirstLooseNeighbour(TFormPiece& piece) {
 // still has a free side is worked out afresh rather than trusted from the
 // last drop.
 TPieceList TAssist::OpenPiecesOfLargestChunk() {
-    const TPieceList& list = FBoard.Board().Pieces;
+    const TPieceList& list = FBoard.Trays().Board().Pieces;
     size_t bestStart = 0, bestLength = 0;
     for (size_t i = 0; i < list.size();) {
         size_t j = i;
@@ -344,18 +344,18 @@ TPieceList TAssist::OpenPiecesOfLargestChunk() {
 // ---------------------------------------------------------------- auto-solve
 
 void TAssist::StartAutoSolve() {
-    TJigsawHeader& h = FBoard.Header();
-    if (FSolving || FBoard.Mode() != TJigsaw::ModePlaying || FBoard.Count() == 0 ||
+    TJigsawHeader& h = FBoard.Pieces().Header();
+    if (FSolving || FBoard.Mode() != TJigsaw::ModePlaying || FBoard.Pieces().Count() == 0 ||
         h.JoinedCount >= h.PieceCount)
         return;
     Abort();
-    FBoard.CancelMove();
-    if (FBoard.Undo)
-        FBoard.Undo->RecordUndo("auto-solve");
+    FBoard.Pointer().CancelMove();
+    if (FBoard.Trays().Undo)
+        FBoard.Trays().Undo->RecordUndo("auto-solve");
     ++h.CheatCount;
     h.AutoSolved = 1;
-    FBoard.SolvingAuto = true;
-    FBoard.Modified = true;
+    FBoard.Pointer().SolvingAuto = true;
+    FBoard.Trays().Modified = true;
     FSolving = true;
     FFirstPass = true;
     FFruitless = 0;
@@ -374,7 +374,7 @@ void TAssist::StopAutoSolve() {
 }
 
 void TAssist::SolveRound() {
-    const TJigsawHeader& h = FBoard.Header();
+    const TJigsawHeader& h = FBoard.Pieces().Header();
     if (!FSolving || h.JoinedCount >= h.PieceCount) {
         FinishAutoSolve();
         return;
@@ -397,10 +397,10 @@ void TAssist::SolveRound() {
             const TPiecePoint at = SolveTarget(*piece);
             if (piece->Tray == 0 && piece->Left == at.X && piece->Top == at.Y)
                 return TResult::Done;
-            FBoard.PickPiece(*piece);
+            FBoard.Pointer().PickPiece(*piece);
             TravelSteps(*piece, at.X, at.Y, 0, false);
             Then([this] {
-                FBoard.DropPieces(&FBoard.Board(), false);
+                FBoard.Pointer().DropPieces(&FBoard.Trays().Board(), false);
                 FBoard.Host().SetCursor(TBoardCursor::Normal);
                 return TResult::Done;
             });
@@ -413,7 +413,7 @@ void TAssist::SolveRound() {
             return TResult::Done;
         for (int side = 0; side < 4; ++side)
             Then([this, piece, side] {
-                TFormPiece* n = FBoard.Neighbour(*piece, side);
+                TFormPiece* n = FBoard.Pieces().Neighbour(*piece, side);
                 if (FSolving && n && n->Chunk != piece->Chunk)
                     FetchSteps(*piece, *n, 0, false);
                 return TResult::Done;
@@ -430,7 +430,7 @@ void TAssist::SolveRound() {
 // can certainly grow; a second such round ends auto-solve instead of
 // choosing the same piece for ever.
 void TAssist::AfterRound(int joinedBefore) {
-    if (FBoard.Header().JoinedCount > joinedBefore || FBoard.Host().LeftButtonDown())
+    if (FBoard.Pieces().Header().JoinedCount > joinedBefore || FBoard.Host().LeftButtonDown())
         FFruitless = 0;
     else
         ++FFruitless;
@@ -448,13 +448,13 @@ void TAssist::AfterRound(int joinedBefore) {
 
 void TAssist::FinishAutoSolve() {
     FSolving = false;
-    FBoard.SolvingAuto = false;
+    FBoard.Pointer().SolvingAuto = false;
     ReportProgress();
     FBoard.Host().ShowSolveWindow(false);
 }
 
 void TAssist::ReportProgress() {
-    const TJigsawHeader& h = FBoard.Header();
+    const TJigsawHeader& h = FBoard.Pieces().Header();
     const int percent = h.PieceCount > 0 ? h.JoinedCount * 100 / h.PieceCount : 0;
     if (percent == FLastPercent)
         return;
@@ -464,28 +464,28 @@ void TAssist::ReportProgress() {
 
 TFormPiece* TAssist::ChooseSolvePiece() {
     if (FFruitless > 0)
-        for (int i = 0; i < FBoard.Count(); ++i)
-            if (HasLooseSide(FBoard.Piece(i)))
-                return &FBoard.Piece(i);
+        for (int i = 0; i < FBoard.Pieces().Count(); ++i)
+            if (HasLooseSide(FBoard.Pieces().Piece(i)))
+                return &FBoard.Pieces().Piece(i);
     const TPieceList open = OpenPiecesOfLargestChunk();
     if (open.empty())
-        return &FBoard.Piece(0);
+        return &FBoard.Pieces().Piece(0);
     return open[Random(static_cast<int32_t>(open.size()))];
 }
 
 // Its home on the ghost picture, else its place in the picture centred on
 // the board; either kept on the board by the overhang rule.
 TPiecePoint TAssist::SolveTarget(const TFormPiece& piece) {
-    const TJigsawHeader& h = FBoard.Header();
-    const TBox& board = FBoard.Board();
+    const TJigsawHeader& h = FBoard.Pieces().Header();
+    const TBox& board = FBoard.Trays().Board();
     int32_t left = (board.Width - h.BoardWidth) / 2, top = (board.Height - h.BoardHeight) / 2;
-    if (FBoard.GhostShown()) {
-        const TRect ghost = FBoard.Mural().GhostRect();
+    if (FBoard.Trays().GhostShown()) {
+        const TRect ghost = FBoard.Trays().Mural().GhostRect();
         left = ghost.Left;
         top = ghost.Top;
     }
     TRect r = Rect(left + piece.HomeLeft, top + piece.HomeTop, left + piece.HomeLeft + piece.Width,
                    top + piece.HomeTop + piece.Height);
-    FBoard.KeepInside(r, board.BoundsRect());
+    FBoard.Pieces().KeepInside(r, board.BoundsRect());
     return {r.Left, r.Top};
 }

@@ -77,9 +77,8 @@ std::string TrayQuestion(int32_t number) {
 
 } // namespace
 
-TBoxes::TBoxes(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
-               TBoardHost& host)
-    : TPieces(header), FInfo(info), FSettings(settings), FHost(host), FDrawing(FMural) {
+TBoxes::TBoxes(TPieces& pieces, TBoardInfo& info, const TPlaySettings& settings, TBoardHost& host)
+    : FPieces(pieces), FInfo(info), FSettings(settings), FHost(host), FDrawing(FMural) {
     FTrays.push_back(std::make_unique<TBox>());
     FDrawing.DrawContents = [this](TMyBitmap& image, const TRect& r) { DrawTrays(image, r); };
     FDrawing.InvalidateView = [this](const TRect& r) { FHost.InvalidateBoard(r); };
@@ -107,7 +106,7 @@ void TBoxes::ResetTrays(const TRect& board) {
 void TBoxes::CollectTrayPieces() {
     for (auto& t : FTrays)
         t->Pieces.clear();
-    for (TFormPiece& p : Records()) {
+    for (TFormPiece& p : FPieces.Records()) {
         TBox* tray = FindTray(p.Tray);
         if (!tray) {
             p.Tray = 0;
@@ -120,7 +119,7 @@ void TBoxes::CollectTrayPieces() {
 }
 
 void TBoxes::SortTray(TBox& tray) {
-    SortPieces(tray.Pieces, SortByChunk);
+    FPieces.SortPieces(tray.Pieces, TPieces::SortByChunk);
 }
 
 // ---------------------------------------------------------------------------
@@ -157,7 +156,7 @@ void TBoxes::RestoreTrays(const std::vector<TTrayRecord>& records) {
 
 std::vector<TTrayRecord> TBoxes::StoreTrays() {
     for (TFormPiece* p : Board().Pieces)
-        StoreScaleFree(*p, Board().InnerRect());
+        FPieces.StoreScaleFree(*p, Board().InnerRect());
     std::vector<TTrayRecord> records;
     for (int i = 1; i < TrayListCount(); ++i) {
         TBox& tray = TrayAtIndex(i);
@@ -180,7 +179,7 @@ std::vector<TTrayRecord> TBoxes::StoreTrays() {
             // Where the piece lies relative to the tray as stored.
             p->Left += dx;
             p->Top += dy;
-            StoreScaleFree(*p, inner);
+            FPieces.StoreScaleFree(*p, inner);
             p->Left -= dx;
             p->Top -= dy;
         }
@@ -212,20 +211,20 @@ void TBoxes::ResizeBoardArea(int32_t width, int32_t height) {
     if (old != now) {
         for (TFormPiece* p : Board().Pieces) {
             if (!FSettings.ScaleBoard || old.IsEmpty()) {
-                StoreScaleFree(*p, now);
+                FPieces.StoreScaleFree(*p, now);
                 continue;
             }
             // A piece moved without its scale-free position being kept takes
             // the position it has now; others keep theirs, so that sizing
             // back and forth does not let rounding creep in.
             const int32_t left = p->Left, top = p->Top;
-            PlaceFromScaleFree(*p, old);
+            FPieces.PlaceFromScaleFree(*p, old);
             const bool kept = p->Left == left && p->Top == top;
             p->Left = left;
             p->Top = top;
             if (!kept)
-                StoreScaleFree(*p, old);
-            PlaceFromScaleFree(*p, now);
+                FPieces.StoreScaleFree(*p, old);
+            FPieces.PlaceFromScaleFree(*p, now);
         }
     }
     for (int i = 1; i < TrayListCount(); ++i)
@@ -263,9 +262,9 @@ TPiecePoint TBoxes::GhostOrigin() const {
     const int32_t w = FMural.Width() > 0 ? FMural.Width() : board.Width();
     const int32_t h = FMural.Height() > 0 ? FMural.Height() : board.Height();
     return {static_cast<int32_t>(
-                std::lround(double(FMural.GhostCentreX()) * w - Header().BoardWidth / 2.0)),
-            static_cast<int32_t>(
-                std::lround(double(FMural.GhostCentreY()) * h - Header().BoardHeight / 2.0))};
+                std::lround(double(FMural.GhostCentreX()) * w - FPieces.Header().BoardWidth / 2.0)),
+            static_cast<int32_t>(std::lround(double(FMural.GhostCentreY()) * h -
+                                             FPieces.Header().BoardHeight / 2.0))};
 }
 
 void TBoxes::UpdateAtHome() {
@@ -295,7 +294,7 @@ TPieceList TBoxes::PiecesOfKind(TBox& tray, int kind) {
 
 TRect TBoxes::PiecesBox(const TPieceList& list) const {
     TRect box;
-    const int32_t below = WoodOutlines ? Thickness : 0;
+    const int32_t below = FPieces.WoodOutlines ? FPieces.Thickness : 0;
     for (const TFormPiece* p : list)
         box = UnionRect(box, Rect(p->Left, p->Top, p->Left + p->Width, p->Top + p->Height + below));
     return box;
@@ -303,7 +302,7 @@ TRect TBoxes::PiecesBox(const TPieceList& list) const {
 
 void TBoxes::StoreTrayPositions(TBox& tray) {
     for (TFormPiece* p : tray.Pieces)
-        StoreScaleFree(*p, tray.InnerRect());
+        FPieces.StoreScaleFree(*p, tray.InnerRect());
 }
 
 // The pieces keep their board positions and lie above the board's own.
@@ -311,11 +310,11 @@ void TBoxes::DropToBoard(const TPieceList& list) {
     if (list.empty())
         return;
     TPieceList sorted = list;
-    SortPieces(sorted, SortByChunk);
-    RenumberChunks(sorted);
+    FPieces.SortPieces(sorted, TPieces::SortByChunk);
+    FPieces.RenumberChunks(sorted);
     MovePiecesToTray(sorted, Board());
     for (TFormPiece* p : sorted)
-        StoreScaleFree(*p, Board().InnerRect());
+        FPieces.StoreScaleFree(*p, Board().InnerRect());
     UpdateAtHome();
 }
 
@@ -612,8 +611,8 @@ TPieceList TBoxes::LoosePieces(const TBox& tray) const {
 
 int TBoxes::ArrangeOrder() const {
     if (FSettings.SortByShape)
-        return FSettings.SortByColor ? SortByEdgeColour : SortByEdge;
-    return FSettings.SortByColor ? SortByColour : SortByShuffle;
+        return FSettings.SortByColor ? TPieces::SortByEdgeColour : TPieces::SortByEdge;
+    return FSettings.SortByColor ? TPieces::SortByColour : TPieces::SortByShuffle;
 }
 
 int32_t TBoxes::GridPitch(int n, int32_t w, int32_t h, int32_t cellWidth, int32_t& columns) {
@@ -668,11 +667,11 @@ std::vector<TPiecePoint> TBoxes::GridPlaces(size_t n, const TRect& area, int32_t
                                             const std::vector<TRect>& covered) const {
     std::vector<TPiecePoint> places;
     int32_t columns = 1;
-    int32_t pitch =
-        GridPitch(static_cast<int>(n), area.Width(), area.Height(), Header().CellWidth, columns);
+    int32_t pitch = GridPitch(static_cast<int>(n), area.Width(), area.Height(),
+                              FPieces.Header().CellWidth, columns);
     if (!covered.empty()) {
         // The finest pitch whose free cells hold every piece.
-        for (pitch = std::max(Header().CellWidth + 5, 1);; --pitch) {
+        for (pitch = std::max(FPieces.Header().CellWidth + 5, 1);; --pitch) {
             places.clear();
             columns = std::max((area.Width() - 10) / pitch, 0);
             const int32_t rows = std::max((area.Height() - 15) / pitch, 0);
@@ -689,8 +688,8 @@ std::vector<TPiecePoint> TBoxes::GridPlaces(size_t n, const TRect& area, int32_t
             return places;
         // Too little room: the plain grid, and the rest gives way afterwards.
         places.clear();
-        pitch = GridPitch(static_cast<int>(n), area.Width(), area.Height(), Header().CellWidth,
-                          columns);
+        pitch = GridPitch(static_cast<int>(n), area.Width(), area.Height(),
+                          FPieces.Header().CellWidth, columns);
     }
     for (size_t k = 0; k < n; ++k)
         places.push_back({area.Left + 5 + static_cast<int32_t>(k % columns) * pitch,
@@ -704,7 +703,7 @@ void TBoxes::ArrangeGridOf(TBox& tray, bool record) {
         return;
     if (record)
         RecordUndo(tray.IsBoard() ? "arrange" : "arrange tray");
-    SortPieces(list, ArrangeOrder());
+    FPieces.SortPieces(list, ArrangeOrder());
     const TRect area = tray.InnerRect();
     const TRect before = PiecesBox(list);
     const TPiecePoint size = LargestPiece(list);
@@ -714,7 +713,7 @@ void TBoxes::ArrangeGridOf(TBox& tray, bool record) {
         TFormPiece& p = *list[k];
         p.Left = places[k].X;
         p.Top = places[k].Y;
-        StoreScaleFree(p, area);
+        FPieces.StoreScaleFree(p, area);
     }
     if (tray.IsBoard())
         ClearOpenTrays(list);
@@ -733,7 +732,7 @@ void TBoxes::ClearOpenTrays(const TPieceList& list) {
         return x >= board.Left && y >= board.Top && x + w <= board.Right && y + h <= board.Bottom &&
                !Covered(Rect(x, y, x + w, y + h), covered);
     };
-    const int32_t step = std::max(1, Header().CellWidth / 4);
+    const int32_t step = std::max(1, FPieces.Header().CellWidth / 4);
     for (TFormPiece* p : list) {
         if (p->Tray != 0 || p->Joined ||
             !Covered(Rect(p->Left, p->Top, p->Left + p->Width, p->Top + p->Height), covered))
@@ -765,7 +764,7 @@ void TBoxes::ClearOpenTrays(const TPieceList& list) {
             continue;
         p->Left = bx;
         p->Top = by;
-        StoreScaleFree(*p, Board().InnerRect());
+        FPieces.StoreScaleFree(*p, Board().InnerRect());
     }
 }
 
@@ -844,7 +843,7 @@ void TBoxes::ArrangeEdge(TBox& tray) {
     if (list.empty())
         return;
     RecordUndo(tray.IsBoard() ? "arrange" : "arrange tray");
-    SortPieces(list, ArrangeOrder());
+    FPieces.SortPieces(list, ArrangeOrder());
     const TRect area = tray.InnerRect();
     const TRect before = PiecesBox(list);
     const std::vector<TRect> covered = CoveredAreas(tray);
@@ -854,9 +853,9 @@ void TBoxes::ArrangeEdge(TBox& tray) {
     // pieces until the free cells hold them all.
     std::vector<TPiecePoint> places;
     for (size_t asked = n, round = 0; round < 32; ++round) {
-        const TEdgeLayout layout = EdgeLayout(static_cast<int>(asked), area.Right - area.Left + 1,
-                                              area.Bottom - area.Top + 1, Header().CellWidth,
-                                              Header().BoardWidth, Header().BoardHeight);
+        const TEdgeLayout layout = EdgeLayout(
+            static_cast<int>(asked), area.Right - area.Left + 1, area.Bottom - area.Top + 1,
+            FPieces.Header().CellWidth, FPieces.Header().BoardWidth, FPieces.Header().BoardHeight);
         places.clear();
         std::vector<TPiecePoint> spare;
         for (const TPiecePoint& cell : layout.Cells) {
@@ -876,7 +875,7 @@ void TBoxes::ArrangeEdge(TBox& tray) {
         TFormPiece& p = *list[k];
         p.Left = places[k].X;
         p.Top = places[k].Y;
-        StoreScaleFree(p, area);
+        FPieces.StoreScaleFree(p, area);
     }
     if (tray.IsBoard())
         ClearOpenTrays(list);
@@ -1015,7 +1014,7 @@ TAction TBoxes::TrayMouseMove(TAction action, int32_t x, int32_t y) {
         active->ResizeTo(x, y, Board().BoundsRect());
         if (FSettings.ScaleTray)
             for (TFormPiece* p : active->Pieces)
-                PlaceFromScaleFree(*p, active->InnerRect());
+                FPieces.PlaceFromScaleFree(*p, active->InnerRect());
         const TRect after = UnionRect(active->BoundsRect(), PiecesBox(active->Pieces));
         if (after != before)
             RedrawRect(UnionRect(before, after));

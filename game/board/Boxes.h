@@ -22,11 +22,9 @@
 
 class TGui;
 
-// The trays of the board: the layer between the piece set and the moving
-// layer. The board itself is tray 0, first in the list; the other trays
-// follow in stacking order. It also owns the board image and background,
-// which every layer above draws through.
-class TBoxes : public TPieces {
+// The trays over the piece set (tray 0 is the board, the rest follow in
+// stacking order), and the board image and background they are drawn into.
+class TBoxes {
   public:
     // Kinds of piece selections (SelectAllInTray, GetPieces).
     enum TPieceKind : int { KindAll = 0, KindLoose = 1, KindEdge = 2, KindMiddle = 3, KindFun = 4 };
@@ -38,9 +36,13 @@ class TBoxes : public TPieces {
         ColourDefault = 3
     };
 
-    TBoxes(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
-           TBoardHost& host);
-    ~TBoxes() override;
+    TBoxes(TPieces& pieces, TBoardInfo& info, const TPlaySettings& settings, TBoardHost& host);
+    ~TBoxes();
+    TBoxes(const TBoxes&) = delete;
+    TBoxes& operator=(const TBoxes&) = delete;
+
+    TPieces& Pieces() { return FPieces; }
+    const TPieces& Pieces() const { return FPieces; }
 
     TBoardInfo& Info() { return FInfo; }
     const TPlaySettings& Settings() const { return FSettings; }
@@ -119,7 +121,7 @@ class TBoxes : public TPieces {
     TBox& TrayAt(int32_t x, int32_t y);
     bool OnCloseButton(const TBox& tray, int32_t x, int32_t y) const;
 
-    // The moving layer's tray states (tray drag, edge hover, resize, close
+    // The pointer's tray states (tray drag, edge hover, resize, close
     // button press). Each returns the pointer's new state.
     TAction TrayPress(TBox& tray, int32_t x, int32_t y);
     TAction TrayMouseMove(TAction action, int32_t x, int32_t y);
@@ -168,13 +170,13 @@ class TBoxes : public TPieces {
     // the board image within r (the board drawing calls this).
     void DrawTrays(TMyBitmap& image, const TRect& r);
 
-  protected:
+    // An undo step in the undo sink, when there is one.
     void RecordUndo(const std::string& kind);
     void RedrawRect(const TRect& r) { FDrawing.RedrawRect(r); }
-    // The cascade position restarts with every game.
-    int32_t FCascadeX = 0, FCascadeY = 0;
 
   private:
+    // The cascade position restarts with every game.
+    int32_t FCascadeX = 0, FCascadeY = 0;
     // A tray's frame, close button and title as last composed.
     struct TTrayLook {
         TMyBitmap Image;
@@ -223,6 +225,7 @@ class TBoxes : public TPieces {
     std::map<const TBox*, TTrayLook> FLooks;
     TMyBitmap FCloseGlyph; // the close symbol at the button's size
 
+    TPieces& FPieces;
     TBoardInfo& FInfo;
     const TPlaySettings& FSettings;
     TBoardHost& FHost;

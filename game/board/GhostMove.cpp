@@ -5,8 +5,8 @@
 TGhostMove::TGhostMove(TJigsaw& board) : FBoard(board) {}
 
 bool TGhostMove::Start(int32_t x, int32_t y) {
-    const TRect ghost = FBoard.Mural().GhostRect();
-    if (FMoving || !FBoard.GhostShown() || ghost.IsEmpty())
+    const TRect ghost = FBoard.Trays().Mural().GhostRect();
+    if (FMoving || !FBoard.Trays().GhostShown() || ghost.IsEmpty())
         return false;
     FStart = ghost;
     FLeft = ghost.Left;
@@ -14,7 +14,7 @@ bool TGhostMove::Start(int32_t x, int32_t y) {
     FGrabX = x - ghost.Left;
     FGrabY = y - ghost.Top;
     FCarried.clear();
-    for (TFormPiece* p : FBoard.Board().Pieces)
+    for (TFormPiece* p : FBoard.Trays().Board().Pieces)
         if (p->AtHome)
             FCarried.push_back(p);
     ComposeImage(ghost);
@@ -27,8 +27,8 @@ bool TGhostMove::Start(int32_t x, int32_t y) {
 // The ghost as the background shows it, with the carried pieces drawn on.
 void TGhostMove::ComposeImage(const TRect& ghost) {
     FImage.SetSize(ghost.Width(), ghost.Height());
-    FImage.Blit(FImage.BoundsRect(), FBoard.Mural().Background(), ghost, 0);
-    TPieceImages* images = FBoard.Drawing().Images;
+    FImage.Blit(FImage.BoundsRect(), FBoard.Trays().Mural().Background(), ghost, 0);
+    TPieceImages* images = FBoard.Trays().Drawing().Images;
     if (!images)
         return;
     for (TFormPiece* p : FCarried) {
@@ -44,17 +44,17 @@ void TGhostMove::ComposeImage(const TRect& ghost) {
 
 // The board under the floating ghost: no ghost, none of its pieces.
 void TGhostMove::ShowBoardWithout(bool without) {
-    TBoardDrawing& drawing = FBoard.Drawing();
+    TBoardDrawing& drawing = FBoard.Trays().Drawing();
     drawing.Dirty().EraseSprites();
     drawing.Dirty().ResetSprites();
     for (TFormPiece* p : FCarried)
         p->Hidden = without;
-    FBoard.Mural().GhostPicture = !without;
+    FBoard.Trays().Mural().GhostPicture = !without;
     drawing.RenderBackground();
 }
 
 void TGhostMove::DrawAt(int32_t left, int32_t top) {
-    TDirty& dirty = FBoard.Drawing().Dirty();
+    TDirty& dirty = FBoard.Trays().Drawing().Dirty();
     dirty.EraseSprites();
     dirty.AddSprite(Rect(left, top, left + FImage.Width(), top + FImage.Height()), FImage, 0);
     dirty.FlushSprites();
@@ -76,17 +76,17 @@ void TGhostMove::Release(int32_t x, int32_t y) {
     // The snapshot must see the ghost and its pieces where they were.
     for (TFormPiece* p : FCarried)
         p->Hidden = false;
-    FBoard.Mural().GhostPicture = true;
-    if (FBoard.Undo)
-        FBoard.Undo->RecordUndo("move ghost");
-    FBoard.Mural().SetGhostPosition(FLeft, FTop);
-    const TRect ghost = FBoard.Mural().GhostRect();
+    FBoard.Trays().Mural().GhostPicture = true;
+    if (FBoard.Trays().Undo)
+        FBoard.Trays().Undo->RecordUndo("move ghost");
+    FBoard.Trays().Mural().SetGhostPosition(FLeft, FTop);
+    const TRect ghost = FBoard.Trays().Mural().GhostRect();
     const int32_t dx = ghost.Left - FStart.Left, dy = ghost.Top - FStart.Top;
     for (TFormPiece* p : FCarried) {
         p->Left += dx;
         p->Top += dy;
     }
-    FBoard.Modified = true;
+    FBoard.Trays().Modified = true;
     ShowBoardWithout(false);
     FCarried.clear();
     FImage.SetSize(0, 0);

@@ -58,10 +58,11 @@ constexpr const char* TurnsQuestion =
 } // namespace
 
 TJigsaw::TJigsaw(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
-                 TBoardHost& host, const TPieceTemplates& templates)
-    : TMove(header, info, settings, host), FTemplates(templates), FRecord(info),
-      FOpen(*this, info, templates) {
-    Undo = &FHistory;
+                 TBoardHost& host, const TPieceTemplates& templates, TUndoSink* undo)
+    : FInfo(info), FSettings(settings), FHost(host), FPieces(header, &FPieceHooks),
+      FTrays(FPieces, info, settings, host), FPointer(FPieces, FTrays, &FAssistHooks),
+      FTemplates(templates), FRecord(info), FOpen(FPieces, info, templates) {
+    FTrays.Undo = undo ? undo : &FHistory;
 }
 
 TJigsaw::~TJigsaw() = default;
@@ -70,7 +71,7 @@ TJigsaw::~TJigsaw() = default;
 
 void TJigsaw::SetMode(int mode) {
     FMode = mode;
-    Mural().Mode = mode;
+    FTrays.Mural().Mode = mode;
     Host().ModeChanged(mode);
 }
 
@@ -79,9 +80,9 @@ void TJigsaw::SetMode(int mode) {
 void TJigsaw::BoardMouseDown(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
     if (FMode == ModePlaying && FAssist.Busy()) {
         if (!FAssist.AutoSolving())
-            (void)CheatClick(button, shift, x, y);
+            (void)FPointer.CheatClick(button, shift, x, y);
     } else if (FMode == ModePlaying)
-        MouseDown(button, shift, x, y);
+        FPointer.MouseDown(button, shift, x, y);
     else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseDown(button, shift, x, y);
 }
@@ -89,7 +90,7 @@ void TJigsaw::BoardMouseDown(TMouseButton button, const TShiftState& shift, int3
 void TJigsaw::BoardMouseMove(const TShiftState& shift, int32_t x, int32_t y) {
     if (FMode == ModePlaying) {
         if (!FAssist.Busy())
-            MouseMove(shift, x, y);
+            FPointer.MouseMove(shift, x, y);
     } else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseMove(shift, x, y);
 }
@@ -97,7 +98,7 @@ void TJigsaw::BoardMouseMove(const TShiftState& shift, int32_t x, int32_t y) {
 void TJigsaw::BoardMouseUp(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
     if (FMode == ModePlaying) {
         if (!FAssist.Busy())
-            MouseUp(button, shift, x, y);
+            FPointer.MouseUp(button, shift, x, y);
     } else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseUp(button, shift, x, y);
 }
@@ -105,7 +106,7 @@ void TJigsaw::BoardMouseUp(TMouseButton button, const TShiftState& shift, int32_
 void TJigsaw::BoardMouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta) {
     if (FMode == ModePlaying) {
         if (!FAssist.Busy())
-            MouseWheel(shift, x, y, delta);
+            FPointer.MouseWheel(shift, x, y, delta);
     } else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->MouseWheel(shift, x, y, delta);
 }
@@ -113,7 +114,7 @@ void TJigsaw::BoardMouseWheel(const TShiftState& shift, int32_t x, int32_t y, in
 void TJigsaw::BoardKeyChanged(const TShiftState& shift, int key, bool down) {
     if (FMode == ModePlaying) {
         if (!FAssist.Busy())
-            KeyChanged(shift);
+            FPointer.KeyChanged(shift);
     } else if (TBoardInput* input = FMode == ModeOpening ? OpeningScreen : Maker)
         input->KeyChanged(shift, key, down);
 }
@@ -221,7 +222,7 @@ TFileResult TJigsaw::OpenForPlay(const std::string& path, const TStartChoices& c
     FHistory.Clear();
     const bool resume = LowerExtension(path) == ".jss";
     SetMode(ModePlaying);
-    Mural().ForgetPicture();
+    FTrays.Mural().ForgetPicture();
     Host().ShowBusy(true);
     const TFileResult result = FOpen.ReadJigsawFile(path, MakeRequest(resume, choices));
     Host().ShowBusy(false);
@@ -233,7 +234,7 @@ TFileResult TJigsaw::OpenForPlay(const std::string& path, const TStartChoices& c
     }
     FJigsawPath = resume ? JigsawOfSavedGame(path) : path;
     FOpenedPath = path;
-    Mystery = Settings().MysteryMode || Header().MysteryMark == TJigsawHeader::MysteryValue;
+    Mystery = Settings().MysteryMode || FPieces.Header().MysteryMark == TJigsawHeader::MysteryValue;
     FOpen.Images().SetSmooth(Settings().Config.Smooth);
     FOpen.Images().SetAutoHide(Settings().Config.AutoOutline);
     SetUpMural();
@@ -241,8 +242,8 @@ TFileResult TJigsaw::OpenForPlay(const std::string& path, const TStartChoices& c
         ResumeGame();
     else
         StartNewGame();
-    Modified = false;
-    Host().SetJigsawTitle(Header().Title);
+    FTrays.Modified = false;
+    Host().SetJigsawTitle(FPieces.Header().Title);
     FLastJoined = -1;
     if (resume)
         AskAboutTurns();
@@ -255,7 +256,7 @@ const TMyBitmap& TJigsaw::BoardPicture() const {
 
 void TJigsaw::SetUpMural() {
     const TPlaySettings& s = Settings();
-    TMural& mural = Mural();
+    TMural& mural = FTrays.Mural();
     mural.Mode = FMode;
     mural.Gradient = s.PriGradient;
     mural.TextureEnabled = s.TexturesEnabled;
@@ -263,24 +264,24 @@ void TJigsaw::SetUpMural() {
     mural.GhostPicture = s.Config.Ghost && !Mystery;
     mural.GhostValue = std::clamp(s.GhostValue, 1, 10);
     mural.Ghost = &BoardPicture();
-    mural.SetGhostCentre(Header().GhostCentreX, Header().GhostCentreY);
+    mural.SetGhostCentre(FPieces.Header().GhostCentreX, FPieces.Header().GhostCentreY);
     const TBoardColourChoice choice{s.BackgroundColor, s.BKGJigsaw, s.BKGMethod};
     mural.SetBoardColour(mural.StartColour(choice, Info().BoardColour, BoardPicture()));
-    Drawing().Images = &FOpen.Images();
-    Drawing().Shadows = s.Config.Shadows;
-    Drawing().CellHeight = Header().CellHeight;
+    FTrays.Drawing().Images = &FOpen.Images();
+    FTrays.Drawing().Shadows = s.Config.Shadows;
+    FTrays.Drawing().CellHeight = FPieces.Header().CellHeight;
 }
 
 // The file layer has turned, scattered and colour-sorted the pieces over the
 // board area; the board and its first trays follow.
 void TJigsaw::StartNewGame() {
     const TRect area = FOpen.BoardArea();
-    ResetTrays(area);
-    Mural().ResizeBoard(area.Width(), area.Height());
-    CollectTrayPieces();
-    CreateInitialTrays();
+    FTrays.ResetTrays(area);
+    FTrays.Mural().ResizeBoard(area.Width(), area.Height());
+    FTrays.CollectTrayPieces();
+    FTrays.CreateInitialTrays();
     // The scatter knew nothing of the trays that now lie over the board.
-    ClearOpenTrays(Board().Pieces);
+    FTrays.ClearOpenTrays(FTrays.Board().Pieces);
     LayoutPlayArea(ViewWidth(), ViewHeight());
 }
 
@@ -288,21 +289,21 @@ void TJigsaw::StartNewGame() {
 // where it was on that board, and the layout then carries both to the view.
 void TJigsaw::ResumeGame() {
     const TRect area = FOpen.BoardArea();
-    ResetTrays(area);
-    Mural().ResizeBoard(area.Width(), area.Height());
-    RestoreTrays(FOpen.Trays());
-    CollectTrayPieces();
+    FTrays.ResetTrays(area);
+    FTrays.Mural().ResizeBoard(area.Width(), area.Height());
+    FTrays.RestoreTrays(FOpen.Trays());
+    FTrays.CollectTrayPieces();
     UpdateAtHomeByChunk();
-    Modified = false;
+    FTrays.Modified = false;
     LayoutPlayArea(ViewWidth(), ViewHeight());
 }
 
 void TJigsaw::UpdateAtHomeByChunk() {
     std::map<int32_t, bool> chunkAtHome;
-    for (TFormPiece* piece : Board().Pieces) {
+    for (TFormPiece* piece : FTrays.Board().Pieces) {
         const auto found = chunkAtHome.find(piece->Chunk);
         if (found == chunkAtHome.end()) {
-            UpdateAtHome(*piece);
+            FTrays.UpdateAtHome(*piece);
             chunkAtHome[piece->Chunk] = piece->AtHome;
         } else {
             piece->AtHome = found->second;
@@ -313,7 +314,7 @@ void TJigsaw::UpdateAtHomeByChunk() {
 void TJigsaw::AskAboutTurns() {
     if (Settings().Config.Rotation)
         return;
-    const auto& records = Records();
+    const auto& records = FPieces.Records();
     if (std::none_of(records.begin(), records.end(),
                      [](const TFormPiece& p) { return p.Rotation != 0; }))
         return;
@@ -321,45 +322,45 @@ void TJigsaw::AskAboutTurns() {
         TurnAllUpright();
         return;
     }
-    RotationOption = true;
+    FPieces.RotationOption = true;
     if (SetRotationOption)
         SetRotationOption(true);
 }
 
 bool TJigsaw::SwitchRotation(bool on) {
     if (!on && FMode == ModePlaying) {
-        const auto& records = Records();
+        const auto& records = FPieces.Records();
         const bool turned = std::any_of(records.begin(), records.end(),
                                         [](const TFormPiece& p) { return p.Rotation != 0; });
         if (turned) {
             if (Host().Ask("Press 'Yes' to turn all pieces the right way up.",
                            TAskButtons::YesNo) != TAnswer::Yes)
-                return RotationOption = true;
+                return FPieces.RotationOption = true;
             TurnAllUpright();
         }
     }
-    RotationOption = on;
+    FPieces.RotationOption = on;
     return on;
 }
 
 void TJigsaw::TurnAllUpright() {
     std::map<int32_t, bool> turnedChunks;
     TPieceList loose;
-    for (TFormPiece& piece : Records()) {
+    for (TFormPiece& piece : FPieces.Records()) {
         if (piece.Rotation == 0)
             continue;
         if (piece.Joined) {
             if (!turnedChunks[piece.Chunk])
-                TurnPieces(piece, (4 - piece.Rotation) % 4, false);
+                FPointer.TurnPieces(piece, (4 - piece.Rotation) % 4, false);
             turnedChunks[piece.Chunk] = true;
         } else {
             piece.PendingTurn = static_cast<uint8_t>((4 - piece.Rotation) % 4);
             loose.push_back(&piece);
         }
     }
-    ApplyPendingTurns(loose, 0, true);
-    Modified = true;
-    Drawing().RenderBackground();
+    FPieces.ApplyPendingTurns(loose, 0, true);
+    FTrays.Modified = true;
+    FTrays.Drawing().RenderBackground();
 }
 
 // ---- Layout ---------------------------------------------------------------
@@ -369,27 +370,27 @@ void TJigsaw::LayoutPlayArea(int32_t width, int32_t height) {
         return;
     FViewWidth = width;
     FViewHeight = height;
-    BoardViewWidth = width;
-    if (FMode != ModePlaying || Count() == 0) {
-        Drawing().ResizeBoard(width, height);
+    FPieces.BoardViewWidth = width;
+    if (FMode != ModePlaying || FPieces.Count() == 0) {
+        FTrays.Drawing().ResizeBoard(width, height);
         return;
     }
     StopAssist();
-    Mural().ResizeBoard(width, height);
-    ResizeBoardArea(width, height);
-    KeepChunksTogether(Board());
+    FTrays.Mural().ResizeBoard(width, height);
+    FTrays.ResizeBoardArea(width, height);
+    KeepChunksTogether(FTrays.Board());
     // Placed pieces stay on the ghost, which kept its centre fraction.
-    const TRect ghost = Mural().GhostRect();
-    const TRect board = Board().InnerRect();
-    for (TFormPiece* piece : Board().Pieces) {
+    const TRect ghost = FTrays.Mural().GhostRect();
+    const TRect board = FTrays.Board().InnerRect();
+    for (TFormPiece* piece : FTrays.Board().Pieces) {
         if (!piece->AtHome)
             continue;
         piece->Left = ghost.Left + piece->HomeLeft;
         piece->Top = ghost.Top + piece->HomeTop;
-        StoreScaleFree(*piece, board);
+        FPieces.StoreScaleFree(*piece, board);
     }
     Host().TraysChanged();
-    Drawing().ResizeBoard(width, height);
+    FTrays.Drawing().ResizeBoard(width, height);
 }
 
 void TJigsaw::KeepChunksTogether(TBox& tray) {
@@ -404,36 +405,36 @@ void TJigsaw::KeepChunksTogether(TBox& tray) {
         }
         if (!piece->Joined)
             continue;
-        const TPiecePoint at = ExpectedPosition(*piece, *anchor);
+        const TPiecePoint at = FPieces.ExpectedPosition(*piece, *anchor);
         piece->Left = at.X;
         piece->Top = at.Y;
-        StoreScaleFree(*piece, inner);
+        FPieces.StoreScaleFree(*piece, inner);
     }
 }
 
 // ---- Saving and closing ---------------------------------------------------
 
 void TJigsaw::StoreScaleFreePositions() {
-    const TRect board = Board().InnerRect();
-    for (TFormPiece* piece : Board().Pieces)
-        StoreScaleFree(*piece, board);
+    const TRect board = FTrays.Board().InnerRect();
+    for (TFormPiece* piece : FTrays.Board().Pieces)
+        FPieces.StoreScaleFree(*piece, board);
 }
 
 TFileResult TJigsaw::SaveCurrent() {
-    if (FMode != ModePlaying || Count() == 0 || FJigsawPath.empty() || Demonstrating)
+    if (FMode != ModePlaying || FPieces.Count() == 0 || FJigsawPath.empty() || Demonstrating)
         return TFileResult::Success();
-    TJigsawHeader& h = Header();
-    h.GhostCentreX = Mural().GhostCentreX();
-    h.GhostCentreY = Mural().GhostCentreY();
-    h.BoardAreaWidth = static_cast<uint16_t>(std::clamp<int32_t>(Board().Width, 0, 65535));
-    h.BoardAreaHeight = static_cast<uint16_t>(std::clamp<int32_t>(Board().Height, 0, 65535));
-    Info().BoardColour = Mural().BoardColour();
+    TJigsawHeader& h = FPieces.Header();
+    h.GhostCentreX = FTrays.Mural().GhostCentreX();
+    h.GhostCentreY = FTrays.Mural().GhostCentreY();
+    h.BoardAreaWidth = static_cast<uint16_t>(std::clamp<int32_t>(FTrays.Board().Width, 0, 65535));
+    h.BoardAreaHeight = static_cast<uint16_t>(std::clamp<int32_t>(FTrays.Board().Height, 0, 65535));
+    Info().BoardColour = FTrays.Mural().BoardColour();
 
     const std::string target = SavedGamePath(FJigsawPath);
     TJigsawBlocks blocks;
     StoreScaleFreePositions();
-    blocks.Trays = StoreTrays();
-    StoreBlocks(blocks);
+    blocks.Trays = FTrays.StoreTrays();
+    FPieces.StoreBlocks(blocks);
     // The file carries the two-plane mask atlas of the seed, as every jigsaw
     // file does; the board keeps its own atlas fields.
     TFileAtlas atlas;
@@ -446,7 +447,7 @@ TFileResult TJigsaw::SaveCurrent() {
     for (size_t i = 0; i < blocks.Homes.size() && i < atlas.Homes.size(); ++i) {
         TPieceHome home = atlas.Homes[i];
         home.ColourKey = blocks.Homes[i].ColourKey;
-        if (Piece(int(i)).Rotation & 1)
+        if (FPieces.Piece(int(i)).Rotation & 1)
             std::swap(home.Width, home.Height);
         blocks.Homes[i] = home;
     }
@@ -454,7 +455,7 @@ TFileResult TJigsaw::SaveCurrent() {
 
     TWriteRequest request;
     request.PlayMode = true;
-    request.BoardImage = &Drawing().BoardImage();
+    request.BoardImage = &FTrays.Drawing().BoardImage();
     request.Now = Today ? Today() : DaysNow();
     const uint16_t cellWidth = h.CellWidth, cellHeight = h.CellHeight;
     const uint16_t maskWidth = h.MaskWidth, maskHeight = h.MaskHeight;
@@ -474,13 +475,13 @@ TFileResult TJigsaw::SaveCurrent() {
     }
     // The header now describes the saved game: its picture is read from there.
     FOpenedPath = target;
-    Modified = false;
+    FTrays.Modified = false;
     return result;
 }
 
 void TJigsaw::CloseGame() {
     StopAssist();
-    if (FMode == ModePlaying && Modified && !Demonstrating)
+    if (FMode == ModePlaying && FTrays.Modified && !Demonstrating)
         (void)SaveCurrent(); // a failure has been shown; closing goes on
     FreeGame();
     if (FMode != ModeOpening)
@@ -495,26 +496,26 @@ void TJigsaw::StopAssist() {
 
 void TJigsaw::FreeGame() {
     StopAssist();
-    ResetPointer();
-    Drawing().Images = nullptr;
-    Mural().Ghost = nullptr;
-    FreePieces();
-    ResetTrays(Rect(0, 0, FViewWidth, FViewHeight));
+    FPointer.ResetPointer();
+    FTrays.Drawing().Images = nullptr;
+    FTrays.Mural().Ghost = nullptr;
+    FPieces.FreePieces();
+    FTrays.ResetTrays(Rect(0, 0, FViewWidth, FViewHeight));
     FJigsawPath.clear();
     FOpenedPath.clear();
     FRescaled.SetSize(0, 0);
     FUseRescaled = false;
     Mystery = false;
-    Modified = false;
+    FTrays.Modified = false;
 }
 
 // ---- Clock ----------------------------------------------------------------
 
 void TJigsaw::ClockTick() {
     // The opening screen's marker check belongs to the opening screen.
-    if (FMode != ModePlaying || Count() == 0)
+    if (FMode != ModePlaying || FPieces.Count() == 0)
         return;
-    BandTick();
+    FPointer.BandTick();
     ShowSolved();
     ShowTimer();
     AutoSave();
@@ -527,7 +528,7 @@ void TJigsaw::ClockTick() {
 void TJigsaw::ShowSolved() {
     if (!Settings().ShowNum)
         return;
-    const TJigsawHeader& h = Header();
+    const TJigsawHeader& h = FPieces.Header();
     Host().SetSolvedText(Printf("Solved %d of %d", h.JoinedCount, h.PieceCount));
     if (h.JoinedCount == FLastJoined)
         return;
@@ -552,27 +553,27 @@ void TJigsaw::ShowTimer() {
 
 void TJigsaw::AutoSave() {
     const TPlaySettings& s = Settings();
-    const int32_t played = Header().PlaySeconds;
+    const int32_t played = FPieces.Header().PlaySeconds;
     const int minutes = std::clamp(s.AutoSaveMinutes, 1, 99);
-    if (s.AutoSave && Modified && !Demonstrating && played / 60 >= minutes &&
+    if (s.AutoSave && FTrays.Modified && !Demonstrating && played / 60 >= minutes &&
         played % (minutes * 60) == 0)
         (void)SaveCurrent(); // a failure has been shown; play goes on
 }
 
 bool TJigsaw::Playing() {
-    if (Header().Completed)
+    if (FPieces.Header().Completed)
         return false;
     TBoardHost& host = Host();
     if (host.Minimised())
         return false;
-    return host.WindowActive() || SolvingAuto;
+    return host.WindowActive() || FPointer.SolvingAuto;
 }
 
 void TJigsaw::CountPlayTime() {
     if (!Playing())
         return;
     TBoardInfo& info = Info();
-    TJigsawHeader& h = Header();
+    TJigsawHeader& h = FPieces.Header();
     if (info.TimerOn && !info.TimeUp && h.PlaySeconds == info.TimeLimit) {
         info.TimeUp = 1;
         if (Settings().ShowTimer)
@@ -585,19 +586,19 @@ void TJigsaw::CountPlayTime() {
 }
 
 void TJigsaw::CheckCompletion() {
-    if (!AllJoinedPending)
+    if (!FPieces.AllJoinedPending)
         return;
-    AllJoinedPending = false;
-    TJigsawHeader& h = Header();
+    FPieces.AllJoinedPending = false;
+    TJigsawHeader& h = FPieces.Header();
     if (h.Completed)
         return;
-    const auto& records = Records();
+    const auto& records = FPieces.Records();
     const int32_t chunk = records.front().Chunk;
     if (!std::all_of(records.begin(), records.end(),
                      [chunk](const TFormPiece& p) { return p.Chunk == chunk; }))
         return;
     h.Completed = 1;
-    Modified = true;
+    FTrays.Modified = true;
     Host().PlaySound("Finish a jigsaw");
     // A demonstration goes on to its next jigsaw without asking anybody.
     if (Demonstrating)
@@ -615,24 +616,24 @@ void TJigsaw::EditTimer() {
     values.TimerOn = info.TimerOn != 0;
     values.CountDown = info.CountDown != 0;
     values.TimeLimit = info.TimeLimit;
-    if (!Host().EditTimer(values, Header().PlaySeconds))
+    if (!Host().EditTimer(values, FPieces.Header().PlaySeconds))
         return;
-    Modified = true;
+    FTrays.Modified = true;
     info.TimerOn = values.TimerOn ? 1 : 0;
     info.CountDown = values.CountDown ? 1 : 0;
     info.TimeLimit = values.TimeLimit;
-    info.TimeUp = Header().PlaySeconds >= info.TimeLimit ? 1 : 0;
+    info.TimeUp = FPieces.Header().PlaySeconds >= info.TimeLimit ? 1 : 0;
     ShowTimer();
 }
 
 void TJigsaw::EditPieceSize() {
-    if (FMode != ModePlaying || Count() == 0)
+    if (FMode != ModePlaying || FPieces.Count() == 0)
         return;
     // Recorded only when the dialog changed something, so a cancel keeps the
     // redo list.
-    if (Undo)
-        Undo->PrepareUndo("size/shape");
-    TJigsawHeader& h = Header();
+    if (FTrays.Undo)
+        FTrays.Undo->PrepareUndo("size/shape");
+    TJigsawHeader& h = FPieces.Header();
     const int16_t scale = h.Scale;
     const uint16_t oddness = h.Oddness;
     const int32_t style = h.Style;
@@ -641,8 +642,8 @@ void TJigsaw::EditPieceSize() {
     if (h.Scale == scale && h.Oddness == oddness && h.Style == style && h.FunPieces == funPieces)
         return;
     if (applied) {
-        if (Undo)
-            Undo->CommitUndo();
+        if (FTrays.Undo)
+            FTrays.Undo->CommitUndo();
         return;
     }
     h.Oddness = oddness;
@@ -660,17 +661,17 @@ void TJigsaw::EditPieceSize() {
 bool TJigsaw::Rescale(int scale) {
     if (scale == 0)
         return true;
-    if (FMode != ModePlaying || Count() == 0 || scale < 0)
+    if (FMode != ModePlaying || FPieces.Count() == 0 || scale < 0)
         return false;
-    TJigsawHeader& h = Header();
+    TJigsawHeader& h = FPieces.Header();
     TMyBitmap picture;
     if (!ReadJigsawPicture(FOpenedPath, h, false, picture).Ok())
         return false;
     // Every piece keeps its place relative to its tray across the new size.
     StoreScaleFreePositions();
-    for (int i = 1; i < TrayListCount(); ++i)
-        for (TFormPiece* piece : TrayAtIndex(i).Pieces)
-            StoreScaleFree(*piece, TrayAtIndex(i).InnerRect());
+    for (int i = 1; i < FTrays.TrayListCount(); ++i)
+        for (TFormPiece* piece : FTrays.TrayAtIndex(i).Pieces)
+            FPieces.StoreScaleFree(*piece, FTrays.TrayAtIndex(i).InnerRect());
     const int16_t oldScale = h.Scale;
     const uint16_t oldWidth = h.BoardWidth, oldHeight = h.BoardHeight;
     h.Scale = static_cast<int16_t>(std::clamp(scale, 1, 32767));
@@ -679,18 +680,18 @@ bool TJigsaw::Rescale(int scale) {
 
     Host().ShowBusy(true);
     Rng::SetSeed(static_cast<uint32_t>(h.Seed));
-    const bool cut = FOpen.Masks().BuildAll(Records(), FOpen.Outlines(), h.Style);
+    const bool cut = FOpen.Masks().BuildAll(FPieces.Records(), FOpen.Outlines(), h.Style);
     if (!cut) {
         h.Scale = oldScale;
         h.BoardWidth = oldWidth;
         h.BoardHeight = oldHeight;
         Rng::SetSeed(static_cast<uint32_t>(h.Seed));
-        FOpen.Masks().BuildAll(Records(), FOpen.Outlines(), h.Style);
+        FOpen.Masks().BuildAll(FPieces.Records(), FOpen.Outlines(), h.Style);
     } else {
-        Modified = true;
-        ComputeThickness();
-        ComputeEdgeClasses();
-        UpdateJoinedSides();
+        FTrays.Modified = true;
+        FPieces.ComputeThickness();
+        FPieces.ComputeEdgeClasses();
+        FPieces.UpdateJoinedSides();
         if (picture.Width() != h.BoardWidth || picture.Height() != h.BoardHeight)
             picture.Resample(h.BoardWidth, h.BoardHeight);
         FRescaled.Assign(picture, false);
@@ -700,14 +701,14 @@ bool TJigsaw::Rescale(int scale) {
     Host().ShowBusy(false);
     if (!cut)
         return false;
-    Mural().Ghost = &FRescaled;
-    Drawing().CellHeight = h.CellHeight;
-    for (TFormPiece& piece : Records()) {
-        TBox* tray = FindTray(piece.Tray);
-        PlaceFromScaleFree(piece, tray ? tray->InnerRect() : Board().InnerRect());
+    FTrays.Mural().Ghost = &FRescaled;
+    FTrays.Drawing().CellHeight = h.CellHeight;
+    for (TFormPiece& piece : FPieces.Records()) {
+        TBox* tray = FTrays.FindTray(piece.Tray);
+        FPieces.PlaceFromScaleFree(piece, tray ? tray->InnerRect() : FTrays.Board().InnerRect());
     }
-    for (int i = 0; i < TrayListCount(); ++i)
-        KeepChunksTogether(TrayAtIndex(i));
+    for (int i = 0; i < FTrays.TrayListCount(); ++i)
+        KeepChunksTogether(FTrays.TrayAtIndex(i));
     LayoutPlayArea(ViewWidth(), ViewHeight());
     return true;
 }
@@ -715,17 +716,17 @@ bool TJigsaw::Rescale(int scale) {
 // ---- Texts ----------------------------------------------------------------
 
 std::string TJigsaw::PiecesText() const {
-    const TJigsawHeader& h = Header();
+    const TJigsawHeader& h = FPieces.Header();
     return Printf("%d pieces %dx%d (%dx%d)", h.PieceCount, h.Columns, h.Rows, h.PictureWidth,
                   h.PictureHeight);
 }
 
 std::string TJigsaw::CreatedText() const {
-    return ::CreatedText(Header());
+    return ::CreatedText(FPieces.Header());
 }
 
 std::string TJigsaw::CheatText() const {
-    const TJigsawHeader& h = Header();
+    const TJigsawHeader& h = FPieces.Header();
     if (h.AutoSolved)
         return ". You used Auto-solve!";
     switch (h.CheatCount) {
@@ -739,12 +740,12 @@ std::string TJigsaw::CheatText() const {
 }
 
 std::string TJigsaw::SolvedText() const {
-    const TJigsawHeader& h = Header();
+    const TJigsawHeader& h = FPieces.Header();
     return Printf("You have solved %d out of %d pieces", h.JoinedCount, h.PieceCount) + CheatText();
 }
 
 std::string TJigsaw::FinishText() const {
-    const TJigsawHeader& h = Header();
+    const TJigsawHeader& h = FPieces.Header();
     return Printf("You solved all %d pieces in %d minutes and %d seconds", h.PieceCount,
                   h.PlaySeconds / 60, h.PlaySeconds % 60) +
            CheatText();
@@ -759,7 +760,7 @@ std::string TJigsaw::TimeSeparator() {
 }
 
 std::string TJigsaw::TimerText() const {
-    const TJigsawHeader& h = Header();
+    const TJigsawHeader& h = FPieces.Header();
     const TBoardInfo& info = FRecord;
     int32_t t = h.PlaySeconds;
     if (info.TimerOn) {
@@ -788,22 +789,20 @@ std::string TJigsaw::TimerHint() const {
 
 // ---- Piece images ---------------------------------------------------------
 
-void TJigsaw::RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) {
-    if (FOpen.Images().Atlas().Width() == 0) {
-        TMove::RotatePieces(list, extraTurn, showProgress);
+void TJigsawPieceHooks::RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) {
+    TPieceImages& images = FBoard.Open().Images();
+    if (images.Atlas().Width() == 0) {
+        TPieces::TurnRecords(list, extraTurn);
         return;
     }
-    FOpen.Images().RotatePieces(list, extraTurn, showProgress);
+    images.RotatePieces(list, extraTurn, showProgress);
 }
 
-void TJigsaw::SortColours() {
-    if (BoardPicture().Width() == 0) {
-        TMove::SortColours();
-        return;
-    }
-    FOpen.Images().SortColours(BoardPicture());
+void TJigsawPieceHooks::SortColours() {
+    if (FBoard.BoardPicture().Width() > 0)
+        FBoard.Open().Images().SortColours(FBoard.BoardPicture());
 }
 
-void TJigsaw::ShowBusy(bool busy) {
-    Host().ShowBusy(busy);
+void TJigsawPieceHooks::ShowBusy(bool busy) {
+    FBoard.Host().ShowBusy(busy);
 }

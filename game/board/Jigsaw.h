@@ -6,6 +6,7 @@
 #include "game/board/GhostMove.h"
 #include "game/board/JigsawOpen.h"
 #include "game/board/Move.h"
+#include "game/board/PieceHooks.h"
 #include "game/board/Undo.h"
 #include "game/format/FileResult.h"
 #include "game/pieces/PieceTemplate.h"
@@ -38,16 +39,42 @@ class TJigsawUndoState : public TUndoState {
     TJigsaw& FBoard;
 };
 
-// The board object of the one open jigsaw: its modes, new game and resume,
-// saving, the play clock with timer and alarm, and completion.
-class TJigsaw : public TMove {
+// The piece images and the board picture as the piece set needs them.
+class TJigsawPieceHooks : public TPieceHooks {
+  public:
+    explicit TJigsawPieceHooks(TJigsaw& board) : FBoard(board) {}
+    void RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) override;
+    void SortColours() override;
+    void ShowBusy(bool busy) override;
+
+  private:
+    TJigsaw& FBoard;
+};
+
+// The game session of the open jigsaw (modes, opening, saving, clock, undo
+// snapshots, completion); it owns the piece set, the trays and the pointer.
+class TJigsaw {
   public:
     enum : int { ModeOpening = 0, ModeMaking = 1, ModePlaying = 2 };
 
-    // header and info are the open jigsaw's shared records.
+    // header and info are the open jigsaw's shared records. Undo steps go to
+    // undo, or to the board's own History() when it is null.
     TJigsaw(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
-            TBoardHost& host, const TPieceTemplates& templates);
-    ~TJigsaw() override;
+            TBoardHost& host, const TPieceTemplates& templates, TUndoSink* undo = nullptr);
+    ~TJigsaw();
+    TJigsaw(const TJigsaw&) = delete;
+    TJigsaw& operator=(const TJigsaw&) = delete;
+
+    TPieces& Pieces() { return FPieces; }
+    const TPieces& Pieces() const { return FPieces; }
+    TBoxes& Trays() { return FTrays; }
+    const TBoxes& Trays() const { return FTrays; }
+    TMove& Pointer() { return FPointer; }
+    const TMove& Pointer() const { return FPointer; }
+
+    TBoardHost& Host() { return FHost; }
+    const TPlaySettings& Settings() const { return FSettings; }
+    TBoardInfo& Info() { return FInfo; }
 
     int Mode() const { return FMode; }
     void SetMode(int mode);
@@ -178,21 +205,41 @@ class TJigsaw : public TMove {
     bool SwitchRotation(bool on);
 
   protected:
-    void RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) override;
-    void SortColours() override;
-    void ShowBusy(bool busy) override;
     // Every turned piece upright: chunks turn as a whole, loose pieces
     // through their pending turns.
-    virtual void TurnAllUpright();
-    void FetchNeighbour(TFormPiece& piece, TFormPiece& neighbour) override;
-    void ShowNeighbour(TFormPiece& piece, TFormPiece& neighbour) override;
-    void SolveOntoGhost(TFormPiece* piece, int32_t x, int32_t y) override;
-    void FlashSolution(TFormPiece* piece) override;
-    void StartGhostMove(int32_t x, int32_t y) override;
-    void GhostMoveTo(int32_t x, int32_t y) override;
-    void GhostRelease(int32_t x, int32_t y) override;
+    void TurnAllUpright();
 
   private:
+    // The pointer's cheat clicks and ghost drag, answered by the helps.
+    class TAssistAdapter : public TAssistHooks {
+      public:
+        explicit TAssistAdapter(TJigsaw& board) : FBoard(board) {}
+        void FetchNeighbour(TFormPiece& piece, TFormPiece& neighbour) override {
+            FBoard.FetchNeighbour(piece, neighbour);
+        }
+        void ShowNeighbour(TFormPiece& piece, TFormPiece& neighbour) override {
+            FBoard.ShowNeighbour(piece, neighbour);
+        }
+        void SolveOntoGhost(TFormPiece* piece, int32_t x, int32_t y) override {
+            FBoard.SolveOntoGhost(piece, x, y);
+        }
+        void FlashSolution(TFormPiece* piece) override { FBoard.FlashSolution(piece); }
+        void StartGhostMove(int32_t x, int32_t y) override { FBoard.StartGhostMove(x, y); }
+        void GhostMoveTo(int32_t x, int32_t y) override { FBoard.GhostMoveTo(x, y); }
+        void GhostRelease(int32_t x, int32_t y) override { FBoard.GhostRelease(x, y); }
+
+      private:
+        TJigsaw& FBoard;
+    };
+
+    void FetchNeighbour(TFormPiece& piece, TFormPiece& neighbour);
+    void ShowNeighbour(TFormPiece& piece, TFormPiece& neighbour);
+    void SolveOntoGhost(TFormPiece* piece, int32_t x, int32_t y);
+    void FlashSolution(TFormPiece* piece);
+    void StartGhostMove(int32_t x, int32_t y);
+    void GhostMoveTo(int32_t x, int32_t y);
+    void GhostRelease(int32_t x, int32_t y);
+    void RecordCheat();
     int32_t ViewWidth() const;
     int32_t ViewHeight() const;
     TOpenRequest MakeRequest(bool resume, const TStartChoices& choices) const;
@@ -217,6 +264,14 @@ class TJigsaw : public TMove {
     void CheckCompletion();
     bool Playing();
 
+    TBoardInfo& FInfo;
+    const TPlaySettings& FSettings;
+    TBoardHost& FHost;
+    TJigsawPieceHooks FPieceHooks{*this};
+    TAssistAdapter FAssistHooks{*this};
+    TPieces FPieces;
+    TBoxes FTrays;
+    TMove FPointer;
     const TPieceTemplates& FTemplates;
     const TBoardInfo& FRecord; // the shared board record, for the texts
     TJigsawOpen FOpen;

@@ -13,63 +13,65 @@ constexpr const char* NothingToDisarrange =
 } // namespace
 
 void TJigsaw::Disarrange(TBox& tray) {
-    if (FMode != ModePlaying || Count() == 0)
+    if (FMode != ModePlaying || FPieces.Count() == 0)
         return;
-    if (Header().Completed) {
+    if (FPieces.Header().Completed) {
         Messages::Show(TMsgKind::Information, NothingToDisarrange);
         return;
     }
-    RecordUndo(tray.IsBoard() ? "disarrange" : "disarrange tray");
-    const TRect before = tray.IsBoard() ? Drawing().BoardImage().BoundsRect() : tray.BoundsRect();
-    const TPieceList loose = PiecesOfKind(tray, TBoxes::KindLoose);
-    RandomTurns(loose, false);
-    ScatterPieces(loose, tray.InnerRect());
+    FTrays.RecordUndo(tray.IsBoard() ? "disarrange" : "disarrange tray");
+    const TRect before =
+        tray.IsBoard() ? FTrays.Drawing().BoardImage().BoundsRect() : tray.BoundsRect();
+    const TPieceList loose = FTrays.PiecesOfKind(tray, TBoxes::KindLoose);
+    FPieces.RandomTurns(loose, false);
+    FPieces.ScatterPieces(loose, tray.InnerRect());
     // Scattered pieces never land where an open tray would hide them.
     if (tray.IsBoard())
-        ClearOpenTrays(loose);
-    ApplyPendingTurns(loose, 0, true);
-    SortTray(tray);
-    Modified = true;
-    RedrawRect(before);
+        FTrays.ClearOpenTrays(loose);
+    FPieces.ApplyPendingTurns(loose, 0, true);
+    FTrays.SortTray(tray);
+    FTrays.Modified = true;
+    FTrays.RedrawRect(before);
 }
 
 void TJigsaw::RightWayUp() {
-    if (FMode != ModePlaying || Count() == 0 || !Settings().Config.CheatingAllowed)
+    if (FMode != ModePlaying || FPieces.Count() == 0 || !Settings().Config.CheatingAllowed)
         return;
-    RecordUndo("right way up");
-    ++Header().CheatCount;
+    FTrays.RecordUndo("right way up");
+    ++FPieces.Header().CheatCount;
     TurnAllUpright();
-    RedrawRect(Drawing().BoardImage().BoundsRect());
+    FTrays.RedrawRect(FTrays.Drawing().BoardImage().BoundsRect());
 }
 
 void TJigsaw::UnlockPiece(TFormPiece& piece) {
-    if (FMode != ModePlaying || ChunkSize(piece) < 2)
+    if (FMode != ModePlaying || FPieces.ChunkSize(piece) < 2)
         return;
-    DetachPiece(piece);
-    if (TBox* tray = FindTray(piece.Tray))
-        SortTray(*tray);
-    Modified = true;
-    RedrawRect(Rect(piece.Left, piece.Top, piece.Left + piece.Width, piece.Top + piece.Height));
+    FPieces.DetachPiece(piece);
+    if (TBox* tray = FTrays.FindTray(piece.Tray))
+        FTrays.SortTray(*tray);
+    FTrays.Modified = true;
+    FTrays.RedrawRect(
+        Rect(piece.Left, piece.Top, piece.Left + piece.Width, piece.Top + piece.Height));
 }
 
 void TJigsaw::TurnPieceUpright(TFormPiece& piece) {
     if (FMode != ModePlaying || piece.Rotation == 0 || !Settings().Config.CheatingAllowed)
         return;
-    RecordUndo("cheat");
-    ++Header().CheatCount;
-    TurnPieces(piece, (4 - piece.Rotation) % 4, true);
+    FTrays.RecordUndo("cheat");
+    ++FPieces.Header().CheatCount;
+    FPointer.TurnPieces(piece, (4 - piece.Rotation) % 4, true);
 }
 
 // ---- Cheats ---------------------------------------------------------------
 
 void TJigsaw::FetchNeighbour(TFormPiece& piece, TFormPiece& neighbour) {
     FAssist.Request(
-        {TCheatNode::TKind::FetchNeighbour, MouseX, MouseY, &piece, &neighbour, piece.Tray});
+        {TCheatNode::TKind::FetchNeighbour, piece.Left, piece.Top, &piece, &neighbour, piece.Tray});
 }
 
 void TJigsaw::ShowNeighbour(TFormPiece& piece, TFormPiece& neighbour) {
     FAssist.Request(
-        {TCheatNode::TKind::ShowNeighbour, MouseX, MouseY, &piece, &neighbour, piece.Tray});
+        {TCheatNode::TKind::ShowNeighbour, piece.Left, piece.Top, &piece, &neighbour, piece.Tray});
 }
 
 void TJigsaw::SolveOntoGhost(TFormPiece* piece, int32_t x, int32_t y) {
@@ -81,30 +83,36 @@ void TJigsaw::SolveOntoGhost(TFormPiece* piece, int32_t x, int32_t y) {
 
 void TJigsaw::FlashSolution(TFormPiece* piece) {
     if (piece)
-        FAssist.Request(
-            {TCheatNode::TKind::FlashSolution, MouseX, MouseY, piece, nullptr, piece->Tray});
+        FAssist.Request({TCheatNode::TKind::FlashSolution, piece->Left, piece->Top, piece, nullptr,
+                         piece->Tray});
+}
+
+// A cheat step; the wheel's turn bookkeeping starts again after it.
+void TJigsaw::RecordCheat() {
+    FPointer.LastTurned = -1;
+    FTrays.RecordUndo("cheat");
 }
 
 bool TJigsaw::GhostCheatsAllowed(const TFormPiece* piece) const {
-    return FMode == ModePlaying && Settings().Config.CheatingAllowed && GhostShown() &&
+    return FMode == ModePlaying && Settings().Config.CheatingAllowed && FTrays.GhostShown() &&
            !(piece && piece->AtHome);
 }
 
 bool TJigsaw::OnGhost(int32_t x, int32_t y) const {
-    return GhostShown() && PointInRect(Mural().GhostRect(), x, y);
+    return FTrays.GhostShown() && PointInRect(FTrays.Mural().GhostRect(), x, y);
 }
 
 TFormPiece* TJigsaw::PieceHomeAt(int32_t x, int32_t y) {
     if (!OnGhost(x, y))
         return nullptr;
-    const TRect ghost = Mural().GhostRect();
-    return PieceAt(x - ghost.Left, y - ghost.Top);
+    const TRect ghost = FTrays.Mural().GhostRect();
+    return FPieces.PieceAt(x - ghost.Left, y - ghost.Top);
 }
 
 bool TJigsaw::SolvePiece(TFormPiece& piece) {
     if (!GhostCheatsAllowed(&piece))
         return false;
-    RecordMoveUndo("cheat");
+    RecordCheat();
     SolveOntoGhost(&piece, piece.Left, piece.Top);
     return true;
 }
@@ -112,7 +120,7 @@ bool TJigsaw::SolvePiece(TFormPiece& piece) {
 bool TJigsaw::ShowSolution(TFormPiece& piece) {
     if (!GhostCheatsAllowed(&piece))
         return false;
-    RecordMoveUndo("cheat");
+    RecordCheat();
     FlashSolution(&piece);
     return true;
 }
@@ -134,10 +142,10 @@ bool TJigsaw::FindPieceAt(int32_t x, int32_t y) {
 bool TJigsaw::NeighbourCheat(TFormPiece& piece, int32_t x, int32_t y, bool fetch) {
     if (FMode != ModePlaying || !Settings().Config.CheatingAllowed)
         return false;
-    TFormPiece* neighbour = NeighbourTowards(piece, x, y);
+    TFormPiece* neighbour = FPointer.NeighbourTowards(piece, x, y);
     if (!neighbour)
         return false;
-    RecordMoveUndo("cheat");
+    RecordCheat();
     if (fetch)
         FetchNeighbour(piece, *neighbour);
     else
@@ -146,7 +154,7 @@ bool TJigsaw::NeighbourCheat(TFormPiece& piece, int32_t x, int32_t y, bool fetch
 }
 
 bool TJigsaw::Hint() {
-    if (FMode != ModePlaying || Count() == 0 || !Settings().Config.CheatingAllowed)
+    if (FMode != ModePlaying || FPieces.Count() == 0 || !Settings().Config.CheatingAllowed)
         return false;
     return FAssist.Hint();
 }
@@ -156,13 +164,13 @@ bool TJigsaw::Hint() {
 bool TJigsaw::MoveGhost(int32_t x, int32_t y) {
     if (FMode != ModePlaying || !OnGhost(x, y) || FAssist.Busy())
         return false;
-    BeginGhostMove(x, y, true);
+    FPointer.BeginGhostMove(x, y, true);
     return FGhostMove.Moving();
 }
 
 void TJigsaw::StartGhostMove(int32_t x, int32_t y) {
     if (!FGhostMove.Start(x, y))
-        CancelMove(); // nothing to carry: the pointer is idle again
+        FPointer.CancelMove(); // nothing to carry: the pointer is idle again
 }
 
 void TJigsaw::GhostMoveTo(int32_t x, int32_t y) {

@@ -80,23 +80,23 @@ void TJigsawUndoState::RestoreUndoState(const TUndoEvent& event) {
 }
 
 void TJigsaw::SaveUndoState(TUndoEvent& event) {
-    TJigsawHeader h = Header();
-    h.GhostCentreX = Mural().GhostCentreX();
-    h.GhostCentreY = Mural().GhostCentreY();
+    TJigsawHeader h = FPieces.Header();
+    h.GhostCentreX = FTrays.Mural().GhostCentreX();
+    h.GhostCentreY = FTrays.Mural().GhostCentreY();
     TBoardInfo info = Info();
-    info.TrayCount = static_cast<uint16_t>(TrayListCount());
-    info.BoardColour = Mural().BoardColour();
+    info.TrayCount = static_cast<uint16_t>(FTrays.TrayListCount());
+    info.BoardColour = FTrays.Mural().BoardColour();
     // Also stores every piece's scale-free position against its tray as the
     // record holds it, which is where a restore places it back.
-    const std::vector<TTrayRecord> trays = StoreTrays();
+    const std::vector<TTrayRecord> trays = FTrays.StoreTrays();
 
     TByteWriter out(event.State);
     EncodeJigsawHeader(h, out);
     EncodeBoardInfo(info, out);
-    SavePieceStates(out);
+    FPieces.SavePieceStates(out);
     for (const TTrayRecord& tray : trays)
         EncodeTrayRecord(tray, out);
-    event.RotationOn = RotationOption;
+    event.RotationOn = FPieces.RotationOption;
     event.Scale = h.Scale;
     event.Oddness = h.Oddness;
     event.Style = h.Style;
@@ -104,52 +104,52 @@ void TJigsaw::SaveUndoState(TUndoEvent& event) {
 }
 
 void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
-    if (FMode != ModePlaying || Count() == 0)
+    if (FMode != ModePlaying || FPieces.Count() == 0)
         return;
     StopAssist();
     TByteReader in(event.State.data(), event.State.size());
     TJigsawHeader h = DecodeJigsawHeader(in);
     TBoardInfo info = DecodeBoardInfo(in);
-    const bool cutChanged = CutDiffers(event, Header());
-    const bool colourChanged = info.BoardColour != Mural().BoardColour();
-    KeepFileOffsets(Header(), h, Info(), info);
-    KeepCounters(Header(), h, Info(), info);
+    const bool cutChanged = CutDiffers(event, FPieces.Header());
+    const bool colourChanged = info.BoardColour != FTrays.Mural().BoardColour();
+    KeepFileOffsets(FPieces.Header(), h, Info(), info);
+    KeepCounters(FPieces.Header(), h, Info(), info);
 
-    ResetPointer();
+    FPointer.ResetPointer();
     const TLayoutShot before = ShootLayout();
-    const bool piecesRead = LoadPieceStates(in);
+    const bool piecesRead = FPieces.LoadPieceStates(in);
     assert(piecesRead && "a snapshot holds every piece of the game it was taken of");
     if (!piecesRead)
         return;
     std::vector<TTrayRecord> trays;
     for (int i = 1; i < info.TrayCount && in.Ok(); ++i)
         trays.push_back(DecodeTrayRecord(in));
-    Header() = h;
+    FPieces.Header() = h;
     Info() = info;
-    Mural().SetGhostCentre(h.GhostCentreX, h.GhostCentreY);
-    Mural().SetBoardColour(info.BoardColour);
+    FTrays.Mural().SetGhostCentre(h.GhostCentreX, h.GhostCentreY);
+    FTrays.Mural().SetBoardColour(info.BoardColour);
 
-    RestoreTrays(trays);
-    for (TFormPiece& piece : Records()) {
-        TBox* tray = FindTray(piece.Tray);
-        PlaceFromScaleFree(piece, tray ? tray->InnerRect() : Board().InnerRect());
+    FTrays.RestoreTrays(trays);
+    for (TFormPiece& piece : FPieces.Records()) {
+        TBox* tray = FTrays.FindTray(piece.Tray);
+        FPieces.PlaceFromScaleFree(piece, tray ? tray->InnerRect() : FTrays.Board().InnerRect());
     }
-    UpdateJoinedSides();
+    FPieces.UpdateJoinedSides();
 
-    RotationOption = event.RotationOn;
+    FPieces.RotationOption = event.RotationOn;
     if (SetRotationOption)
         SetRotationOption(event.RotationOn);
-    LastTurned = -1;
+    FPointer.LastTurned = -1;
     TPieceList turning;
-    for (TFormPiece& piece : Records())
+    for (TFormPiece& piece : FPieces.Records())
         if (piece.PendingTurn != 0)
             turning.push_back(&piece);
-    ApplyPendingTurns(turning, 0, true);
+    FPieces.ApplyPendingTurns(turning, 0, true);
 
-    for (int i = 0; i < TrayListCount(); ++i)
-        SortTray(TrayAtIndex(i));
+    for (int i = 0; i < FTrays.TrayListCount(); ++i)
+        FTrays.SortTray(FTrays.TrayAtIndex(i));
     UpdateAtHomeByChunk();
-    Modified = true;
+    FTrays.Modified = true;
     if (cutChanged) {
         // The pieces are cut again at the snapshot's scale, and laid out anew.
         if (!Rescale(event.Scale)) {
@@ -157,8 +157,8 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
             Rescale(100);
         }
     } else if (colourChanged) {
-        Drawing().RenderBackground();
-        RedrawRect(Drawing().BoardImage().BoundsRect());
+        FTrays.Drawing().RenderBackground();
+        FTrays.RedrawRect(FTrays.Drawing().BoardImage().BoundsRect());
     } else {
         RedrawChanges(before, ShootLayout());
     }
@@ -166,13 +166,13 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
 
 TLayoutShot TJigsaw::ShootLayout() {
     TLayoutShot shot;
-    shot.Pieces.reserve(Records().size());
-    for (const TFormPiece& p : Records())
+    shot.Pieces.reserve(FPieces.Records().size());
+    for (const TFormPiece& p : FPieces.Records())
         shot.Pieces.push_back(
             {Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height), p.Tray, p.Rotation});
-    for (int i = 1; i < TrayListCount(); ++i)
-        if (TrayAtIndex(i).Open)
-            shot.Trays.push_back(TrayAtIndex(i).BoundsRect());
+    for (int i = 1; i < FTrays.TrayListCount(); ++i)
+        if (FTrays.TrayAtIndex(i).Open)
+            shot.Trays.push_back(FTrays.TrayAtIndex(i).BoundsRect());
     return shot;
 }
 
@@ -191,11 +191,11 @@ void TJigsaw::RedrawChanges(const TLayoutShot& before, const TLayoutShot& after)
     }
     if (places.size() <= MostSeparateRedraws) {
         for (const TRect& r : places)
-            RedrawRect(r);
+            FTrays.RedrawRect(r);
         return;
     }
     TRect all = places.front();
     for (const TRect& r : places)
         all = UnionRect(all, r);
-    RedrawRect(all);
+    FTrays.RedrawRect(all);
 }

@@ -30,7 +30,12 @@ bool Near(int32_t value, int32_t expected, int32_t t) {
     return expected - t <= value && value < expected + t;
 }
 
+TAssistHooks NoAssist;
+
 } // namespace
+
+TMove::TMove(TPieces& pieces, TBoxes& trays, TAssistHooks* assist)
+    : FPieces(pieces), FTrays(trays), FAssist(assist ? assist : &NoAssist) {}
 
 // ---------------------------------------------------------------- mouse
 
@@ -39,15 +44,15 @@ void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, 
     if (FAction == TAction::DragTray)
         return;
     FShift = shift;
-    if (button == TMouseButton::Middle && !Settings().WheelClickToHold) {
-        Host().SetStatusText(WheelOffText);
+    if (button == TMouseButton::Middle && !FTrays.Settings().WheelClickToHold) {
+        FTrays.Host().SetStatusText(WheelOffText);
         return;
     }
     FDownX = x;
     FDownY = y;
     FMoved = false;
-    MouseX = x;
-    MouseY = y;
+    FMouseX = x;
+    FMouseY = y;
     HitAt(x, y);
     if (button == TMouseButton::Middle) {
         LeftPress(x, y);
@@ -56,11 +61,11 @@ void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, 
     if (CheatGesture(button, shift, x, y))
         return;
 
-    const TJigConfig& config = Settings().Config;
+    const TJigConfig& config = FTrays.Settings().Config;
     const bool action = ActionKeyDown(shift);
     const bool right = button == TMouseButton::Right;
     bool turn = config.Rotation && !shift.Shift && action;
-    if (Settings().AltRight && right)
+    if (FTrays.Settings().AltRight && right)
         turn = config.Rotation && !shift.Shift && !action;
     if (turn) {
         TurnClick(button, x, y);
@@ -74,9 +79,9 @@ void TMove::MouseDown(TMouseButton button, const TShiftState& shift, int32_t x, 
 }
 
 void TMove::HitAt(int32_t x, int32_t y) {
-    HitTray = &TrayAt(x, y);
-    NearPiece = HitTest(*HitTray, x, y, false);
-    HitPiece = HitTest(*HitTray, x, y, true);
+    HitTray = &FTrays.TrayAt(x, y);
+    FNearPiece = HitTest(*HitTray, x, y, false);
+    FHitPiece = HitTest(*HitTray, x, y, true);
 }
 
 bool TMove::CheatClick(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
@@ -87,13 +92,13 @@ bool TMove::CheatClick(TMouseButton button, const TShiftState& shift, int32_t x,
 }
 
 bool TMove::CheatGesture(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
-    const TJigConfig& config = Settings().Config;
+    const TJigConfig& config = FTrays.Settings().Config;
     const bool action = ActionKeyDown(shift);
-    if (shift.Shift && !action && config.CheatingAllowed && NearPiece) {
+    if (shift.Shift && !action && config.CheatingAllowed && FNearPiece) {
         NeighbourCheat(button, x, y);
         return true;
     }
-    if (shift.Shift && action && GhostShown() && config.CheatingAllowed) {
+    if (shift.Shift && action && FTrays.GhostShown() && config.CheatingAllowed) {
         GhostCheat(button, x, y);
         return true;
     }
@@ -101,15 +106,15 @@ bool TMove::CheatGesture(TMouseButton button, const TShiftState& shift, int32_t 
 }
 
 void TMove::NeighbourCheat(TMouseButton button, int32_t x, int32_t y) {
-    TFormPiece& piece = *NearPiece;
+    TFormPiece& piece = *FNearPiece;
     TFormPiece* neighbour = NeighbourTowards(piece, x, y);
     if (!neighbour)
         return;
     RecordMoveUndo("cheat");
     if (button == TMouseButton::Left)
-        FetchNeighbour(piece, *neighbour);
+        FAssist->FetchNeighbour(piece, *neighbour);
     else
-        ShowNeighbour(piece, *neighbour);
+        FAssist->ShowNeighbour(piece, *neighbour);
 }
 
 TFormPiece* TMove::NeighbourTowards(TFormPiece& piece, int32_t x, int32_t y) {
@@ -118,11 +123,11 @@ TFormPiece* TMove::NeighbourTowards(TFormPiece& piece, int32_t x, int32_t y) {
     int side = std::abs(dy) > std::abs(dx) ? (dy < 0 ? 0 : 2) : (dx < 0 ? 3 : 1);
     // Sides are counted in the piece's unturned frame.
     side = (side - piece.Rotation + 4) % 4;
-    TFormPiece* neighbour = Neighbour(piece, side);
+    TFormPiece* neighbour = FPieces.Neighbour(piece, side);
     if (neighbour && neighbour->Chunk != piece.Chunk)
         return neighbour;
     for (int s = 0; s < 4; ++s) {
-        TFormPiece* n = Neighbour(piece, s);
+        TFormPiece* n = FPieces.Neighbour(piece, s);
         if (n && n->Chunk != piece.Chunk)
             return n;
     }
@@ -130,21 +135,21 @@ TFormPiece* TMove::NeighbourTowards(TFormPiece& piece, int32_t x, int32_t y) {
 }
 
 void TMove::GhostCheat(TMouseButton button, int32_t x, int32_t y) {
-    const TRect ghost = Mural().GhostRect();
-    if (!HitPiece && !PointInRect(ghost, x, y))
+    const TRect ghost = FTrays.Mural().GhostRect();
+    if (!FHitPiece && !PointInRect(ghost, x, y))
         return;
-    TFormPiece* piece = HitPiece ? HitPiece : PieceAt(x - ghost.Left, y - ghost.Top);
+    TFormPiece* piece = FHitPiece ? FHitPiece : FPieces.PieceAt(x - ghost.Left, y - ghost.Top);
     if (!piece)
         return;
     RecordMoveUndo("cheat");
     if (button == TMouseButton::Left)
-        SolveOntoGhost(piece, x, y);
+        FAssist->SolveOntoGhost(piece, x, y);
     else
-        FlashSolution(piece);
+        FAssist->FlashSolution(piece);
 }
 
 void TMove::TurnClick(TMouseButton button, int32_t x, int32_t y) {
-    TFormPiece* piece = GroupShown() ? GroupPieceAt(x, y) : HitPiece;
+    TFormPiece* piece = GroupShown() ? GroupPieceAt(x, y) : FHitPiece;
     if (!piece) {
         OpenBoardMenu(x, y);
         return;
@@ -156,22 +161,22 @@ void TMove::TurnClick(TMouseButton button, int32_t x, int32_t y) {
 }
 
 void TMove::RightClick(int32_t x, int32_t y) {
-    if (Holding || FAction != TAction::Idle || !HitPiece) {
+    if (Holding || FAction != TAction::Idle || !FHitPiece) {
         OpenBoardMenu(x, y);
         return;
     }
     // The piece floats while its menu is open; the menu's commands act on it.
-    TFormPiece* piece = HitPiece;
+    TFormPiece* piece = FHitPiece;
     MovingList = {piece};
     Float();
-    Host().PopupMenu(TBoardMenu::Piece, x, y);
+    FTrays.Host().PopupMenu(TBoardMenu::Piece, x, y);
     if (FAction == TAction::Idle && MovingList.size() == 1 && MovingList.front() == piece)
         CancelMove();
 }
 
 void TMove::OpenBoardMenu(int32_t x, int32_t y) {
     const bool tray = HitTray && !HitTray->IsBoard();
-    Host().PopupMenu(tray ? TBoardMenu::Tray : TBoardMenu::Play, x, y);
+    FTrays.Host().PopupMenu(tray ? TBoardMenu::Tray : TBoardMenu::Play, x, y);
 }
 
 void TMove::LeftPress(int32_t x, int32_t y) {
@@ -181,7 +186,7 @@ void TMove::LeftPress(int32_t x, int32_t y) {
         if (ExactHit(MovingList, x, y)) {
             RecordMoveUndo("move pieces");
             FAction = TAction::DragSelection;
-            GrabSet = false;
+            FGrabSet = false;
             SetCursor(TBoardCursor::Dragging);
         } else {
             CancelMove();
@@ -193,9 +198,9 @@ void TMove::LeftPress(int32_t x, int32_t y) {
     if (FAction != TAction::Idle)
         return;
     TBox& tray = *HitTray;
-    if (HitPiece) {
+    if (FHitPiece) {
         RecordMoveUndo("move pieces");
-        PickPiece(*HitPiece);
+        PickPiece(*FHitPiece);
         FAction = TAction::DragPiece;
         return;
     }
@@ -204,7 +209,7 @@ void TMove::LeftPress(int32_t x, int32_t y) {
         FAction = TAction::Band;
         return;
     }
-    FAction = TrayPress(tray, x, y);
+    FAction = FTrays.TrayPress(tray, x, y);
 }
 
 void TMove::MouseMove(const TShiftState& shift, int32_t x, int32_t y) {
@@ -220,7 +225,7 @@ void TMove::MouseMove(const TShiftState& shift, int32_t x, int32_t y) {
         DragStep(x, y);
         break;
     case TAction::Ghost:
-        GhostMoveTo(x, y);
+        FAssist->GhostMoveTo(x, y);
         break;
     case TAction::Idle:
     case TAction::TrayEdge:
@@ -228,17 +233,17 @@ void TMove::MouseMove(const TShiftState& shift, int32_t x, int32_t y) {
     case TAction::DragTrayMoved:
     case TAction::TrayResize:
     case TAction::TrayTitle:
-        FAction = TrayMouseMove(FAction, x, y);
+        FAction = FTrays.TrayMouseMove(FAction, x, y);
         if (FAction == TAction::Idle) {
-            TBox& tray = TrayAt(x, y);
+            TBox& tray = FTrays.TrayAt(x, y);
             SetCursor(HitTest(tray, x, y, true) ? TBoardCursor::Grab : TBoardCursor::Normal);
         }
         break;
     default:
         break;
     }
-    MouseX = x;
-    MouseY = y;
+    FMouseX = x;
+    FMouseY = y;
 }
 
 void TMove::MouseUp(TMouseButton button, const TShiftState& shift, int32_t x, int32_t y) {
@@ -248,7 +253,7 @@ void TMove::MouseUp(TMouseButton button, const TShiftState& shift, int32_t x, in
     if (FAction == TAction::DragPiece || FAction == TAction::DragSelection ||
         FAction == TAction::Ghost) {
         Holding = !Holding;
-        if (button == TMouseButton::Left && (FMoved || !Settings().LeftClickToHold))
+        if (button == TMouseButton::Left && (FMoved || !FTrays.Settings().LeftClickToHold))
             Holding = false;
         if (Holding)
             return;
@@ -259,8 +264,8 @@ void TMove::MouseUp(TMouseButton button, const TShiftState& shift, int32_t x, in
         break;
     case TAction::DragPiece:
     case TAction::DragSelection: {
-        MouseX = x;
-        MouseY = y;
+        FMouseX = x;
+        FMouseY = y;
         const bool snap = FAction == TAction::DragPiece;
         DropPieces(nullptr, snap);
         FAction = TAction::Idle;
@@ -268,7 +273,7 @@ void TMove::MouseUp(TMouseButton button, const TShiftState& shift, int32_t x, in
         break;
     }
     case TAction::Ghost:
-        GhostRelease(x, y);
+        FAssist->GhostRelease(x, y);
         FAction = TAction::Idle;
         SetCursor(TBoardCursor::Normal);
         break;
@@ -277,7 +282,7 @@ void TMove::MouseUp(TMouseButton button, const TShiftState& shift, int32_t x, in
     case TAction::TrayEdge:
     case TAction::TrayResize:
     case TAction::TrayTitle:
-        FAction = TrayRelease(FAction, x, y);
+        FAction = FTrays.TrayRelease(FAction, x, y);
         break;
     default:
         break;
@@ -289,25 +294,25 @@ void TMove::MouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta
     if (FAction != TAction::Idle && FAction != TAction::Selected && FAction != TAction::DragPiece &&
         FAction != TAction::DragSelection)
         return;
-    if (!Settings().WheelRotate) {
-        Host().SetStatusText(WheelOffText);
+    if (!FTrays.Settings().WheelRotate) {
+        FTrays.Host().SetStatusText(WheelOffText);
         return;
     }
-    if (!Settings().Config.Rotation) {
-        Host().SetStatusText(RotationOffText);
+    if (!FTrays.Settings().Config.Rotation) {
+        FTrays.Host().SetStatusText(RotationOffText);
         return;
     }
     if (delta == 0)
         return;
     const bool group = GroupShown();
-    TFormPiece* piece = group ? GroupPieceAt(x, y) : HitTest(TrayAt(x, y), x, y, true);
+    TFormPiece* piece = group ? GroupPieceAt(x, y) : HitTest(FTrays.TrayAt(x, y), x, y, true);
     if (!piece)
         return;
     // Pieces laid on the ghost stay as they are unless a group is turned.
-    if (!group && GhostShown() && piece->AtHome)
+    if (!group && FTrays.GhostShown() && piece->AtHome)
         return;
     const bool towardsUser = delta < 0;
-    const int turns = towardsUser == Settings().WheelClockwise ? 1 : 3;
+    const int turns = towardsUser == FTrays.Settings().WheelClockwise ? 1 : 3;
     if (!Holding && piece->Index != LastTurned)
         RecordMoveUndo("rotate pieces");
     LastTurned = piece->Index;
@@ -317,7 +322,7 @@ void TMove::MouseWheel(const TShiftState& shift, int32_t x, int32_t y, int delta
 void TMove::KeyChanged(const TShiftState& shift) {
     FShift = shift;
     if (FAction == TAction::Band) {
-        Host().SetStatusText(BandHintText());
+        FTrays.Host().SetStatusText(BandHintText());
         RefreshHighlight();
         return;
     }
@@ -339,7 +344,7 @@ TFormPiece* TMove::HitTest(TBox& tray, int32_t x, int32_t y, bool exact) {
 }
 
 bool TMove::Opaque(const TFormPiece& piece, int32_t x, int32_t y) {
-    const TPieceImages* images = Drawing().Images;
+    const TPieceImages* images = FTrays.Drawing().Images;
     if (!images)
         return true;
     const TMyBitmap& atlas = images->Atlas();
@@ -378,16 +383,16 @@ TRect TMove::GroupBox(const TPieceList& list) {
 }
 
 TRect TMove::RedrawBox(const TRect& r) const {
-    if (r.IsEmpty() || !WoodOutlines)
+    if (r.IsEmpty() || !FPieces.WoodOutlines)
         return r;
-    return Rect(r.Left, r.Top, r.Right, r.Bottom + Thickness);
+    return Rect(r.Left, r.Top, r.Right, r.Bottom + FPieces.Thickness);
 }
 
 TPieceList TMove::ChunkOf(TFormPiece& piece) {
     if (!piece.Joined)
         return {&piece};
     TPieceList list;
-    for (TFormPiece& p : Records())
+    for (TFormPiece& p : FPieces.Records())
         if (p.Chunk == piece.Chunk)
             list.push_back(&p);
     return list;
@@ -398,14 +403,14 @@ void TMove::PickPiece(TFormPiece& piece) {
         CancelMove();
     MovingList = ChunkOf(piece);
     // A fresh chunk number puts the group on top of its tray.
-    RenumberChunks(MovingList);
-    if (TBox* tray = FindTray(piece.Tray))
-        SortTray(*tray);
+    FPieces.RenumberChunks(MovingList);
+    if (TBox* tray = FTrays.FindTray(piece.Tray))
+        FTrays.SortTray(*tray);
     Float();
-    StartLeft = MovingRect.Left;
-    StartTop = MovingRect.Top;
-    GrabSet = false;
-    AnchorPiece = nullptr;
+    FStartLeft = MovingRect.Left;
+    FStartTop = MovingRect.Top;
+    FGrabSet = false;
+    FAnchorPiece = nullptr;
     Holding = false;
     SetCursor(TBoardCursor::Dragging);
 }
@@ -415,8 +420,8 @@ void TMove::Float() {
     FOriginLeft = MovingRect.Left;
     FOriginTop = MovingRect.Top;
     FFloatBox = RedrawBox(MovingRect);
-    if (Drawing().Images && !Drawing().BoardImage().BoundsRect().IsEmpty()) {
-        Drawing().StartDrag(MovingList);
+    if (FTrays.Drawing().Images && !FTrays.Drawing().BoardImage().BoundsRect().IsEmpty()) {
+        FTrays.Drawing().StartDrag(MovingList);
         return;
     }
     for (TFormPiece* p : MovingList)
@@ -425,21 +430,21 @@ void TMove::Float() {
 
 // Shows the group again in the board image where it lies now.
 void TMove::Unfloat() {
-    if (Drawing().Dragging()) {
-        Drawing().EndDrag();
+    if (FTrays.Drawing().Dragging()) {
+        FTrays.Drawing().EndDrag();
         return;
     }
     for (TFormPiece* p : MovingList)
         p->Hidden = false;
-    RedrawRect(UnionRect(FFloatBox, RedrawBox(GroupBox(MovingList))));
+    FTrays.RedrawRect(UnionRect(FFloatBox, RedrawBox(GroupBox(MovingList))));
 }
 
 // The pieces follow the floating image, so that they lie where it shows them.
 void TMove::MoveGroupTo(int32_t left, int32_t top) {
     const int32_t dx = left - MovingRect.Left, dy = top - MovingRect.Top;
     MovingRect = OffsetRect(MovingRect, dx, dy);
-    if (Drawing().Dragging()) {
-        Drawing().DragTo(left - FOriginLeft, top - FOriginTop);
+    if (FTrays.Drawing().Dragging()) {
+        FTrays.Drawing().DragTo(left - FOriginLeft, top - FOriginTop);
         return;
     }
     for (TFormPiece* p : MovingList) {
@@ -451,12 +456,12 @@ void TMove::MoveGroupTo(int32_t left, int32_t top) {
 // The grab offset is taken from where the mouse was before this move (the
 // press, for a pick), so the group neither jumps nor lags behind.
 void TMove::DragStep(int32_t x, int32_t y) {
-    if (!GrabSet) {
-        GrabX = MouseX - MovingRect.Left;
-        GrabY = MouseY - MovingRect.Top;
-        GrabSet = true;
+    if (!FGrabSet) {
+        FGrabX = FMouseX - MovingRect.Left;
+        FGrabY = FMouseY - MovingRect.Top;
+        FGrabSet = true;
     }
-    TRect r = OffsetRect(MovingRect, x - GrabX - MovingRect.Left, y - GrabY - MovingRect.Top);
+    TRect r = OffsetRect(MovingRect, x - FGrabX - MovingRect.Left, y - FGrabY - MovingRect.Top);
     if (FAction == TAction::DragPiece)
         KeepGroupOnBoard(r);
     else
@@ -468,8 +473,8 @@ void TMove::DragStep(int32_t x, int32_t y) {
 // all round; once none does, the last one that did is held back by the
 // overhang rule.
 void TMove::KeepGroupOnBoard(TRect& r) {
-    const TRect board = Board().BoundsRect();
-    const int32_t cw = Header().CellWidth, ch = Header().CellHeight;
+    const TRect board = FTrays.Board().BoundsRect();
+    const int32_t cw = FPieces.Header().CellWidth, ch = FPieces.Header().CellHeight;
     const TRect shrunk =
         Rect(board.Left + cw / 2, board.Top + ch / 2, board.Right - cw / 2, board.Bottom - ch / 2);
     const int32_t dx = r.Left - MovingRect.Left, dy = r.Top - MovingRect.Top;
@@ -479,31 +484,31 @@ void TMove::KeepGroupOnBoard(TRect& r) {
     const size_t n = MovingList.size();
     for (size_t i = 0, j = n; i < j;) {
         if (overlaps(MovingList[i])) {
-            AnchorPiece = MovingList[i];
+            FAnchorPiece = MovingList[i];
             return;
         }
         ++i;
         if (i < j && overlaps(MovingList[--j])) {
-            AnchorPiece = MovingList[j];
+            FAnchorPiece = MovingList[j];
             return;
         }
     }
-    if (AnchorPiece) {
-        const TRect box = OffsetRect(BoxOf(*AnchorPiece), dx, dy);
+    if (FAnchorPiece) {
+        const TRect box = OffsetRect(BoxOf(*FAnchorPiece), dx, dy);
         TRect kept = box;
-        if (KeepInside(kept, shrunk))
+        if (FPieces.KeepInside(kept, shrunk))
             r = OffsetRect(r, kept.Left - box.Left, kept.Top - box.Top);
         return;
     }
     TRect kept = r;
-    if (KeepInside(kept, board))
+    if (FPieces.KeepInside(kept, board))
         r = kept;
 }
 
 // A selection may stick out of the board by half a cell at most.
 void TMove::KeepSelectionOnBoard(TRect& r) {
-    const TRect board = Board().BoundsRect();
-    const int32_t cw = Header().CellWidth / 2, ch = Header().CellHeight / 2;
+    const TRect board = FTrays.Board().BoundsRect();
+    const int32_t cw = FPieces.Header().CellWidth / 2, ch = FPieces.Header().CellHeight / 2;
     int32_t dx = 0, dy = 0;
     if (r.Left < board.Left - cw)
         dx = board.Left - cw - r.Left;
@@ -521,8 +526,8 @@ void TMove::KeepSelectionOnBoard(TRect& r) {
 void TMove::DropPieces(TBox* target, bool snap) {
     if (MovingList.empty())
         return;
-    Modified = true;
-    TBox& tray = target ? *target : TrayAt(MouseX, MouseY);
+    FTrays.Modified = true;
+    TBox& tray = target ? *target : FTrays.TrayAt(FMouseX, FMouseY);
     const TPieceList list = MovingList;
     const bool stays = std::all_of(list.begin(), list.end(),
                                    [&](const TFormPiece* p) { return p->Tray == tray.Number; });
@@ -531,22 +536,22 @@ void TMove::DropPieces(TBox* target, bool snap) {
         for (TFormPiece* p : list)
             p->AtHome = p->Hidden = false;
     } else {
-        MovePiecesToTray(list, tray);
+        FTrays.MovePiecesToTray(list, tray);
     }
     TRect dirty;
     // Moving into the tray sorted it; only a join or a ghost placement
     // renumbers chunks again.
     if (snap && SnapPieces(list, dirty))
-        SortTray(tray);
+        FTrays.SortTray(tray);
     if (!tray.IsBoard())
         for (TFormPiece* p : list)
             p->Touched = false;
     Unfloat();
     if (!dirty.IsEmpty())
-        RedrawRect(RedrawBox(dirty));
+        FTrays.RedrawRect(RedrawBox(dirty));
     MovingList.clear();
     Holding = false;
-    AnchorPiece = nullptr;
+    FAnchorPiece = nullptr;
     if (tray.IsBoard())
         UpdateAtHomeOfChunks(list);
 }
@@ -559,10 +564,10 @@ void TMove::UpdateAtHomeOfChunks(const TPieceList& list) {
         if (std::find(chunks.begin(), chunks.end(), p->Chunk) == chunks.end())
             chunks.push_back(p->Chunk);
     const bool one = chunks.size() == 1;
-    for (TFormPiece* p : Board().Pieces)
+    for (TFormPiece* p : FTrays.Board().Pieces)
         if (one ? p->Chunk == chunks.front()
                 : std::find(chunks.begin(), chunks.end(), p->Chunk) != chunks.end())
-            UpdateAtHome(*p);
+            FTrays.UpdateAtHome(*p);
 }
 
 void TMove::CancelMove() {
@@ -576,14 +581,14 @@ void TMove::CancelMove() {
     }
     FAction = TAction::Idle;
     Holding = false;
-    AnchorPiece = nullptr;
+    FAnchorPiece = nullptr;
     SetCursor(TBoardCursor::Normal);
 }
 
 void TMove::ResetPointer() {
     CancelMove();
     MovingList.clear();
-    HitPiece = NearPiece = nullptr;
+    FHitPiece = FNearPiece = nullptr;
     HitTray = nullptr;
     FBandTicks = 0;
 }
@@ -595,10 +600,10 @@ void TMove::BandTick() {
     }
     ++FBandTicks;
     const TRect band = Band.Normalised();
-    const TRect ghost = Mural().GhostRect();
+    const TRect ghost = FTrays.Mural().GhostRect();
     const bool onGhost = Band.X0 >= ghost.Left && Band.X0 < ghost.Right && Band.Y0 >= ghost.Top &&
                          Band.Y0 < ghost.Bottom;
-    if (!Mural().GhostPicture || FBandTicks < 2 || band.Width() >= 5 || band.Height() >= 5 ||
+    if (!FTrays.Mural().GhostPicture || FBandTicks < 2 || band.Width() >= 5 || band.Height() >= 5 ||
         !onGhost)
         return;
     Band.Erase();
@@ -612,10 +617,10 @@ void TMove::BeginGhostMove(int32_t x, int32_t y, bool fromMenu) {
     FAction = TAction::Ghost;
     // From the menu no button is down: the next click puts the ghost down.
     Holding = fromMenu;
-    MouseX = x;
-    MouseY = y;
+    FMouseX = x;
+    FMouseY = y;
     SetCursor(TBoardCursor::Dragging);
-    StartGhostMove(x, y);
+    FAssist->StartGhostMove(x, y);
 }
 
 void TMove::LiftGroup(const TPieceList& group) {
@@ -632,36 +637,36 @@ TFormPiece* TMove::MenuPiece() {
 // ---------------------------------------------------------------- turning
 
 void TMove::TurnPieces(TFormPiece& piece, int quarterTurns, bool snap) {
-    Modified = true;
+    FTrays.Modified = true;
     const bool moving = GroupShown();
     if (!moving && !MovingList.empty())
         CancelMove(); // the piece menu's floating piece
     if (moving) {
         const TPieceList group = MovingList;
         TRect shown = MovingRect;
-        if (Drawing().Dragging()) {
-            shown = Drawing().MovingRect();
-            Drawing().Dirty().EraseSprites();
+        if (FTrays.Drawing().Dragging()) {
+            shown = FTrays.Drawing().MovingRect();
+            FTrays.Drawing().Dirty().EraseSprites();
         }
-        ApplyPendingTurns(group, quarterTurns, false);
+        FPieces.ApplyPendingTurns(group, quarterTurns, false);
         PlaceAgainstAnchors(group, piece);
         Float();
-        Drawing().InvalidateRect(shown);
-        GrabX = MouseX - MovingRect.Left;
-        GrabY = MouseY - MovingRect.Top;
-        GrabSet = true;
+        FTrays.Drawing().InvalidateRect(shown);
+        FGrabX = FMouseX - MovingRect.Left;
+        FGrabY = FMouseY - MovingRect.Top;
+        FGrabSet = true;
         return;
     }
     const TPieceList group = ChunkOf(piece);
     TRect dirty = GroupBox(group);
     for (TFormPiece* p : group)
         p->Hidden = true;
-    ApplyPendingTurns(group, quarterTurns, false);
+    FPieces.ApplyPendingTurns(group, quarterTurns, false);
     PlaceAgainstAnchors(group, piece);
     for (TFormPiece* p : group)
         p->Hidden = false;
     dirty = UnionRect(dirty, GroupBox(group));
-    TBox* tray = FindTray(piece.Tray);
+    TBox* tray = FTrays.FindTray(piece.Tray);
     if (snap) {
         SnapPieces(group, dirty);
         if (piece.Tray != 0)
@@ -669,11 +674,11 @@ void TMove::TurnPieces(TFormPiece& piece, int quarterTurns, bool snap) {
                 p->Touched = false;
     }
     if (tray)
-        SortTray(*tray);
+        FTrays.SortTray(*tray);
     if (piece.Tray == 0)
         for (TFormPiece* p : ChunkOf(piece))
-            UpdateAtHome(*p);
-    RedrawRect(RedrawBox(dirty));
+            FTrays.UpdateAtHome(*p);
+    FTrays.RedrawRect(RedrawBox(dirty));
 }
 
 // Each chunk of the group turns about one of its pieces, which keeps its
@@ -688,7 +693,7 @@ void TMove::PlaceAgainstAnchors(const TPieceList& group, const TFormPiece& click
         const TFormPiece* anchor = anchors[p->Chunk];
         if (anchor == p)
             continue;
-        const TPiecePoint at = ExpectedPosition(*p, *anchor);
+        const TPiecePoint at = FPieces.ExpectedPosition(*p, *anchor);
         p->Left = at.X;
         p->Top = at.Y;
     }
@@ -701,14 +706,14 @@ int TMove::SnapCandidates(TFormPiece& piece, int tolerance, TFormPiece* found[4]
     int count = 0;
     piece.Surrounded = true;
     for (int side = 0; side < 4; ++side) {
-        TFormPiece* n = Neighbour(piece, side);
+        TFormPiece* n = FPieces.Neighbour(piece, side);
         if (!n)
             continue;
         if (n->Chunk != chunk)
             piece.Surrounded = false;
         if (n->Chunk == chunk || n->Tray != piece.Tray || n->Rotation != piece.Rotation)
             continue;
-        const TPiecePoint at = ExpectedPosition(piece, *n);
+        const TPiecePoint at = FPieces.ExpectedPosition(piece, *n);
         if (Near(piece.Left, at.X, tolerance) && Near(piece.Top, at.Y, tolerance))
             found[count++] = n;
     }
@@ -716,8 +721,8 @@ int TMove::SnapCandidates(TFormPiece& piece, int tolerance, TFormPiece* found[4]
 }
 
 bool TMove::SnapPieces(const TPieceList& list, TRect& dirty) {
-    const int divisor = Settings().SnapDivisor();
-    const int tolerance = Header().CellHeight / divisor;
+    const int divisor = FTrays.Settings().SnapDivisor();
+    const int tolerance = FPieces.Header().CellHeight / divisor;
     bool joined = false;
     for (TFormPiece* p : list) {
         p->Touched = true;
@@ -726,14 +731,14 @@ bool TMove::SnapPieces(const TPieceList& list, TRect& dirty) {
         if (count == 0)
             continue;
         if (SolvingAuto) {
-            JoinPiece(*p, *found[0], dirty);
+            FPieces.JoinPiece(*p, *found[0], dirty);
             joined = true;
             continue;
         }
         // Smaller chunks first, so the largest one stays where it lies.
         int sizes[4];
         for (int i = 0; i < count; ++i)
-            sizes[i] = ChunkSize(*found[i]);
+            sizes[i] = FPieces.ChunkSize(*found[i]);
         int order[4] = {0, 1, 2, 3};
         std::stable_sort(order, order + count, [&](int a, int b) { return sizes[a] < sizes[b]; });
         for (int i = 0; i < count; ++i) {
@@ -741,30 +746,31 @@ bool TMove::SnapPieces(const TPieceList& list, TRect& dirty) {
             // Two candidates of one chunk: the first join already fitted it.
             if (fixed.Chunk == p->Chunk)
                 continue;
-            JoinPiece(*p, fixed, dirty);
+            FPieces.JoinPiece(*p, fixed, dirty);
             joined = true;
         }
         p->Surrounded = true;
         for (int side = 0; side < 4; ++side)
-            if (TFormPiece* n = Neighbour(*p, side); n && n->Chunk != p->Chunk)
+            if (TFormPiece* n = FPieces.Neighbour(*p, side); n && n->Chunk != p->Chunk)
                 p->Surrounded = false;
     }
     bool placed = false;
-    if (!joined && GhostShown() && !SolvingAuto)
+    if (!joined && FTrays.GhostShown() && !SolvingAuto)
         placed = PlaceOnGhost(list, dirty);
     if (placed)
-        Host().PlaySound("Solve piece on ghost");
+        FTrays.Host().PlaySound("Solve piece on ghost");
     else if (joined)
-        Host().PlaySound("Join two pieces");
+        FTrays.Host().PlaySound("Join two pieces");
     return joined || placed;
 }
 
 bool TMove::PlaceOnGhost(const TPieceList& list, TRect& dirty) {
-    const TRect ghost = Mural().GhostRect();
+    const TRect ghost = FTrays.Mural().GhostRect();
     if (ghost.IsEmpty())
         return false;
-    const int divisor = Settings().SnapDivisor();
-    const int32_t tx = Header().CellWidth / divisor, ty = Header().CellHeight / divisor;
+    const int divisor = FTrays.Settings().SnapDivisor();
+    const int32_t tx = FPieces.Header().CellWidth / divisor,
+                  ty = FPieces.Header().CellHeight / divisor;
     TFormPiece* last = nullptr;
     for (TFormPiece* p : list) {
         if (p->Tray != 0 || p->Rotation != 0)
@@ -781,21 +787,21 @@ bool TMove::PlaceOnGhost(const TPieceList& list, TRect& dirty) {
     if (!last)
         return false;
     // Placed pieces lie below the loose ones.
-    SendChunkToBack(*last);
-    SortTray(Board());
+    FPieces.SendChunkToBack(*last);
+    FTrays.SortTray(FTrays.Board());
     return true;
 }
 
 // ---------------------------------------------------------------- rubber band
 
 void TMove::StartBand(TBox& tray, int32_t x, int32_t y) {
-    TMyBitmap& image = Drawing().BoardImage();
+    TMyBitmap& image = FTrays.Drawing().BoardImage();
     FBandTray = &tray;
-    Band.Invalidate = [this](const TRect& r) { Drawing().InvalidateRect(r); };
+    Band.Invalidate = [this](const TRect& r) { FTrays.Drawing().InvalidateRect(r); };
     Band.Start(image, x, y, IntersectRect(tray.InnerRect(), image.BoundsRect()));
     PrepareHighlight(tray);
     Band.MoveTo(x, y);
-    Host().SetStatusText(BandHintText());
+    FTrays.Host().SetStatusText(BandHintText());
     SetCursor(TBoardCursor::Normal);
 }
 
@@ -824,11 +830,11 @@ void TMove::EndBand() {
 
 TPieceList TMove::MarkBanded(TBox& tray, const TRect& band) {
     TRect b = band;
-    if (!Settings().BandEnclose) {
-        const int32_t gx = Header().CellWidth / 3, gy = Header().CellHeight / 3;
+    if (!FTrays.Settings().BandEnclose) {
+        const int32_t gx = FPieces.Header().CellWidth / 3, gy = FPieces.Header().CellHeight / 3;
         b = Rect(b.Left - gx, b.Top - gy, b.Right + gx, b.Bottom + gy);
     }
-    const bool chunksCount = Settings().BandInclude != ActionKeyDown(FShift);
+    const bool chunksCount = FTrays.Settings().BandInclude != ActionKeyDown(FShift);
     TPieceList changed;
     auto set = [&changed](TFormPiece* p, bool banded) {
         if (p->Banded != banded)
@@ -865,13 +871,13 @@ bool TMove::SelectBanded(TBox& tray, const TRect& band) {
         return false;
     std::sort(MovingList.begin(), MovingList.end(),
               [](const TFormPiece* a, const TFormPiece* b) { return a->Index < b->Index; });
-    SortPieces(MovingList, SortByChunk);
-    RenumberChunks(MovingList);
-    SortTray(tray);
+    FPieces.SortPieces(MovingList, TPieces::SortByChunk);
+    FPieces.RenumberChunks(MovingList);
+    FTrays.SortTray(tray);
     Float();
-    StartLeft = MovingRect.Left;
-    StartTop = MovingRect.Top;
-    GrabSet = false;
+    FStartLeft = MovingRect.Left;
+    FStartTop = MovingRect.Top;
+    FGrabSet = false;
     return true;
 }
 
@@ -879,9 +885,9 @@ bool TMove::SelectBanded(TBox& tray, const TRect& band) {
 // owner map, so the highlight can tint exactly the visible pixels of a piece
 // and put them back from the saved board image.
 void TMove::PrepareHighlight(TBox& tray) {
-    TMyBitmap& image = Drawing().BoardImage();
-    TPieceImages* images = Drawing().Images;
-    if (!Settings().BandHighlight || !images || image.BoundsRect().IsEmpty())
+    TMyBitmap& image = FTrays.Drawing().BoardImage();
+    TPieceImages* images = FTrays.Drawing().Images;
+    if (!FTrays.Settings().BandHighlight || !images || image.BoundsRect().IsEmpty())
         return;
     image.AllocOwnerMap();
     std::fill_n(image.OwnerMap(), size_t(image.Width()) * size_t(image.Height()), NoOwner);
@@ -891,8 +897,8 @@ void TMove::PrepareHighlight(TBox& tray) {
     image.OwnerState = 0;
     // Trays lying above the banded one cover its pieces.
     bool above = false;
-    for (int i = 0; i < TrayListCount(); ++i) {
-        TBox& t = TrayAtIndex(i);
+    for (int i = 0; i < FTrays.TrayListCount(); ++i) {
+        TBox& t = FTrays.TrayAtIndex(i);
         if (above && t.Open && !t.DraggedAway) {
             const TRect r = IntersectRect(t.BoundsRect(), clip);
             for (int32_t y = r.Top; y < r.Bottom; ++y)
@@ -910,25 +916,25 @@ void TMove::RefreshHighlight() {
     const TPieceList changed = MarkBanded(*FBandTray, Band.Normalised());
     if (!FHighlightReady)
         return;
-    TMyBitmap& image = Drawing().BoardImage();
+    TMyBitmap& image = FTrays.Drawing().BoardImage();
     const TRect clip = IntersectRect(FBandTray->InnerRect(), image.BoundsRect());
     for (TFormPiece* p : changed) {
         const TRect r = IntersectRect(BoxOf(*p), clip);
-        image.CopyOwned(r, Drawing().Dirty().Saved(), p->Banded, p->Chunk);
-        Drawing().InvalidateRect(r);
+        image.CopyOwned(r, FTrays.Drawing().Dirty().Saved(), p->Banded, p->Chunk);
+        FTrays.Drawing().InvalidateRect(r);
     }
 }
 
 void TMove::ClearHighlight() {
     if (!FBandTray)
         return;
-    TMyBitmap& image = Drawing().BoardImage();
+    TMyBitmap& image = FTrays.Drawing().BoardImage();
     const TRect clip = IntersectRect(FBandTray->InnerRect(), image.BoundsRect());
     for (TFormPiece* p : FBandTray->Pieces) {
         if (p->Banded && FHighlightReady) {
             const TRect r = IntersectRect(BoxOf(*p), clip);
-            image.CopyOwned(r, Drawing().Dirty().Saved(), false, p->Chunk);
-            Drawing().InvalidateRect(r);
+            image.CopyOwned(r, FTrays.Drawing().Dirty().Saved(), false, p->Chunk);
+            FTrays.Drawing().InvalidateRect(r);
         }
         p->Banded = false;
     }
@@ -939,72 +945,64 @@ void TMove::ClearHighlight() {
 
 void TMove::SelectAllInTray(TBox& tray, int kind) {
     CancelMove();
-    MovingList = PiecesOfKind(tray, kind);
+    MovingList = FTrays.PiecesOfKind(tray, kind);
     if (MovingList.empty())
         return;
-    SortPieces(MovingList, SortByChunk);
-    RenumberChunks(MovingList);
-    SortTray(tray);
+    FPieces.SortPieces(MovingList, TPieces::SortByChunk);
+    FPieces.RenumberChunks(MovingList);
+    FTrays.SortTray(tray);
     Float();
-    StartLeft = MovingRect.Left;
-    StartTop = MovingRect.Top;
-    GrabSet = false;
+    FStartLeft = MovingRect.Left;
+    FStartTop = MovingRect.Top;
+    FGrabSet = false;
     FAction = TAction::Selected;
 }
 
 // ---------------------------------------------------------------- hints
 
 std::string TMove::KeyHintText(const TShiftState& shift) const {
-    const TJigConfig& config = Settings().Config;
+    const TJigConfig& config = FTrays.Settings().Config;
     const bool action = ActionKeyDown(shift);
     if (shift.Shift && !action)
         return config.CheatingAllowed ? "Mouse: Left=Fetch neighbor, Right=Show neighbor"
                                       : CheatingOffText;
     if (action && !shift.Shift) {
         if (config.Rotation)
-            return Settings().AltRight ? "Mouse: Left=Rotate left, Right=Popup menu"
-                                       : "Mouse: Left=Rotate left, Right=Rotate right";
-        return Settings().AltRight ? "Mouse: Right=Popup menu" : RotationOffText;
+            return FTrays.Settings().AltRight ? "Mouse: Left=Rotate left, Right=Popup menu"
+                                              : "Mouse: Left=Rotate left, Right=Rotate right";
+        return FTrays.Settings().AltRight ? "Mouse: Right=Popup menu" : RotationOffText;
     }
     if (action && shift.Shift) {
         if (!config.CheatingAllowed)
             return CheatingOffText;
-        return GhostShown() ? "Mouse: Left=Solve piece onto ghost, Right=Flash solution"
-                            : "Enable the background ghost to use these shortcuts";
+        return FTrays.GhostShown() ? "Mouse: Left=Solve piece onto ghost, Right=Flash solution"
+                                   : "Enable the background ghost to use these shortcuts";
     }
     return {};
 }
 
 void TMove::ShowKeyHint(const TShiftState& shift) {
-    Host().SetStatusText(KeyHintText(shift));
+    FTrays.Host().SetStatusText(KeyHintText(shift));
 }
 
 std::string TMove::BandHintText() const {
-    const std::string key = Settings().ActionKeyCtrl ? "Ctrl" : "Alt";
-    return Settings().BandInclude ? "Press " + key + " to omit chunks"
-                                  : "Press " + key + " to include chunks";
+    const std::string key = FTrays.Settings().ActionKeyCtrl ? "Ctrl" : "Alt";
+    return FTrays.Settings().BandInclude ? "Press " + key + " to omit chunks"
+                                         : "Press " + key + " to include chunks";
 }
 
 // ---------------------------------------------------------------- plumbing
 
 // Not cached: the tray layer sets cursors of its own.
 void TMove::SetCursor(TBoardCursor cursor) {
-    Host().SetCursor(cursor);
+    FTrays.Host().SetCursor(cursor);
 }
 
 void TMove::RecordMoveUndo(const std::string& kind) {
     LastTurned = -1;
-    RecordUndo(kind);
+    FTrays.RecordUndo(kind);
 }
 
-void TMove::FetchNeighbour(TFormPiece&, TFormPiece&) {}
-void TMove::ShowNeighbour(TFormPiece&, TFormPiece&) {}
-void TMove::SolveOntoGhost(TFormPiece*, int32_t, int32_t) {}
-void TMove::FlashSolution(TFormPiece*) {}
-void TMove::StartGhostMove(int32_t, int32_t) {}
-void TMove::GhostMoveTo(int32_t, int32_t) {}
-void TMove::GhostRelease(int32_t, int32_t) {}
-
 bool TMove::ActionKeyDown(const TShiftState& shift) const {
-    return Settings().ActionKeyCtrl ? shift.Ctrl : shift.Alt;
+    return FTrays.Settings().ActionKeyCtrl ? shift.Ctrl : shift.Alt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/board/AssistHooks.h"
 #include "game/board/Band.h"
 #include "game/board/BoardInput.h"
 #include "game/board/Boxes.h"
@@ -8,27 +9,28 @@
 #include <cstdint>
 #include <string>
 
-// The play-time mouse: picking up, dragging, dropping into the board or a
-// tray, snapping to true neighbours or onto the ghost, turning, and the
-// rubber band selection.
-class TMove : public TBoxes {
+// The pointer in play over the piece set and trays: picking up, dragging,
+// dropping, snapping, turning and the rubber band selection.
+class TMove {
   public:
-    using TBoxes::TBoxes;
+    // assist may be null: the cheat clicks and the ghost drag then do
+    // nothing.
+    TMove(TPieces& pieces, TBoxes& trays, TAssistHooks* assist = nullptr);
+    TMove(const TMove&) = delete;
+    TMove& operator=(const TMove&) = delete;
+
+    TPieces& Pieces() { return FPieces; }
+    const TPieces& Pieces() const { return FPieces; }
+    TBoxes& Trays() { return FTrays; }
+    const TBoxes& Trays() const { return FTrays; }
 
     TAction Action() const { return FAction; }
     TPieceList MovingList;
     TRect MovingRect;
-    int32_t StartLeft = 0, StartTop = 0;
-    int32_t GrabX = 0, GrabY = 0;
-    bool GrabSet = false; // GrabX/GrabY fixed since the pick
-    int32_t MouseX = 0, MouseY = 0;
     bool Holding = false;
-    TFormPiece* HitPiece = nullptr;
-    TFormPiece* NearPiece = nullptr;
     TBox* HitTray = nullptr;
     int LastTurned = -1;
     bool SolvingAuto = false;
-    TFormPiece* AnchorPiece = nullptr;
     TBand Band;
 
     // Play-mode input.
@@ -85,17 +87,6 @@ class TMove : public TBoxes {
     static TRect GroupBox(const TPieceList& list);
 
   protected:
-    // Assistance, built with the helps: nothing by default.
-    virtual void FetchNeighbour(TFormPiece& piece, TFormPiece& neighbour);
-    virtual void ShowNeighbour(TFormPiece& piece, TFormPiece& neighbour);
-    virtual void SolveOntoGhost(TFormPiece* piece, int32_t x, int32_t y);
-    virtual void FlashSolution(TFormPiece* piece);
-    virtual void StartGhostMove(int32_t x, int32_t y);
-    // The ghost picture being dragged (TAction::Ghost) follows the mouse, and is
-    // put down on release; nothing by default.
-    virtual void GhostMoveTo(int32_t x, int32_t y);
-    virtual void GhostRelease(int32_t x, int32_t y);
-
     bool ActionKeyDown(const TShiftState& shift) const;
     // Records an undo step of the moving layer; the wheel's turn bookkeeping
     // starts again after any other step.
@@ -144,6 +135,16 @@ class TMove : public TBoxes {
 
     void SetCursor(TBoardCursor cursor);
 
+    TPieces& FPieces;
+    TBoxes& FTrays;
+    TAssistHooks* FAssist;
+    int32_t FStartLeft = 0, FStartTop = 0;
+    int32_t FGrabX = 0, FGrabY = 0;
+    bool FGrabSet = false; // FGrabX/FGrabY fixed since the pick
+    int32_t FMouseX = 0, FMouseY = 0;
+    TFormPiece* FHitPiece = nullptr;
+    TFormPiece* FNearPiece = nullptr;
+    TFormPiece* FAnchorPiece = nullptr;
     TAction FAction = TAction::Idle;
     int FBandTicks = 0; // clock ticks the band has been held
     TShiftState FShift; // modifier keys of the last event

@@ -1,4 +1,5 @@
 #include "game/board/Pieces.h"
+#include "game/board/PieceHooks.h"
 
 #include "game/base/Random.h"
 #include "game/format/ByteReader.h"
@@ -70,7 +71,7 @@ int32_t ShapeGroupOf(const TFormPiece& p) {
 
 } // namespace
 
-TPieces::TPieces(TJigsawHeader& header) : FHeader(header) {}
+TPieces::TPieces(TJigsawHeader& header, TPieceHooks* hooks) : FHeader(header), FHooks(hooks) {}
 
 TPieces::~TPieces() = default;
 
@@ -423,7 +424,8 @@ TFormPiece* TPieces::PieceAt(int32_t x, int32_t y) {
 }
 
 void TPieces::ComputeColourKeys() {
-    SortColours();
+    if (FHooks)
+        FHooks->SortColours();
 }
 
 void TPieces::SavePieceStates(TByteWriter& out) const {
@@ -576,7 +578,14 @@ void TPieces::NormaliseChunks() {
     RenumberChunks(list);
 }
 
-void TPieces::RotatePieces(const TPieceList& list, int extraTurn, bool) {
+void TPieces::RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) {
+    if (FHooks)
+        FHooks->RotatePieces(list, extraTurn, showProgress);
+    else
+        TurnRecords(list, extraTurn);
+}
+
+void TPieces::TurnRecords(const TPieceList& list, int extraTurn) {
     for (TFormPiece* p : list)
         TurnRecord(*p, QuarterTurns(*p, extraTurn));
 }
@@ -597,9 +606,10 @@ void TPieces::TurnRecord(TFormPiece& piece, int turn) {
     piece.AtHome = false;
 }
 
-void TPieces::SortColours() {}
-
-void TPieces::ShowBusy(bool) {}
+void TPieces::ShowBusy(bool busy) {
+    if (FHooks)
+        FHooks->ShowBusy(busy);
+}
 
 int32_t TPieces::TakeNextChunk() {
     return FHeader.NextChunk++;

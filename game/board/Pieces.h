@@ -10,6 +10,7 @@
 
 class TByteReader;
 class TByteWriter;
+class TPieceHooks;
 
 // A list of pieces that belong to the piece set (a tray's pieces, a moving
 // group, a selection); the set owns them.
@@ -20,9 +21,8 @@ struct TPiecePoint {
     bool operator==(const TPiecePoint&) const = default;
 };
 
-// The piece set and its chunks: the base of the board class chain. The
-// counters JoinedCount, NextChunk and Completed live in the shared header of
-// the open jigsaw, which this class changes in place.
+// The piece records of the open jigsaw and the chunks they join into; keeps
+// JoinedCount, NextChunk and Completed in the shared header up to date.
 class TPieces {
   public:
     static constexpr int StateSize = 28; // one piece in an undo snapshot
@@ -35,8 +35,9 @@ class TPieces {
         SortByShuffle = 4
     };
 
-    explicit TPieces(TJigsawHeader& header);
-    virtual ~TPieces();
+    // hooks may be null: turns then reach the records alone.
+    explicit TPieces(TJigsawHeader& header, TPieceHooks* hooks = nullptr);
+    ~TPieces();
     TPieces(const TPieces&) = delete;
     TPieces& operator=(const TPieces&) = delete;
 
@@ -117,21 +118,17 @@ class TPieces {
     // JoinedCount is recounted and NextChunk kept above every chunk.
     bool LoadBlocks(const TJigsawBlocks& blocks);
 
-  protected:
-    // Turns the listed pieces by their pending turn plus extraTurn: the
-    // records here; an owner with piece images turns those as well (the
-    // images' RotatePieces does both).
-    virtual void RotatePieces(const TPieceList& list, int extraTurn, bool showProgress);
+    // Turns the records of the listed pieces by their pending turn plus
+    // extraTurn, without images (the piece images' RotatePieces does both).
+    static void TurnRecords(const TPieceList& list, int extraTurn);
+
+  private:
     static int QuarterTurns(const TFormPiece& piece, int extraTurn);
     // Width and Height, Rotation, ShapeKey and AtHome of a piece turned by
     // `turn` quarter turns clockwise; PendingTurn is used up.
     static void TurnRecord(TFormPiece& piece, int turn);
-    // Puts each piece's place in the colour order into ColourKey.
-    virtual void SortColours();
-    // The busy cursor, while several pieces turn.
-    virtual void ShowBusy(bool busy);
-
-  private:
+    void RotatePieces(const TPieceList& list, int extraTurn, bool showProgress);
+    void ShowBusy(bool busy);
     bool IsCorner(int index) const;
     uint8_t EdgeClassOf(const TFormPiece& piece) const;
     int32_t TakeNextChunk();
@@ -141,5 +138,6 @@ class TPieces {
     void MovePiece(TFormPiece& piece, int32_t dx, int32_t dy, TRect& dirty) const;
 
     TJigsawHeader& FHeader;
+    TPieceHooks* FHooks;
     std::vector<TFormPiece> FPieces; // never resized while pieces exist
 };

@@ -104,12 +104,14 @@ void TJigsawMaker::Start(int32_t viewWidth, int32_t viewHeight) {
     FViewWidth = viewWidth;
     FViewHeight = viewHeight;
     FCrop = false;
-    FBoard.CropState = 0;
+    FBoard.Trays().CropState = 0;
     FBoard.Maker = this;
     FBoard.SetMode(TJigsaw::ModeMaking);
     // The board draws the picture with its cut lines under the crop frame.
-    FBoard.Drawing().DrawContents = [this](TMyBitmap& image, const TRect& r) { Draw(image, r); };
-    FBoard.ResetTrays(Rect(0, 0, viewWidth, viewHeight));
+    FBoard.Trays().Drawing().DrawContents = [this](TMyBitmap& image, const TRect& r) {
+        Draw(image, r);
+    };
+    FBoard.Trays().ResetTrays(Rect(0, 0, viewWidth, viewHeight));
     Layout();
 }
 
@@ -117,10 +119,10 @@ void TJigsawMaker::Stop() {
     if (!FActive)
         return;
     FActive = false;
-    FBoard.CropState = 0;
+    FBoard.Trays().CropState = 0;
     FCrop = false;
-    FBoard.Drawing().DrawContents = [this](TMyBitmap& image, const TRect& r) {
-        FBoard.DrawTrays(image, r);
+    FBoard.Trays().Drawing().DrawContents = [this](TMyBitmap& image, const TRect& r) {
+        FBoard.Trays().DrawTrays(image, r);
     };
     if (FBoard.Maker == this)
         FBoard.Maker = nullptr;
@@ -135,7 +137,7 @@ void TJigsawMaker::ViewResized(int32_t viewWidth, int32_t viewHeight) {
         return;
     FViewWidth = viewWidth;
     FViewHeight = viewHeight;
-    FBoard.ResetTrays(Rect(0, 0, viewWidth, viewHeight));
+    FBoard.Trays().ResetTrays(Rect(0, 0, viewWidth, viewHeight));
     const bool cut = FCutDone;
     Layout();
     if (cut)
@@ -185,7 +187,7 @@ void TJigsawMaker::Layout() {
     const int32_t top = std::max(0, (FViewHeight - h) / 2);
     FShownRect = Rect(left, top, left + w, top + h);
     if (FCrop)
-        FBoard.SetCropping(true, FShownRect);
+        FBoard.Trays().SetCropping(true, FShownRect);
     TakeCutArea();
     FBoard.LayoutPlayArea(FViewWidth, FViewHeight);
 }
@@ -193,8 +195,8 @@ void TJigsawMaker::Layout() {
 // The crop frame, where it is on, chooses the part of the shown picture.
 void TJigsawMaker::TakeCutArea() {
     FCutRect = FShownRect;
-    if (FCrop && FBoard.CropState > 0) {
-        const TRect inside = IntersectRect(FBoard.CropFrame.BoundsRect(), FShownRect);
+    if (FCrop && FBoard.Trays().CropState > 0) {
+        const TRect inside = IntersectRect(FBoard.Trays().CropFrame.BoundsRect(), FShownRect);
         if (!inside.IsEmpty())
             FCutRect = inside;
     }
@@ -212,7 +214,7 @@ void TJigsawMaker::SetCropping(bool on) {
     FCrop = on;
     if (!FActive)
         return;
-    FBoard.SetCropping(on, FShownRect);
+    FBoard.Trays().SetCropping(on, FShownRect);
     TakeCutArea();
     Redraw();
 }
@@ -268,7 +270,7 @@ bool TJigsawMaker::Cut() {
     if (!FError.empty())
         return false;
 
-    TJigsawHeader& header = FBoard.Header();
+    TJigsawHeader& header = FBoard.Pieces().Header();
     const std::string title = header.Title, creator = header.Creator, notes = header.Notes;
     settings.Title = title;
     settings.Creator = creator;
@@ -315,13 +317,13 @@ void TJigsawMaker::Draw(TMyBitmap& image, const TRect& r) {
                             at.Right - FCutRect.Left, at.Bottom - FCutRect.Top),
                        0);
     }
-    FBoard.DrawTrays(image, r);
+    FBoard.Trays().DrawTrays(image, r);
 }
 
 void TJigsawMaker::Redraw() {
     if (!FActive)
         return;
-    TBoardDrawing& drawing = FBoard.Drawing();
+    TBoardDrawing& drawing = FBoard.Trays().Drawing();
     drawing.RedrawRect(drawing.BoardImage().BoundsRect());
 }
 
@@ -329,17 +331,17 @@ void TJigsawMaker::Redraw() {
 
 void TJigsawMaker::MouseDown(TMouseButton button, const TShiftState&, int32_t x, int32_t y) {
     if (button == TMouseButton::Left && FCrop)
-        FBoard.CropMouseDown(x, y);
+        FBoard.Trays().CropMouseDown(x, y);
 }
 
 void TJigsawMaker::MouseMove(const TShiftState&, int32_t x, int32_t y) {
     if (FCrop)
-        FBoard.CropMouseMove(x, y, FShownRect);
+        FBoard.Trays().CropMouseMove(x, y, FShownRect);
 }
 
 // A crop moved or resized is cut again at once.
 void TJigsawMaker::MouseUp(TMouseButton button, const TShiftState&, int32_t, int32_t) {
-    if (button != TMouseButton::Left || !FCrop || !FBoard.CropMouseUp())
+    if (button != TMouseButton::Left || !FCrop || !FBoard.Trays().CropMouseUp())
         return;
     const bool cut = FCutDone;
     TakeCutArea();
@@ -361,7 +363,7 @@ TColor TJigsawMaker::BackgroundColour(const TNewJigsawInfo& info) const {
         return info.OtherColour & 0xFFFFFF;
     case TBackgroundChoice::Current:
     default:
-        return FBoard.Mural().BoardColour();
+        return FBoard.Trays().Mural().BoardColour();
     }
 }
 

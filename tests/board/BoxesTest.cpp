@@ -36,8 +36,9 @@ struct TTrayBoard {
     TPlaySettings Settings;
     TRecordingHost Host;
     TUndoLog Log;
-    TBoxes Boxes{Header, Info, Settings, Host};
-    TJigsawOpen Open{Boxes, Info, NoTemplates};
+    TPieces Pieces{Header};
+    TBoxes Boxes{Pieces, Info, Settings, Host};
+    TJigsawOpen Open{Pieces, Info, NoTemplates};
     TMyBitmap Picture;
 
     TTrayBoard() {
@@ -87,7 +88,7 @@ class Trays : public ::testing::Test {
         TPieceList list;
         int k = 0;
         for (int i : indices) {
-            TFormPiece& p = Boxes().Piece(i);
+            TFormPiece& p = Boxes().Pieces().Piece(i);
             p.Left = tray.InnerRect().Left + 4 + 30 * (k % 5);
             p.Top = tray.InnerRect().Top + 4 + 30 * (k / 5);
             ++k;
@@ -259,14 +260,14 @@ TEST_F(Trays, DeletingAskesAndDropsPiecesWhereTheyLieWithoutSnapping) {
     Boxes().MoveTray(tray, 300, 200);
     PutInTray(tray, {0, 1, 2});
     // Piece 1 right where it fits piece 0: a drop with snapping would join.
-    TFormPiece& p0 = Boxes().Piece(0);
-    TFormPiece& p1 = Boxes().Piece(1);
-    const TPiecePoint fit = Boxes().ExpectedPosition(p1, p0);
+    TFormPiece& p0 = Boxes().Pieces().Piece(0);
+    TFormPiece& p1 = Boxes().Pieces().Piece(1);
+    const TPiecePoint fit = Boxes().Pieces().ExpectedPosition(p1, p0);
     p1.Left = fit.X + 3;
     p1.Top = fit.Y;
     std::vector<TPiecePoint> before;
     for (int i = 0; i < 3; ++i)
-        before.push_back({Boxes().Piece(i).Left, Boxes().Piece(i).Top});
+        before.push_back({Boxes().Pieces().Piece(i).Left, Boxes().Pieces().Piece(i).Top});
 
     B.Host.Answers = {TAnswer::No};
     EXPECT_FALSE(Boxes().DeleteTrayCommand(tray));
@@ -281,7 +282,7 @@ TEST_F(Trays, DeletingAskesAndDropsPiecesWhereTheyLieWithoutSnapping) {
     EXPECT_EQ(B.Log.Kinds, Strings{"tray operation"});
     EXPECT_EQ(B.Host.Sounds, Strings{"Delete a tray"});
     for (int i = 0; i < 3; ++i) {
-        const TFormPiece& p = Boxes().Piece(i);
+        const TFormPiece& p = Boxes().Pieces().Piece(i);
         EXPECT_EQ(p.Tray, 0);
         EXPECT_EQ((TPiecePoint{p.Left, p.Top}), before[i]) << "piece " << i;
         EXPECT_FALSE(p.Joined);
@@ -289,7 +290,7 @@ TEST_F(Trays, DeletingAskesAndDropsPiecesWhereTheyLieWithoutSnapping) {
                   Boxes().Board().Pieces.end());
     }
     EXPECT_EQ(B.Header.JoinedCount, 0);
-    EXPECT_EQ(Boxes().Board().Pieces.size(), size_t(Boxes().Count()));
+    EXPECT_EQ(Boxes().Board().Pieces.size(), size_t(Boxes().Pieces().Count()));
 }
 
 TEST_F(Trays, DeletingSeveralTraysAsksEachWithCancelAndYesToAll) {
@@ -351,12 +352,12 @@ TEST_F(Trays, DropAllPiecesEmptiesAndClosesTheTray) {
     TBox& tray = NewTray();
     Boxes().MoveTray(tray, 200, 100);
     PutInTray(tray, {3, 4});
-    const TPiecePoint where{Boxes().Piece(3).Left, Boxes().Piece(3).Top};
+    const TPiecePoint where{Boxes().Pieces().Piece(3).Left, Boxes().Pieces().Piece(3).Top};
     Boxes().DropAllPieces(tray);
     EXPECT_TRUE(tray.Empty());
     EXPECT_FALSE(tray.Open);
-    EXPECT_EQ(Boxes().Piece(3).Tray, 0);
-    EXPECT_EQ((TPiecePoint{Boxes().Piece(3).Left, Boxes().Piece(3).Top}), where);
+    EXPECT_EQ(Boxes().Pieces().Piece(3).Tray, 0);
+    EXPECT_EQ((TPiecePoint{Boxes().Pieces().Piece(3).Left, Boxes().Pieces().Piece(3).Top}), where);
     EXPECT_EQ(B.Log.Kinds, Strings{"tray operation"});
 }
 
@@ -366,10 +367,10 @@ TEST_F(Trays, GetPiecesTakesUnsolvedPiecesOfAKindAndArrangesThem) {
     tray.SetBounds(Rect(100, 100, 700, 500));
     // Pieces 0 and 1 joined, piece 2 at home: neither is taken.
     TRect dirty;
-    Boxes().Piece(1).Rotation = Boxes().Piece(0).Rotation;
-    Boxes().JoinPiece(Boxes().Piece(1), Boxes().Piece(0), dirty);
-    Boxes().Piece(2).AtHome = true;
-    Boxes().Piece(9).Touched = true;
+    Boxes().Pieces().Piece(1).Rotation = Boxes().Pieces().Piece(0).Rotation;
+    Boxes().Pieces().JoinPiece(Boxes().Pieces().Piece(1), Boxes().Pieces().Piece(0), dirty);
+    Boxes().Pieces().Piece(2).AtHome = true;
+    Boxes().Pieces().Piece(9).Touched = true;
     Boxes().GetPieces(tray, TBoxes::KindEdge);
     std::set<int> taken;
     for (const TFormPiece* p : tray.Pieces) {
@@ -379,7 +380,7 @@ TEST_F(Trays, GetPiecesTakesUnsolvedPiecesOfAKindAndArrangesThem) {
         EXPECT_TRUE(Boxes().TrayAt(p->Left, p->Top).Number == tray.Number) << "arranged inside";
     }
     int edgePieces = 0;
-    for (const TFormPiece& p : Boxes().Records())
+    for (const TFormPiece& p : Boxes().Pieces().Records())
         edgePieces += p.EdgeClass < 5 && !p.Joined && !p.AtHome;
     EXPECT_EQ(taken.size(), size_t(edgePieces));
     EXPECT_FALSE(taken.count(0) || taken.count(1) || taken.count(2));
@@ -437,14 +438,15 @@ TEST_F(Trays, TraysStayOnTheBoard) {
         Boxes().CollectTrayPieces();
         TBox& tray = NewTray();
         PutInTray(tray, {6});
-        const int32_t dx = Boxes().Piece(6).Left - tray.Left;
+        const int32_t dx = Boxes().Pieces().Piece(6).Left - tray.Left;
         ASSERT_EQ(Boxes().TrayPress(tray, 100, 10), TAction::DragTray);
         TAction action = Boxes().TrayMouseMove(TAction::DragTray, 300, 200);
         EXPECT_EQ(action, TAction::DragTrayMoved);
         action = Boxes().TrayMouseMove(action, c.ToX, c.ToY);
         EXPECT_EQ(Boxes().TrayRelease(action, c.ToX, c.ToY), TAction::Idle);
         EXPECT_EQ(tray.BoundsRect(), c.Expected);
-        EXPECT_EQ(Boxes().Piece(6).Left - tray.Left, dx) << "the pieces move with the tray";
+        EXPECT_EQ(Boxes().Pieces().Piece(6).Left - tray.Left, dx)
+            << "the pieces move with the tray";
     }
 }
 
@@ -454,9 +456,9 @@ TEST_F(Trays, ResizingByAnEdgeKeepsTheMinimumAndScalesPieces) {
     Boxes().MoveTray(tray, 300, 200);
     tray.SetBounds(Rect(300, 200, 700, 500));
     PutInTray(tray, {7});
-    TFormPiece& p = Boxes().Piece(7);
+    TFormPiece& p = Boxes().Pieces().Piece(7);
     p.Left = 500; // the middle of the inner area 308..692
-    Boxes().StoreScaleFree(p, tray.InnerRect());
+    Boxes().Pieces().StoreScaleFree(p, tray.InnerRect());
 
     ASSERT_EQ(Boxes().TrayMouseMove(TAction::Idle, 699, 499), TAction::TrayEdge)
         << "hovering the corner";
@@ -503,10 +505,10 @@ TEST_F(Trays, CloseButtonHoverPressAndRelease) {
 TEST_F(Trays, ResizingTheBoardScalesBoardPiecesAndKeepsTraysOnIt) {
     TBox& tray = NewTray();
     Boxes().MoveTray(tray, 600, 400);
-    TFormPiece& p = Boxes().Piece(10);
+    TFormPiece& p = Boxes().Pieces().Piece(10);
     p.Left = 400;
     p.Top = 300;
-    Boxes().StoreScaleFree(p, Boxes().Board().BoundsRect());
+    Boxes().Pieces().StoreScaleFree(p, Boxes().Board().BoundsRect());
     Boxes().ResizeBoardArea(400, 300);
     EXPECT_EQ((TPiecePoint{p.Left, p.Top}), (TPiecePoint{200, 150}));
     EXPECT_EQ(tray.Left, 400 - 50);
@@ -524,7 +526,7 @@ TEST_F(Trays, AtHomeNeedsTheGhostPlaceUnturnedAndJoinedOrTouched) {
     Boxes().Mural().ResizeBoard(BoardW, BoardH);
     Boxes().Mural().Ghost = &B.Open.BoardPicture();
     const TRect ghost = Boxes().Mural().GhostRect();
-    TFormPiece& p = Boxes().Piece(4);
+    TFormPiece& p = Boxes().Pieces().Piece(4);
     struct TCase {
         int32_t Dx, Dy;
         uint8_t Rotation;
@@ -620,7 +622,7 @@ TEST_F(Trays, ArrangeGridPlacesLoosePiecesInSortedOrder) {
     tray.SetBounds(Rect(100, 100, 316, 282)); // inner area 200 x 150
     std::vector<int> indices{11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
     PutInTray(tray, indices);
-    TFormPiece& touched = Boxes().Piece(21);
+    TFormPiece& touched = Boxes().Pieces().Piece(21);
     touched.Touched = true;
     const TPiecePoint fixed{touched.Left, touched.Top};
     Boxes().ArrangeGrid(tray);
@@ -628,14 +630,14 @@ TEST_F(Trays, ArrangeGridPlacesLoosePiecesInSortedOrder) {
     TPieceList loose;
     for (int i : indices)
         if (i != 21)
-            loose.push_back(&Boxes().Piece(i));
-    Boxes().SortPieces(loose, TPieces::SortByShuffle);
+            loose.push_back(&Boxes().Pieces().Piece(i));
+    Boxes().Pieces().SortPieces(loose, TPieces::SortByShuffle);
     const TRect inner = tray.InnerRect();
     for (size_t k = 0; k < loose.size(); ++k) {
         EXPECT_EQ(loose[k]->Left, inner.Left + 5 + int32_t(k % 4) * 45) << k;
         EXPECT_EQ(loose[k]->Top, inner.Top + 5 + int32_t(k / 4) * 45) << k;
         TFormPiece placed = *loose[k];
-        Boxes().PlaceFromScaleFree(placed, inner);
+        Boxes().Pieces().PlaceFromScaleFree(placed, inner);
         EXPECT_EQ((TPiecePoint{placed.Left, placed.Top}),
                   (TPiecePoint{loose[k]->Left, loose[k]->Top}))
             << "stored scale-free";
@@ -660,12 +662,12 @@ TEST_F(Trays, ArrangeEdgeOnTheBoardRecordsArrangeAndSkipsEmptyTrays) {
     // Every piece on a cell of the edge layout, none in the middle.
     const TRect board = Boxes().Board().BoundsRect();
     const TBoxes::TEdgeLayout layout =
-        TBoxes::EdgeLayout(Boxes().Count(), board.Width() + 1, board.Height() + 1,
+        TBoxes::EdgeLayout(Boxes().Pieces().Count(), board.Width() + 1, board.Height() + 1,
                            B.Header.CellWidth, B.Header.BoardWidth, B.Header.BoardHeight);
     std::set<std::pair<int32_t, int32_t>> cells, placed;
     for (const TPiecePoint& c : layout.Cells)
         cells.insert({5 + layout.Sx * c.X, 5 + layout.Sy * c.Y});
-    for (const TFormPiece& p : Boxes().Records())
+    for (const TFormPiece& p : Boxes().Pieces().Records())
         placed.insert({p.Left, p.Top});
     EXPECT_EQ(placed, cells);
 }
@@ -715,9 +717,9 @@ TEST_F(Trays, StoredTraysComeBackWithTheirPiecesFromASavedGame) {
         EXPECT_EQ(now.Pieces.size(), was.Pieces.size());
     }
     const int32_t shift = 0 - (-150); // tray 2 was stored at the edge
-    for (int i = 0; i < Boxes().Count(); ++i) {
-        const TFormPiece& p = Boxes().Piece(i);
-        const TFormPiece& q = again.Boxes.Piece(i);
+    for (int i = 0; i < Boxes().Pieces().Count(); ++i) {
+        const TFormPiece& p = Boxes().Pieces().Piece(i);
+        const TFormPiece& q = again.Boxes.Pieces().Piece(i);
         EXPECT_EQ(q.Tray, p.Tray) << i;
         EXPECT_NEAR(q.Left, p.Left + (p.Tray == 2 ? shift : 0), 1) << i;
         EXPECT_NEAR(q.Top, p.Top, 1) << i;
@@ -734,14 +736,14 @@ TEST_F(Trays, RestoringSkipsBrokenRecordsAndInitialTraysFollowTheSettings) {
     records[3].Number = 7;
     records[3].Order = 1;
     records[3].Name = std::string(300, 'n');
-    Boxes().Piece(0).Tray = 9; // no such tray: back on the board
-    Boxes().Piece(1).Tray = 7;
+    Boxes().Pieces().Piece(0).Tray = 9; // no such tray: back on the board
+    Boxes().Pieces().Piece(1).Tray = 7;
     Boxes().RestoreTrays(records);
     EXPECT_EQ(ListNumbers(), (std::vector<int32_t>{0, 7, 2}));
     EXPECT_EQ(Tray(2).Width, TBox::MinWidth);
     EXPECT_EQ(Tray(7).Name.size(), 128u);
-    EXPECT_EQ(Boxes().Piece(0).Tray, 0);
-    EXPECT_EQ(Tray(7).Pieces, TPieceList{&Boxes().Piece(1)});
+    EXPECT_EQ(Boxes().Pieces().Piece(0).Tray, 0);
+    EXPECT_EQ(Tray(7).Pieces, TPieceList{&Boxes().Pieces().Piece(1)});
 
     Boxes().ResetTrays(Rect(0, 0, BoardW, BoardH));
     B.Settings.BoxCreate = 3;
@@ -750,7 +752,7 @@ TEST_F(Trays, RestoringSkipsBrokenRecordsAndInitialTraysFollowTheSettings) {
     EXPECT_EQ(ListNumbers(), (std::vector<int32_t>{0, 1, 2, 3}));
     for (int32_t n : {1, 2, 3})
         EXPECT_FALSE(Tray(n).Open);
-    EXPECT_EQ(Boxes().Board().Pieces.size(), size_t(Boxes().Count()));
+    EXPECT_EQ(Boxes().Board().Pieces.size(), size_t(Boxes().Pieces().Count()));
 }
 
 // ---------------------------------------------------------------------------
@@ -791,7 +793,7 @@ TEST_F(Trays, TrayPiecesAreClippedToTheInnerArea) {
     TBox& tray = NewTray();
     Boxes().MoveTray(tray, 200, 200);
     Boxes().RenameTray(tray, "Sky");
-    TFormPiece& p = Boxes().Piece(8);
+    TFormPiece& p = Boxes().Pieces().Piece(8);
     PutInTray(tray, {8});
     const TRect inner = tray.InnerRect();
     // Half over the frame at the left.

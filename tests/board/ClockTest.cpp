@@ -99,7 +99,7 @@ TEST_F(Clock, PlayTimeOnlyWhileReallyPlaying) {
     for (const TCase& c : cases) {
         Host.Active = c.Active;
         Host.IsMinimised = c.Minimised;
-        Jigsaw.SolvingAuto = c.Solving;
+        Jigsaw.Pointer().SolvingAuto = c.Solving;
         Header.Completed = c.Completed;
         Header.PlaySeconds = 100;
         Jigsaw.ClockTick();
@@ -158,11 +158,11 @@ TEST_F(Clock, OtherModesDoNotCount) {
 TEST_F(Clock, LongPressOnTheGhostEndsTheBand) {
     ASSERT_OK(Jigsaw.OpenForPlay(MakeJigsaw(), {}));
     // Pieces off the ghost, so that a press there starts a band.
-    for (TFormPiece& piece : Jigsaw.Records()) {
+    for (TFormPiece& piece : Jigsaw.Pieces().Records()) {
         piece.Left = 0;
         piece.Top = 0;
     }
-    const TRect ghost = Jigsaw.Mural().GhostRect();
+    const TRect ghost = Jigsaw.Trays().Mural().GhostRect();
     TShiftState held;
     held.Left = true;
     struct TCase {
@@ -176,16 +176,16 @@ TEST_F(Clock, LongPressOnTheGhostEndsTheBand) {
         {ghost.Right + 20, ghost.Top + 40, 2, true, false}, // beside the ghost
     };
     for (const TCase& c : cases) {
-        Jigsaw.Mural().GhostPicture = c.Ghost;
+        Jigsaw.Trays().Mural().GhostPicture = c.Ghost;
         Jigsaw.BoardMouseDown(TMouseButton::Left, held, c.X, c.Y);
         Jigsaw.BoardMouseMove(held, c.X + c.Drag, c.Y + c.Drag);
-        ASSERT_EQ(Jigsaw.Action(), TAction::Band) << c.X;
+        ASSERT_EQ(Jigsaw.Pointer().Action(), TAction::Band) << c.X;
         Jigsaw.ClockTick();
-        EXPECT_EQ(Jigsaw.Action(), TAction::Band);
+        EXPECT_EQ(Jigsaw.Pointer().Action(), TAction::Band);
         Jigsaw.ClockTick();
-        EXPECT_EQ(Jigsaw.Action() != TAction::Band, c.Lifted) << c.X << " " << c.Drag;
+        EXPECT_EQ(Jigsaw.Pointer().Action() != TAction::Band, c.Lifted) << c.X << " " << c.Drag;
         Jigsaw.BoardMouseUp(TMouseButton::Left, {}, c.X + c.Drag, c.Y + c.Drag);
-        Jigsaw.ResetPointer();
+        Jigsaw.Pointer().ResetPointer();
     }
 }
 
@@ -213,16 +213,16 @@ TEST_F(AutoSave, AtMultiplesOfTheIntervalWhenModified) {
         stamp += 1;
         Jigsaw.Today = [stamp] { return stamp; };
         Header.PlaySeconds = c.Played;
-        Jigsaw.Modified = c.Modified;
+        Jigsaw.Trays().Modified = c.Modified;
         Jigsaw.ClockTick();
         EXPECT_EQ(savedAt() == stamp, c.Saves) << c.Played << " " << c.Modified;
         if (c.Saves) {
-            EXPECT_FALSE(Jigsaw.Modified);
+            EXPECT_FALSE(Jigsaw.Trays().Modified);
         }
     }
     Settings.AutoSave = false;
     Header.PlaySeconds = 1500;
-    Jigsaw.Modified = true;
+    Jigsaw.Trays().Modified = true;
     Jigsaw.Today = [] { return 47000.0; };
     Jigsaw.ClockTick();
     EXPECT_NE(savedAt(), 47000.0);
@@ -235,11 +235,11 @@ TEST_F(AutoSave, FailureIsReportedAndPlayGoesOn) {
     // A folder where the saved game should go: the write cannot succeed.
     std::filesystem::create_directory(SavedGamePath(jigsaw));
     Header.PlaySeconds = 300;
-    Jigsaw.Modified = true;
+    Jigsaw.Trays().Modified = true;
     Jigsaw.ClockTick();
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_NE(Errors[0].find("game.jss"), std::string::npos) << Errors[0];
-    EXPECT_TRUE(Jigsaw.Modified);
+    EXPECT_TRUE(Jigsaw.Trays().Modified);
     EXPECT_EQ(Header.PlaySeconds, 301);
     EXPECT_EQ(Jigsaw.Mode(), TJigsaw::ModePlaying);
 }
@@ -260,14 +260,15 @@ TEST_F(Completion, OnlyWhenOneChunkHoldsEveryPiece) {
             const int fixed = c == 0   ? (r - 1) * columns
                               : c == 1 ? (r - 1) * columns + 1
                                        : r * columns + c - 1;
-            Jigsaw.JoinPiece(Jigsaw.Piece(r * columns + c), Jigsaw.Piece(fixed), dirty);
+            Jigsaw.Pieces().JoinPiece(Jigsaw.Pieces().Piece(r * columns + c),
+                                      Jigsaw.Pieces().Piece(fixed), dirty);
         }
     ASSERT_EQ(Header.JoinedCount, Header.PieceCount);
     Jigsaw.ClockTick();
     EXPECT_EQ(Header.Completed, 0);
     EXPECT_TRUE(Host.Congratulations.empty());
 
-    Jigsaw.JoinPiece(Jigsaw.Piece(1), Jigsaw.Piece(0), dirty);
+    Jigsaw.Pieces().JoinPiece(Jigsaw.Pieces().Piece(1), Jigsaw.Pieces().Piece(0), dirty);
     Jigsaw.ClockTick();
     EXPECT_EQ(Header.Completed, 1);
     ASSERT_EQ(Host.Congratulations.size(), 1u);

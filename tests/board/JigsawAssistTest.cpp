@@ -12,7 +12,7 @@ class JigsawAssist : public JigsawFixture {
 
     std::vector<std::pair<int32_t, int32_t>> Places() {
         std::vector<std::pair<int32_t, int32_t>> places;
-        for (const TFormPiece& p : Jigsaw.Records())
+        for (const TFormPiece& p : Jigsaw.Pieces().Records())
             places.emplace_back(p.Left, p.Top);
         return places;
     }
@@ -22,19 +22,19 @@ class JigsawAssist : public JigsawFixture {
 
 TEST_F(JigsawAssist, DisarrangeScattersTheLoosePiecesOverTheBoardAndCanBeUndone) {
     const auto before = Places();
-    Jigsaw.Disarrange(Jigsaw.Board());
+    Jigsaw.Disarrange(Jigsaw.Trays().Board());
     const auto after = Places();
     int moved = 0;
     for (size_t i = 0; i < before.size(); ++i)
         moved += before[i] != after[i];
     EXPECT_GT(moved, int(before.size()) / 2);
-    const TRect board = Jigsaw.Board().InnerRect();
-    for (const TFormPiece& p : Jigsaw.Records()) {
+    const TRect board = Jigsaw.Trays().Board().InnerRect();
+    for (const TFormPiece& p : Jigsaw.Pieces().Records()) {
         EXPECT_EQ(p.Tray, 0);
         EXPECT_FALSE(IntersectRect(Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height), board)
                          .IsEmpty());
     }
-    EXPECT_TRUE(Jigsaw.Modified);
+    EXPECT_TRUE(Jigsaw.Trays().Modified);
     EXPECT_EQ(Jigsaw.History().UndoCaption(), "Undo disarrange");
     Jigsaw.History().Undo();
     EXPECT_EQ(Places(), before);
@@ -42,9 +42,9 @@ TEST_F(JigsawAssist, DisarrangeScattersTheLoosePiecesOverTheBoardAndCanBeUndone)
 
 TEST_F(JigsawAssist, DisarrangeTurnsPiecesOnlyWhileRotationIsOn) {
     for (const bool rotation : {false, true}) {
-        Jigsaw.RotationOption = rotation;
-        Jigsaw.Disarrange(Jigsaw.Board());
-        const auto& records = Jigsaw.Records();
+        Jigsaw.Pieces().RotationOption = rotation;
+        Jigsaw.Disarrange(Jigsaw.Trays().Board());
+        const auto& records = Jigsaw.Pieces().Records();
         const bool turned = std::any_of(records.begin(), records.end(),
                                         [](const TFormPiece& p) { return p.Rotation != 0; });
         EXPECT_EQ(turned, rotation);
@@ -54,7 +54,7 @@ TEST_F(JigsawAssist, DisarrangeTurnsPiecesOnlyWhileRotationIsOn) {
 TEST_F(JigsawAssist, ACompletedJigsawHasNothingToDisarrange) {
     Header.Completed = 1;
     const auto before = Places();
-    Jigsaw.Disarrange(Jigsaw.Board());
+    Jigsaw.Disarrange(Jigsaw.Trays().Board());
     EXPECT_EQ(Places(), before);
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_EQ(Errors[0].rfind("There are no unsolved pieces left to disarrange!", 0), 0u);
@@ -62,12 +62,12 @@ TEST_F(JigsawAssist, ACompletedJigsawHasNothingToDisarrange) {
 }
 
 TEST_F(JigsawAssist, DisarrangeTrayKeepsItsPiecesInsideTheTray) {
-    TBox* tray = Jigsaw.NewTray(true);
+    TBox* tray = Jigsaw.Trays().NewTray(true);
     ASSERT_NE(tray, nullptr);
     TPieceList some;
     for (int i = 0; i < 6; ++i)
-        some.push_back(&Jigsaw.Piece(i));
-    Jigsaw.MovePiecesToTray(some, *tray);
+        some.push_back(&Jigsaw.Pieces().Piece(i));
+    Jigsaw.Trays().MovePiecesToTray(some, *tray);
     Jigsaw.Disarrange(*tray);
     const TRect inner = tray->InnerRect();
     for (const TFormPiece* p : some) {
@@ -79,10 +79,10 @@ TEST_F(JigsawAssist, DisarrangeTrayKeepsItsPiecesInsideTheTray) {
 }
 
 TEST_F(JigsawAssist, RightWayUpTurnsEveryPieceUprightAsACheatOnlyWhileCheatingIsAllowed) {
-    Jigsaw.RotationOption = true;
-    Jigsaw.Disarrange(Jigsaw.Board());
+    Jigsaw.Pieces().RotationOption = true;
+    Jigsaw.Disarrange(Jigsaw.Trays().Board());
     const auto turned = [this] {
-        const auto& records = Jigsaw.Records();
+        const auto& records = Jigsaw.Pieces().Records();
         return std::count_if(records.begin(), records.end(),
                              [](const TFormPiece& p) { return p.Rotation != 0; });
     };
@@ -103,18 +103,18 @@ TEST_F(JigsawAssist, RightWayUpTurnsEveryPieceUprightAsACheatOnlyWhileCheatingIs
 }
 
 TEST_F(JigsawAssist, APieceIsUnlockedFromItsChunkOrTurnedUprightAsACheat) {
-    TFormPiece& a = Jigsaw.Piece(0);
-    TFormPiece& b = *Jigsaw.Neighbour(a, 1);
+    TFormPiece& a = Jigsaw.Pieces().Piece(0);
+    TFormPiece& b = *Jigsaw.Pieces().Neighbour(a, 1);
     TRect dirty;
-    Jigsaw.JoinPiece(a, b, dirty);
-    ASSERT_EQ(Jigsaw.ChunkSize(a), 2);
+    Jigsaw.Pieces().JoinPiece(a, b, dirty);
+    ASSERT_EQ(Jigsaw.Pieces().ChunkSize(a), 2);
     Jigsaw.UnlockPiece(a);
-    EXPECT_EQ(Jigsaw.ChunkSize(a), 1);
-    EXPECT_EQ(Jigsaw.ChunkSize(b), 1);
+    EXPECT_EQ(Jigsaw.Pieces().ChunkSize(a), 1);
+    EXPECT_EQ(Jigsaw.Pieces().ChunkSize(b), 1);
 
-    Jigsaw.RotationOption = true;
+    Jigsaw.Pieces().RotationOption = true;
     a.PendingTurn = 3;
-    Jigsaw.ApplyPendingTurns({&a}, 0, false);
+    Jigsaw.Pieces().ApplyPendingTurns({&a}, 0, false);
     ASSERT_EQ(a.Rotation, 3);
     Settings.Config.CheatingAllowed = true;
     Jigsaw.TurnPieceUpright(a);

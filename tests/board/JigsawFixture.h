@@ -51,7 +51,7 @@ class JigsawFixture : public ::testing::Test {
         Header.PieceCount = static_cast<uint16_t>(count);
         Header.Columns = static_cast<uint16_t>(count);
         Header.Rows = 1;
-        Jigsaw.CreatePieces();
+        Jigsaw.Pieces().CreatePieces();
         Jigsaw.SetMode(TJigsaw::ModePlaying);
     }
 

@@ -38,7 +38,7 @@ struct TPieceLie {
 
 std::vector<TPieceLie> Lies(TJigsaw& jigsaw) {
     std::vector<TPieceLie> lies;
-    for (const TFormPiece& p : jigsaw.Records())
+    for (const TFormPiece& p : jigsaw.Pieces().Records())
         lies.push_back({p.Tray, p.Left, p.Top, p.Chunk, p.Rotation, p.Joined});
     return lies;
 }
@@ -157,15 +157,15 @@ TEST_F(JigsawGame, NewGameOpensOnTheView) {
     EXPECT_EQ(Host.Modes.back(), TJigsaw::ModePlaying);
     EXPECT_EQ(Host.Title, "Harbour");
     EXPECT_EQ(Jigsaw.JigsawPath(), path);
-    EXPECT_FALSE(Jigsaw.Modified);
-    EXPECT_EQ(Jigsaw.Count(), Header.PieceCount);
-    EXPECT_EQ(Jigsaw.Drawing().BoardImage().Width(), 640);
-    EXPECT_EQ(Jigsaw.Drawing().BoardImage().Height(), 480);
-    EXPECT_EQ(Jigsaw.Drawing().Images, &Jigsaw.Open().Images());
-    EXPECT_EQ(Jigsaw.Board().Width, 640);
-    EXPECT_EQ(Jigsaw.Board().Pieces.size(), size_t(Header.PieceCount));
+    EXPECT_FALSE(Jigsaw.Trays().Modified);
+    EXPECT_EQ(Jigsaw.Pieces().Count(), Header.PieceCount);
+    EXPECT_EQ(Jigsaw.Trays().Drawing().BoardImage().Width(), 640);
+    EXPECT_EQ(Jigsaw.Trays().Drawing().BoardImage().Height(), 480);
+    EXPECT_EQ(Jigsaw.Trays().Drawing().Images, &Jigsaw.Open().Images());
+    EXPECT_EQ(Jigsaw.Trays().Board().Width, 640);
+    EXPECT_EQ(Jigsaw.Trays().Board().Pieces.size(), size_t(Header.PieceCount));
     // Scattered over the view, each in a chunk of its own.
-    for (const TFormPiece& p : Jigsaw.Records()) {
+    for (const TFormPiece& p : Jigsaw.Pieces().Records()) {
         EXPECT_GE(p.Left, -p.Width);
         EXPECT_LT(p.Left, 640);
         EXPECT_GE(p.Top, -p.Height);
@@ -173,10 +173,10 @@ TEST_F(JigsawGame, NewGameOpensOnTheView) {
         EXPECT_FALSE(p.Joined);
     }
     // The ghost is the board picture, centred, and drawn.
-    const TRect ghost = Jigsaw.Mural().GhostRect();
+    const TRect ghost = Jigsaw.Trays().Mural().GhostRect();
     EXPECT_EQ(ghost.Width(), Header.BoardWidth);
     EXPECT_EQ(ghost.Left, (640 - Header.BoardWidth) / 2);
-    EXPECT_TRUE(Jigsaw.Mural().GhostPicture);
+    EXPECT_TRUE(Jigsaw.Trays().Mural().GhostPicture);
     EXPECT_FALSE(Jigsaw.Mystery);
     EXPECT_TRUE(Errors.empty());
 }
@@ -185,7 +185,7 @@ TEST_F(JigsawGame, MysteryModeHidesTheGhost) {
     Settings.MysteryMode = true;
     ASSERT_OK(Jigsaw.OpenForPlay(MakeJigsaw(), {}));
     EXPECT_TRUE(Jigsaw.Mystery);
-    EXPECT_FALSE(Jigsaw.Mural().GhostPicture);
+    EXPECT_FALSE(Jigsaw.Trays().Mural().GhostPicture);
 }
 
 TEST_F(JigsawGame, DamagedFileIsReportedAndLeavesTheOpeningScreen) {
@@ -197,7 +197,7 @@ TEST_F(JigsawGame, DamagedFileIsReportedAndLeavesTheOpeningScreen) {
     EXPECT_EQ(Errors[0], result.Message);
     EXPECT_EQ(Jigsaw.Mode(), TJigsaw::ModeOpening);
     EXPECT_EQ(Host.Modes.back(), TJigsaw::ModeOpening);
-    EXPECT_EQ(Jigsaw.Count(), 0);
+    EXPECT_EQ(Jigsaw.Pieces().Count(), 0);
 }
 
 TEST_F(JigsawGame, UnplayableVersionIsSilentlyNotOpened) {
@@ -219,37 +219,37 @@ TEST_F(JigsawGame, SaveAndResumeKeepEveryPiece) {
     ASSERT_OK(Jigsaw.OpenForPlay(path, {}));
     // A chunk of two, a piece in a tray, the ghost moved, some play time.
     TRect dirty;
-    Jigsaw.Piece(0).Rotation = 0;
-    Jigsaw.Piece(1).Rotation = 0;
-    Jigsaw.JoinPiece(Jigsaw.Piece(1), Jigsaw.Piece(0), dirty);
-    TBox* tray = Jigsaw.FindTray(2);
+    Jigsaw.Pieces().Piece(0).Rotation = 0;
+    Jigsaw.Pieces().Piece(1).Rotation = 0;
+    Jigsaw.Pieces().JoinPiece(Jigsaw.Pieces().Piece(1), Jigsaw.Pieces().Piece(0), dirty);
+    TBox* tray = Jigsaw.Trays().FindTray(2);
     ASSERT_NE(tray, nullptr);
-    Jigsaw.MovePiecesToTray({&Jigsaw.Piece(5)}, *tray);
-    Jigsaw.Piece(5).Left = tray->InnerRect().Left + 7;
-    Jigsaw.Piece(5).Top = tray->InnerRect().Top + 3;
-    Jigsaw.Mural().SetGhostPosition(20, 30);
+    Jigsaw.Trays().MovePiecesToTray({&Jigsaw.Pieces().Piece(5)}, *tray);
+    Jigsaw.Pieces().Piece(5).Left = tray->InnerRect().Left + 7;
+    Jigsaw.Pieces().Piece(5).Top = tray->InnerRect().Top + 3;
+    Jigsaw.Trays().Mural().SetGhostPosition(20, 30);
     Header.PlaySeconds = 321;
     Info.TimerOn = 1;
     Info.TimeLimit = 900;
     const std::vector<TPieceLie> before = Lies(Jigsaw);
-    const int trays = Jigsaw.TrayListCount();
+    const int trays = Jigsaw.Trays().TrayListCount();
     EXPECT_EQ(trays, 3);
-    const TRect ghost = Jigsaw.Mural().GhostRect();
+    const TRect ghost = Jigsaw.Trays().Mural().GhostRect();
 
     ASSERT_OK(Jigsaw.SaveCurrent());
-    EXPECT_FALSE(Jigsaw.Modified);
+    EXPECT_FALSE(Jigsaw.Trays().Modified);
     const std::string saved = SavedGamePath(path);
     ASSERT_TRUE(std::filesystem::exists(saved));
 
     TOtherBoard other(Settings);
     ASSERT_TRUE(other.Jigsaw.PlaySelected(path));
     EXPECT_EQ(other.Jigsaw.JigsawPath(), path);
-    EXPECT_FALSE(other.Jigsaw.Modified);
+    EXPECT_FALSE(other.Jigsaw.Trays().Modified);
     EXPECT_EQ(other.Header.PlaySeconds, 321);
     EXPECT_EQ(other.Info.TimerOn, 1);
     EXPECT_EQ(other.Info.TimeLimit, 900);
-    EXPECT_EQ(other.Jigsaw.TrayListCount(), trays);
-    EXPECT_EQ(other.Jigsaw.Mural().GhostRect(), ghost);
+    EXPECT_EQ(other.Jigsaw.Trays().TrayListCount(), trays);
+    EXPECT_EQ(other.Jigsaw.Trays().Mural().GhostRect(), ghost);
     const std::vector<TPieceLie> after = Lies(other.Jigsaw);
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i)
@@ -257,7 +257,7 @@ TEST_F(JigsawGame, SaveAndResumeKeepEveryPiece) {
     EXPECT_TRUE(other.Host.Questions.empty());
 
     // Saving the resumed game again reads its picture from the saved game.
-    other.Jigsaw.Modified = true;
+    other.Jigsaw.Trays().Modified = true;
     std::filesystem::remove(path);
     ASSERT_OK(other.Jigsaw.SaveCurrent());
     TJigsawHeader h;
@@ -273,9 +273,9 @@ class ResumeTurned : public JigsawFixture {
         Settings.Config.Rotation = true;
         const std::string path = MakeJigsaw(20);
         EXPECT_OK(Jigsaw.OpenForPlay(path, {}));
-        Jigsaw.Modified = true;
+        Jigsaw.Trays().Modified = true;
         EXPECT_OK(Jigsaw.SaveCurrent());
-        const auto& records = Jigsaw.Records();
+        const auto& records = Jigsaw.Pieces().Records();
         EXPECT_TRUE(std::any_of(records.begin(), records.end(),
                                 [](const TFormPiece& p) { return p.Rotation != 0; }));
         Settings.Config.Rotation = false;
@@ -295,7 +295,7 @@ TEST_F(ResumeTurned, NoSwitchesRotationBackOn) {
               "The puzzle has rotated pieces but the rotation option is currently disabled. Press "
               "'Yes' to turn all pieces the right way up or 'No' to re-enable rotation.");
     EXPECT_TRUE(switchedOn);
-    EXPECT_TRUE(other.Jigsaw.RotationOption);
+    EXPECT_TRUE(other.Jigsaw.Pieces().RotationOption);
 }
 
 TEST_F(ResumeTurned, YesTurnsEveryPieceUpright) {
@@ -303,9 +303,9 @@ TEST_F(ResumeTurned, YesTurnsEveryPieceUpright) {
     TOtherBoard other(Settings);
     ASSERT_TRUE(other.Jigsaw.PlaySelected(path));
     ASSERT_EQ(other.Host.Questions.size(), 1u);
-    for (const TFormPiece& p : other.Jigsaw.Records())
+    for (const TFormPiece& p : other.Jigsaw.Pieces().Records())
         EXPECT_EQ(p.Rotation, 0) << p.Index;
-    EXPECT_TRUE(other.Jigsaw.Modified);
+    EXPECT_TRUE(other.Jigsaw.Trays().Modified);
 }
 
 // Every piece joined to its neighbour, the clock notices, going back to the
@@ -315,13 +315,13 @@ TEST_F(JigsawGame, FullGameEndsCompletedAndSaved) {
     ASSERT_OK(Jigsaw.OpenForPlay(path, {}));
     const int columns = Header.Columns;
     TRect dirty;
-    for (int i = 1; i < Jigsaw.Count(); ++i) {
+    for (int i = 1; i < Jigsaw.Pieces().Count(); ++i) {
         const int fixed = i % columns == 0 ? i - columns : i - 1;
-        Jigsaw.JoinPiece(Jigsaw.Piece(i), Jigsaw.Piece(fixed), dirty);
+        Jigsaw.Pieces().JoinPiece(Jigsaw.Pieces().Piece(i), Jigsaw.Pieces().Piece(fixed), dirty);
     }
     // Every piece lies where it belongs relative to piece 0.
-    const TFormPiece& first = Jigsaw.Piece(0);
-    for (const TFormPiece& p : Jigsaw.Records()) {
+    const TFormPiece& first = Jigsaw.Pieces().Piece(0);
+    for (const TFormPiece& p : Jigsaw.Pieces().Records()) {
         EXPECT_EQ(p.Left - first.Left, p.HomeLeft - first.HomeLeft) << p.Index;
         EXPECT_EQ(p.Top - first.Top, p.HomeTop - first.HomeTop) << p.Index;
     }
@@ -335,7 +335,7 @@ TEST_F(JigsawGame, FullGameEndsCompletedAndSaved) {
     Jigsaw.CloseGame();
     EXPECT_EQ(Jigsaw.Mode(), TJigsaw::ModeOpening);
     EXPECT_EQ(Host.Title, "");
-    EXPECT_EQ(Jigsaw.Count(), 0);
+    EXPECT_EQ(Jigsaw.Pieces().Count(), 0);
     TJigsawHeader saved;
     ASSERT_OK(ReadJigsawHeader(SavedGamePath(path), saved));
     EXPECT_EQ(saved.Completed, 1);
@@ -349,7 +349,7 @@ bool GrabPoint(TJigsaw& jigsaw, TFormPiece& piece, int32_t& x, int32_t& y) {
     for (int32_t dy = 0; dy < piece.Height; dy += 2)
         for (int32_t dx = 0; dx < piece.Width; dx += 2) {
             const int32_t px = piece.Left + dx, py = piece.Top + dy;
-            if (jigsaw.HitTest(jigsaw.Board(), px, py, true) == &piece) {
+            if (jigsaw.Pointer().HitTest(jigsaw.Trays().Board(), px, py, true) == &piece) {
                 x = px;
                 y = py;
                 return true;
@@ -367,18 +367,18 @@ TEST_F(JigsawGame, FullGamePlayedWithTheMouse) {
     // Piece 0 in the top-left corner, where the picture is put together, the
     // others in columns to the right; no ghost to snap onto, so every drop
     // joins neighbours.
-    Jigsaw.Mural().GhostPicture = false;
-    TFormPiece& first = Jigsaw.Piece(0);
+    Jigsaw.Trays().Mural().GhostPicture = false;
+    TFormPiece& first = Jigsaw.Pieces().Piece(0);
     first.Left = 10;
     first.Top = 10;
-    for (int i = 1; i < Jigsaw.Count(); ++i) {
-        Jigsaw.Piece(i).Left = 360 + (i % 3) * 80;
-        Jigsaw.Piece(i).Top = 10 + (i / 3) * 100;
+    for (int i = 1; i < Jigsaw.Pieces().Count(); ++i) {
+        Jigsaw.Pieces().Piece(i).Left = 360 + (i % 3) * 80;
+        Jigsaw.Pieces().Piece(i).Top = 10 + (i / 3) * 100;
     }
     TShiftState held;
     held.Left = true;
     for (int round = 0; round < 4 && !Header.Completed; ++round)
-        for (TFormPiece& piece : Jigsaw.Records()) {
+        for (TFormPiece& piece : Jigsaw.Pieces().Records()) {
             int32_t x = 0, y = 0;
             if (piece.Chunk == first.Chunk || !GrabPoint(Jigsaw, piece, x, y))
                 continue;
@@ -393,7 +393,7 @@ TEST_F(JigsawGame, FullGamePlayedWithTheMouse) {
     EXPECT_EQ(Header.JoinedCount, 12);
     ASSERT_EQ(Header.Completed, 1);
     EXPECT_EQ(Host.Congratulations.size(), 1u);
-    EXPECT_TRUE(Jigsaw.Modified);
+    EXPECT_TRUE(Jigsaw.Trays().Modified);
 
     Jigsaw.CloseGame();
     TJigsawHeader saved;
@@ -411,25 +411,25 @@ TEST_F(JigsawGame, CloseWithoutChangesWritesNothing) {
 
 TEST_F(JigsawGame, LayoutKeepsPlacedPiecesOnTheGhost) {
     ASSERT_OK(Jigsaw.OpenForPlay(MakeJigsaw(), {}));
-    TRect ghost = Jigsaw.Mural().GhostRect();
-    TFormPiece& placed = Jigsaw.Piece(3);
+    TRect ghost = Jigsaw.Trays().Mural().GhostRect();
+    TFormPiece& placed = Jigsaw.Pieces().Piece(3);
     placed.Left = ghost.Left + placed.HomeLeft;
     placed.Top = ghost.Top + placed.HomeTop;
     placed.AtHome = true;
     // A chunk of two elsewhere.
     TRect dirty;
-    Jigsaw.JoinPiece(Jigsaw.Piece(1), Jigsaw.Piece(0), dirty);
+    Jigsaw.Pieces().JoinPiece(Jigsaw.Pieces().Piece(1), Jigsaw.Pieces().Piece(0), dirty);
 
     Jigsaw.LayoutPlayArea(900, 700);
-    EXPECT_EQ(Jigsaw.Drawing().BoardImage().Width(), 900);
-    EXPECT_EQ(Jigsaw.Board().Height, 700);
-    ghost = Jigsaw.Mural().GhostRect();
+    EXPECT_EQ(Jigsaw.Trays().Drawing().BoardImage().Width(), 900);
+    EXPECT_EQ(Jigsaw.Trays().Board().Height, 700);
+    ghost = Jigsaw.Trays().Mural().GhostRect();
     EXPECT_EQ(ghost.Left, (900 - Header.BoardWidth) / 2);
     EXPECT_EQ(placed.Left, ghost.Left + placed.HomeLeft);
     EXPECT_EQ(placed.Top, ghost.Top + placed.HomeTop);
     // Placed one by one at the new board size, the chunk stays joined.
-    EXPECT_EQ(Jigsaw.ExpectedPosition(Jigsaw.Piece(1), Jigsaw.Piece(0)),
-              (TPiecePoint{Jigsaw.Piece(1).Left, Jigsaw.Piece(1).Top}));
+    EXPECT_EQ(Jigsaw.Pieces().ExpectedPosition(Jigsaw.Pieces().Piece(1), Jigsaw.Pieces().Piece(0)),
+              (TPiecePoint{Jigsaw.Pieces().Piece(1).Left, Jigsaw.Pieces().Piece(1).Top}));
 }
 
 TEST_F(JigsawGame, EditTimer) {
@@ -439,11 +439,11 @@ TEST_F(JigsawGame, EditTimer) {
     Host.TimerAnswer = {true, true, 600};
     Jigsaw.EditTimer();
     EXPECT_EQ(Info.TimerOn, 0);
-    EXPECT_FALSE(Jigsaw.Modified);
+    EXPECT_FALSE(Jigsaw.Trays().Modified);
 
     Host.AcceptTimer = true;
     Jigsaw.EditTimer();
-    EXPECT_TRUE(Jigsaw.Modified);
+    EXPECT_TRUE(Jigsaw.Trays().Modified);
     EXPECT_EQ(Info.TimerOn, 1);
     EXPECT_EQ(Info.CountDown, 1);
     EXPECT_EQ(Info.TimeLimit, 600);
@@ -459,22 +459,22 @@ TEST_F(JigsawGame, EditTimer) {
 TEST_F(JigsawGame, RescaleRebuildsPiecesAndGhost) {
     ASSERT_OK(Jigsaw.OpenForPlay(MakeJigsaw(), {}));
     const int32_t width = Header.BoardWidth;
-    const double posX = Jigsaw.Piece(2).PosX;
+    const double posX = Jigsaw.Pieces().Piece(2).PosX;
     TRect dirty;
-    Jigsaw.JoinPiece(Jigsaw.Piece(5), Jigsaw.Piece(4), dirty);
-    Jigsaw.Modified = false;
+    Jigsaw.Pieces().JoinPiece(Jigsaw.Pieces().Piece(5), Jigsaw.Pieces().Piece(4), dirty);
+    Jigsaw.Trays().Modified = false;
     ASSERT_TRUE(Jigsaw.Rescale(50));
-    EXPECT_TRUE(Jigsaw.Modified);
+    EXPECT_TRUE(Jigsaw.Trays().Modified);
     EXPECT_EQ(Header.Scale, 50);
     EXPECT_EQ(Header.BoardWidth, 160);
     EXPECT_EQ(Header.BoardHeight, 120);
     EXPECT_EQ(Jigsaw.BoardPicture().Width(), 160);
-    EXPECT_EQ(Jigsaw.Mural().GhostRect().Width(), 160);
-    EXPECT_LT(Jigsaw.Piece(0).Width, width / 2);
+    EXPECT_EQ(Jigsaw.Trays().Mural().GhostRect().Width(), 160);
+    EXPECT_LT(Jigsaw.Pieces().Piece(0).Width, width / 2);
     // Pieces keep their place relative to the board.
-    EXPECT_NEAR(Jigsaw.Piece(2).PosX, posX, 1.0);
-    EXPECT_EQ(Jigsaw.ExpectedPosition(Jigsaw.Piece(5), Jigsaw.Piece(4)),
-              (TPiecePoint{Jigsaw.Piece(5).Left, Jigsaw.Piece(5).Top}));
+    EXPECT_NEAR(Jigsaw.Pieces().Piece(2).PosX, posX, 1.0);
+    EXPECT_EQ(Jigsaw.Pieces().ExpectedPosition(Jigsaw.Pieces().Piece(5), Jigsaw.Pieces().Piece(4)),
+              (TPiecePoint{Jigsaw.Pieces().Piece(5).Left, Jigsaw.Pieces().Piece(5).Top}));
     EXPECT_TRUE(Jigsaw.Rescale(0));
     EXPECT_EQ(Header.Scale, 50);
 }
@@ -487,7 +487,7 @@ struct TPieceSizeDialogHost : TRecordingHost {
     std::string RemoveAfterwards; // a file that goes missing meanwhile
     bool EditPieceSize() override {
         if (NewScale != 0) {
-            Board->Header().Oddness = 9;
+            Board->Pieces().Header().Oddness = 9;
             Board->Rescale(NewScale);
         }
         if (!RemoveAfterwards.empty())
@@ -503,7 +503,7 @@ TEST_F(JigsawGame, PieceSizeCancelPutsTheOldSizeBack) {
     TJigsaw board(header, info, Settings, dialog, Templates);
     dialog.Board = &board;
     RecordingUndo undo;
-    board.Undo = &undo;
+    board.Trays().Undo = &undo;
     ASSERT_OK(board.OpenForPlay(MakeJigsaw(), {}));
     const int16_t scale = header.Scale;
     const int32_t width = header.BoardWidth;
@@ -519,9 +519,9 @@ TEST_F(JigsawGame, PieceSizeCancelPutsTheOldSizeBack) {
 
     // Cancel without changes leaves the game alone.
     dialog.NewScale = 0;
-    board.Modified = false;
+    board.Trays().Modified = false;
     board.EditPieceSize();
-    EXPECT_FALSE(board.Modified);
+    EXPECT_FALSE(board.Trays().Modified);
     EXPECT_TRUE(Errors.empty());
 
     // The size cannot be put back when the picture cannot be read: the player
@@ -536,7 +536,7 @@ TEST_F(JigsawGame, PieceSizeCancelPutsTheOldSizeBack) {
     EXPECT_EQ(header.Scale, 60);
     EXPECT_EQ(header.BoardWidth, 192);
     EXPECT_EQ(board.BoardPicture().Width(), 192);
-    EXPECT_EQ(board.Mural().GhostRect().Width(), 192);
+    EXPECT_EQ(board.Trays().Mural().GhostRect().Width(), 192);
 }
 
 TEST_F(JigsawGame, InputGoesToTheModesHandler) {
@@ -578,11 +578,11 @@ TEST_F(JigsawGame, NewGameScatterLeavesTheInitialTraysClear) {
     const std::string path = MakeJigsaw(120);
     ASSERT_TRUE(Jigsaw.PlaySelected(path));
     std::vector<TRect> trays;
-    for (int i = 1; i < Jigsaw.TrayListCount(); ++i)
-        trays.push_back(Jigsaw.TrayAtIndex(i).BoundsRect());
+    for (int i = 1; i < Jigsaw.Trays().TrayListCount(); ++i)
+        trays.push_back(Jigsaw.Trays().TrayAtIndex(i).BoundsRect());
     ASSERT_EQ(trays.size(), 3u);
-    const TRect board = Jigsaw.Board().BoundsRect();
-    for (const TFormPiece* p : Jigsaw.Board().Pieces) {
+    const TRect board = Jigsaw.Trays().Board().BoundsRect();
+    for (const TFormPiece* p : Jigsaw.Trays().Board().Pieces) {
         const TRect r = Rect(p->Left, p->Top, p->Left + p->Width, p->Top + p->Height);
         for (const TRect& t : trays)
             EXPECT_TRUE(IntersectRect(r, t).IsEmpty()) << "piece " << p->Index;

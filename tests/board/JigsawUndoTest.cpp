@@ -16,14 +16,14 @@ class JigsawUndo : public JigsawFixture {
 
     TPlaces Places() {
         TPlaces places;
-        for (const TFormPiece& p : Jigsaw.Records())
+        for (const TFormPiece& p : Jigsaw.Pieces().Records())
             places.emplace_back(p.Left, p.Top);
         return places;
     }
 
     // Drags the piece on top at the centre of piece i by (dx, dy).
     void Drag(int i, int32_t dx, int32_t dy) {
-        const TFormPiece& p = Jigsaw.Piece(i);
+        const TFormPiece& p = Jigsaw.Pieces().Piece(i);
         const int32_t x = p.Left + p.Width / 2, y = p.Top + p.Height / 2;
         const TShiftState none;
         Jigsaw.BoardMouseDown(TMouseButton::Left, none, x, y);
@@ -51,16 +51,16 @@ TEST_F(JigsawUndo, MovesGoBackAndForthThroughTheBoard) {
 }
 
 TEST_F(JigsawUndo, TraysComeAndGoWithTheirSteps) {
-    ASSERT_EQ(Jigsaw.TrayListCount(), 1);
-    ASSERT_NE(Jigsaw.NewTray(true), nullptr);
-    ASSERT_EQ(Jigsaw.TrayListCount(), 2);
+    ASSERT_EQ(Jigsaw.Trays().TrayListCount(), 1);
+    ASSERT_NE(Jigsaw.Trays().NewTray(true), nullptr);
+    ASSERT_EQ(Jigsaw.Trays().TrayListCount(), 2);
     const TPlaces withTray = Places();
     const int told = Host.TraysChangedCount;
     Jigsaw.History().Undo();
-    EXPECT_EQ(Jigsaw.TrayListCount(), 1);
+    EXPECT_EQ(Jigsaw.Trays().TrayListCount(), 1);
     EXPECT_GT(Host.TraysChangedCount, told); // the tray bar is built again
     Jigsaw.History().Redo();
-    ASSERT_EQ(Jigsaw.TrayListCount(), 2);
+    ASSERT_EQ(Jigsaw.Trays().TrayListCount(), 2);
     EXPECT_EQ(Places(), withTray);
 }
 
@@ -129,4 +129,20 @@ TEST_F(JigsawFixture, UndoingAPieceSizeChangeCutsThePiecesAgainAtTheOldScale) {
     EXPECT_EQ(header.Scale, dialog.NewScale);
     EXPECT_LT(board.BoardPicture().Width(), width);
     EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(JigsawUndo, StepsGoToTheSinkTheBoardWasGiven) {
+    struct TSteps : TUndoSink {
+        std::vector<std::string> Kinds;
+        void RecordUndo(const std::string& kind) override { Kinds.push_back(kind); }
+    } steps;
+    TJigsawHeader header;
+    TBoardInfo info;
+    TJigsaw board(header, info, Settings, Host, Templates, &steps);
+    ASSERT_TRUE(board.PlaySelected(MakeJigsaw(12, "other.jsm")));
+    ASSERT_NE(board.Trays().NewTray(true), nullptr);
+    board.RightWayUp();
+
+    EXPECT_EQ(steps.Kinds, (std::vector<std::string>{"tray operation", "right way up"}));
+    EXPECT_FALSE(board.History().CanUndo());
 }

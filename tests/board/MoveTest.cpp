@@ -3,6 +3,7 @@
 // board image and what the host was asked to show.
 #include "game/board/Move.h"
 #include "game/board/JigsawOpen.h"
+#include "game/board/PieceHooks.h"
 #include "game/making/MakeJigsaw.h"
 #include "tests/support/JigsawSamples.h"
 #include "tests/support/Printers.h"
@@ -17,21 +18,33 @@
 
 namespace {
 
-// The moving layer over a real piece set; turns reach the piece images as
-// they do on the board object, and the assistance hooks are recorded.
-class TTestBoard : public TMove {
+// The pointer over a real piece set and trays; turns reach the piece images
+// as they do on the board object, and the assistance hooks are recorded.
+class TTestBoard : public TPieceHooks, public TAssistHooks {
+    TPieces FPieces;
+    TBoxes FTrays;
+    TMove FPointer;
+
   public:
     TTestBoard(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
                TBoardHost& host, const TPieceTemplates& templates)
-        : TMove(header, info, settings, host), Open(*this, info, templates) {}
+        : FPieces(header, this), FTrays(FPieces, info, settings, host),
+          FPointer(FPieces, FTrays, this), Open(FPieces, info, templates) {}
+
+    TPieces& Pieces() { return FPieces; }
+    TBoxes& Trays() { return FTrays; }
+    TMove& Pointer() { return FPointer; }
 
     TJigsawOpen Open;
     std::vector<std::string> Helps;
 
-  protected:
     void RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) override {
         Open.Images().RotatePieces(list, extraTurn, showProgress);
     }
+    void SortColours() override {}
+    void ShowBusy(bool) override {}
+
+  protected:
     void FetchNeighbour(TFormPiece& piece, TFormPiece& neighbour) override {
         Helps.push_back("fetch " + std::to_string(piece.Index) + " " +
                         std::to_string(neighbour.Index));
@@ -98,21 +111,21 @@ class MoveTest : public ::testing::Test {
         ASSERT_OK(opened);
         ASSERT_EQ(Header.Columns, 8);
         ASSERT_EQ(Header.Rows, 6);
-        Board->Undo = &Undo;
-        Board->Drawing().Images = &Board->Open.Images();
-        Board->Drawing().CellHeight = Header.CellHeight;
-        Board->Mural().SetBoardColour(RGB(60, 90, 120));
-        Board->Mural().Ghost = &Board->Open.BoardPicture();
-        Board->ResetTrays(Rect(0, 0, BoardW, BoardH));
+        Board->Trays().Undo = &Undo;
+        Board->Trays().Drawing().Images = &Board->Open.Images();
+        Board->Trays().Drawing().CellHeight = Header.CellHeight;
+        Board->Trays().Mural().SetBoardColour(RGB(60, 90, 120));
+        Board->Trays().Mural().Ghost = &Board->Open.BoardPicture();
+        Board->Trays().ResetTrays(Rect(0, 0, BoardW, BoardH));
         Spread();
-        Board->CollectTrayPieces();
-        Board->Drawing().ResizeBoard(BoardW, BoardH);
+        Board->Trays().CollectTrayPieces();
+        Board->Trays().Drawing().ResizeBoard(BoardW, BoardH);
         Host.Invalidated.clear();
     }
 
     // Every piece at twice the cell pitch, in grid order.
     void Spread() {
-        for (TFormPiece& p : Board->Records()) {
+        for (TFormPiece& p : Board->Pieces().Records()) {
             p.Left = 10 + (p.Index % 8) * 2 * Header.CellWidth;
             p.Top = 10 + (p.Index / 8) * 2 * Header.CellHeight;
         }
@@ -121,13 +134,13 @@ class MoveTest : public ::testing::Test {
     // The ghost shows the picture where the mural centres it.
     void GhostOn() {
         Settings.Config.Ghost = true;
-        Board->Mural().GhostPicture = true;
-        Board->Drawing().RenderBackground();
+        Board->Trays().Mural().GhostPicture = true;
+        Board->Trays().Drawing().RenderBackground();
     }
 
-    void Redraw() { Board->Drawing().RedrawRect(Rect(0, 0, BoardW, BoardH)); }
+    void Redraw() { Board->Trays().Drawing().RedrawRect(Rect(0, 0, BoardW, BoardH)); }
 
-    TFormPiece& P(int index) { return Board->Piece(index); }
+    TFormPiece& P(int index) { return Board->Pieces().Piece(index); }
 
     // A point of the piece where its mask is opaque, near its middle.
     TPoint Grip(const TFormPiece& p) {
@@ -156,10 +169,10 @@ class MoveTest : public ::testing::Test {
     void DragFrom(int32_t x, int32_t y, int32_t dx, int32_t dy,
                   TMouseButton button = TMouseButton::Left, const TShiftState& keys = NoKeys,
                   int steps = 3) {
-        Board->MouseDown(button, NoKeys, x, y);
+        Board->Pointer().MouseDown(button, NoKeys, x, y);
         for (int step = 1; step <= steps; ++step)
-            Board->MouseMove(keys, x + dx * step / steps, y + dy * step / steps);
-        Board->MouseUp(button, keys, x + dx, y + dy);
+            Board->Pointer().MouseMove(keys, x + dx * step / steps, y + dy * step / steps);
+        Board->Pointer().MouseUp(button, keys, x + dx, y + dy);
     }
 
     void MoveChunk(const std::vector<int>& indices, int32_t dx, int32_t dy) {
@@ -178,7 +191,7 @@ class MoveTest : public ::testing::Test {
 
     // Where `piece` fits `neighbour` as the neighbour lies now.
     TPiecePoint Fit(const TFormPiece& piece, const TFormPiece& neighbour) {
-        return Board->ExpectedPosition(piece, neighbour);
+        return Board->Pieces().ExpectedPosition(piece, neighbour);
     }
 
     // Joins the listed pieces into one chunk lying with the first at (x, y).
@@ -186,8 +199,8 @@ class MoveTest : public ::testing::Test {
         Put(P(indices[0]), x, y);
         TRect dirty;
         for (size_t i = 1; i < indices.size(); ++i)
-            Board->JoinPiece(P(indices[0]), P(indices[i]), dirty);
-        Board->SortTray(Board->Board());
+            Board->Pieces().JoinPiece(P(indices[0]), P(indices[i]), dirty);
+        Board->Trays().SortTray(Board->Trays().Board());
         Redraw();
     }
 
@@ -198,7 +211,7 @@ class MoveTest : public ::testing::Test {
 
     std::vector<int> Moving() {
         std::vector<int> list;
-        for (const TFormPiece* p : Board->MovingList)
+        for (const TFormPiece* p : Board->Pointer().MovingList)
             list.push_back(p->Index);
         std::sort(list.begin(), list.end());
         return list;
@@ -246,10 +259,10 @@ TEST_F(MoveTest, APieceDroppedNearItsNeighbourSnapsWithinTheTolerance) {
         const TPiecePoint fit = Fit(moved, fixed);
         // Drag from its spread place to the fitting place plus the miss.
         Drag(moved, fit.X + c.Dx - moved.Left, fit.Y + c.Dy - moved.Top);
-        EXPECT_EQ(Board->Action(), TAction::Idle);
+        EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
         EXPECT_EQ(Undo.Steps, std::vector<std::string>{"move pieces"});
         EXPECT_TRUE(moved.Touched);
-        EXPECT_TRUE(Board->Modified);
+        EXPECT_TRUE(Board->Trays().Modified);
         if (c.Joins) {
             // Two lone pieces: the one lying there comes over to the dropped one.
             EXPECT_EQ(moved.Left, fit.X + c.Dx);
@@ -298,12 +311,12 @@ TEST_F(MoveTest, APieceFittingTwoChunksJoinsTheSmallerFirst) {
     }
     EXPECT_EQ(P(19).Left, fitAbove.X);
     EXPECT_EQ(P(17).Left, small17 - 6);
-    EXPECT_EQ(Board->ExpectedPosition(P(18), P(19)).X, P(18).Left);
+    EXPECT_EQ(Board->Pieces().ExpectedPosition(P(18), P(19)).X, P(18).Left);
     EXPECT_EQ(Header.JoinedCount, 6);
     // The board shows what a redraw from scratch shows.
-    const std::vector<uint8_t> shown = Bytes(Board->Drawing().BoardImage());
+    const std::vector<uint8_t> shown = Bytes(Board->Trays().Drawing().BoardImage());
     Redraw();
-    EXPECT_EQ(Bytes(Board->Drawing().BoardImage()), shown);
+    EXPECT_EQ(Bytes(Board->Trays().Drawing().BoardImage()), shown);
 }
 
 TEST_F(MoveTest, ATurnedPieceNeverSnapsToAnUnturnedNeighbour) {
@@ -311,7 +324,7 @@ TEST_F(MoveTest, ATurnedPieceNeverSnapsToAnUnturnedNeighbour) {
     TFormPiece& moved = P(21);
     Put(fixed, 900, 300);
     Redraw();
-    Board->TurnPieces(moved, 1, false);
+    Board->Pointer().TurnPieces(moved, 1, false);
     ASSERT_EQ(moved.Rotation, 1);
     TPiecePoint fit = Fit(moved, fixed);
     Drag(moved, fit.X - moved.Left, fit.Y - moved.Top);
@@ -319,7 +332,7 @@ TEST_F(MoveTest, ATurnedPieceNeverSnapsToAnUnturnedNeighbour) {
     EXPECT_EQ(moved.Left, fit.X);
 
     // Turned alike, they join.
-    Board->TurnPieces(fixed, 1, false);
+    Board->Pointer().TurnPieces(fixed, 1, false);
     fit = Fit(moved, fixed);
     Drag(moved, fit.X + 2 - moved.Left, fit.Y - moved.Top);
     EXPECT_TRUE(moved.Joined);
@@ -341,7 +354,7 @@ TEST_F(MoveTest, AChunkMovesAsOneAndLiesOnTopAfterTheDrop) {
         EXPECT_EQ(P(26 + i).Top, before[i].Y + dy);
     }
     EXPECT_TRUE(SameChunk({26, 27, 28}));
-    const TPieceList& list = Board->Board().Pieces;
+    const TPieceList& list = Board->Trays().Board().Pieces;
     for (const TFormPiece* p : list) {
         if (p->Index < 26 || p->Index > 28) {
             EXPECT_LT(p->Chunk, P(26).Chunk) << p->Index;
@@ -352,8 +365,9 @@ TEST_F(MoveTest, AChunkMovesAsOneAndLiesOnTopAfterTheDrop) {
     const int32_t x = P(0).Left + P(0).Width / 2 + 2;
     bool covered = false;
     for (int32_t y = P(0).Top; y < P(0).Top + P(0).Height && !covered; ++y)
-        if (TFormPiece* hit = Board->HitTest(Board->Board(), x, y, true))
-            covered = hit->Index == 26 && Board->HitTest(Board->Board(), x, y, false) == hit;
+        if (TFormPiece* hit = Board->Pointer().HitTest(Board->Trays().Board(), x, y, true))
+            covered = hit->Index == 26 &&
+                      Board->Pointer().HitTest(Board->Trays().Board(), x, y, false) == hit;
     EXPECT_TRUE(covered);
 }
 
@@ -380,26 +394,26 @@ TEST_F(MoveTest, ClickToHoldKeepsThePieceOnTheMouseUntilTheNextClick) {
         const int32_t left = p.Left, top = p.Top;
         const TPoint at = Grip(p);
         const int32_t pressedMove = c.MoveWhilePressed ? 5 : 0;
-        Board->MouseDown(c.Button, NoKeys, at.X, at.Y);
-        Board->MouseMove(NoKeys, at.X + pressedMove, at.Y);
-        Board->MouseUp(c.Button, NoKeys, at.X + pressedMove, at.Y);
-        EXPECT_EQ(Board->Holding, c.Holds);
+        Board->Pointer().MouseDown(c.Button, NoKeys, at.X, at.Y);
+        Board->Pointer().MouseMove(NoKeys, at.X + pressedMove, at.Y);
+        Board->Pointer().MouseUp(c.Button, NoKeys, at.X + pressedMove, at.Y);
+        EXPECT_EQ(Board->Pointer().Holding, c.Holds);
         if (!c.Holds) {
-            EXPECT_EQ(Board->Action(), TAction::Idle);
+            EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
             EXPECT_EQ(p.Left, left + pressedMove);
             EXPECT_TRUE(p.Touched);
             continue;
         }
-        EXPECT_EQ(Board->Action(), TAction::DragPiece);
+        EXPECT_EQ(Board->Pointer().Action(), TAction::DragPiece);
         // The piece follows the mouse with the button up ...
-        Board->MouseMove(NoKeys, at.X + 40, at.Y + 30);
+        Board->Pointer().MouseMove(NoKeys, at.X + 40, at.Y + 30);
         EXPECT_EQ(p.Left, left + 40);
         EXPECT_TRUE(p.Hidden);
         // ... and the next click drops it there.
-        Board->MouseDown(c.Button, NoKeys, at.X + 40, at.Y + 30);
-        Board->MouseUp(c.Button, NoKeys, at.X + 40, at.Y + 30);
-        EXPECT_FALSE(Board->Holding);
-        EXPECT_EQ(Board->Action(), TAction::Idle);
+        Board->Pointer().MouseDown(c.Button, NoKeys, at.X + 40, at.Y + 30);
+        Board->Pointer().MouseUp(c.Button, NoKeys, at.X + 40, at.Y + 30);
+        EXPECT_FALSE(Board->Pointer().Holding);
+        EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
         EXPECT_EQ(p.Left, left + 40);
         EXPECT_EQ(p.Top, top + 30);
         EXPECT_FALSE(p.Hidden);
@@ -411,11 +425,11 @@ TEST_F(MoveTest, TheWheelButtonNeedsItsOption) {
     Settings.WheelClickToHold = false;
     TFormPiece& p = P(9);
     const TPoint at = Grip(p);
-    Board->MouseDown(TMouseButton::Middle, NoKeys, at.X, at.Y);
+    Board->Pointer().MouseDown(TMouseButton::Middle, NoKeys, at.X, at.Y);
     EXPECT_EQ(Host.Status,
               "To use the scroll wheel, enable it in the Advanced Mouse options screen");
-    EXPECT_EQ(Board->Action(), TAction::Idle);
-    EXPECT_TRUE(Board->MovingList.empty());
+    EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
+    EXPECT_TRUE(Board->Pointer().MovingList.empty());
 }
 
 TEST_F(MoveTest, DraggingOffTheBoardIsStoppedByTheOverhangRule) {
@@ -437,16 +451,16 @@ TEST_F(MoveTest, DraggingOffTheBoardIsStoppedByTheOverhangRule) {
 }
 
 TEST_F(MoveTest, DragFramesAndADropInPlaceLeaveTheBoardImageAsItWas) {
-    const std::vector<uint8_t> before = Bytes(Board->Drawing().BoardImage());
+    const std::vector<uint8_t> before = Bytes(Board->Trays().Drawing().BoardImage());
     TFormPiece& p = P(13);
     const TPoint at = Grip(p);
-    Board->MouseDown(TMouseButton::Left, NoKeys, at.X, at.Y);
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, at.X, at.Y);
     for (const auto& [dx, dy] : {std::pair{30, 12}, std::pair{200, 90}, std::pair{3, 1}})
-        Board->MouseMove(NoKeys, at.X + dx, at.Y + dy);
-    EXPECT_NE(Bytes(Board->Drawing().BoardImage()), before);
-    Board->MouseMove(NoKeys, at.X, at.Y);
-    Board->MouseUp(TMouseButton::Left, NoKeys, at.X, at.Y);
-    EXPECT_EQ(Bytes(Board->Drawing().BoardImage()), before);
+        Board->Pointer().MouseMove(NoKeys, at.X + dx, at.Y + dy);
+    EXPECT_NE(Bytes(Board->Trays().Drawing().BoardImage()), before);
+    Board->Pointer().MouseMove(NoKeys, at.X, at.Y);
+    Board->Pointer().MouseUp(TMouseButton::Left, NoKeys, at.X, at.Y);
+    EXPECT_EQ(Bytes(Board->Trays().Drawing().BoardImage()), before);
     EXPECT_FALSE(Host.Invalidated.empty());
 }
 
@@ -493,21 +507,21 @@ TEST_F(MoveTest, TheBandSelectsByTheEncloseAndChunkRules) {
         ASSERT_GE(P(4).Left, 800 - cw / 3);
         P(30).AtHome = true;
         Put(P(30), 900, 240);
-        Board->SortTray(Board->Board());
+        Board->Trays().SortTray(Board->Trays().Board());
         Redraw();
-        ASSERT_EQ(Board->HitTest(Board->Board(), 800, 100, false), nullptr);
+        ASSERT_EQ(Board->Pointer().HitTest(Board->Trays().Board(), 800, 100, false), nullptr);
 
         // The keys go down once the band is started.
-        Board->MouseDown(TMouseButton::Left, NoKeys, 800, 100);
-        EXPECT_EQ(Board->Action(), TAction::Band);
+        Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, 800, 100);
+        EXPECT_EQ(Board->Pointer().Action(), TAction::Band);
         EXPECT_EQ(Host.Status,
                   c.Include ? "Press Ctrl to omit chunks" : "Press Ctrl to include chunks");
-        Board->MouseMove(c.Keys, 900, 200);
-        Board->MouseMove(c.Keys, 1000, 300);
-        Board->MouseUp(TMouseButton::Left, c.Keys, 1000, 300);
-        EXPECT_EQ(Board->Action(), TAction::Selected);
+        Board->Pointer().MouseMove(c.Keys, 900, 200);
+        Board->Pointer().MouseMove(c.Keys, 1000, 300);
+        Board->Pointer().MouseUp(TMouseButton::Left, c.Keys, 1000, 300);
+        EXPECT_EQ(Board->Pointer().Action(), TAction::Selected);
         EXPECT_EQ(Moving(), c.Selected);
-        for (const TFormPiece& p : Board->Records())
+        for (const TFormPiece& p : Board->Pieces().Records())
             EXPECT_FALSE(p.Banded);
         EXPECT_TRUE(Undo.Steps.empty());
     }
@@ -516,27 +530,27 @@ TEST_F(MoveTest, TheBandSelectsByTheEncloseAndChunkRules) {
 TEST_F(MoveTest, TheBandHighlightAndOutlineGoAwayWithoutATrace) {
     Put(P(0), 820, 120);
     Redraw();
-    const std::vector<uint8_t> before = Bytes(Board->Drawing().BoardImage());
-    const uint32_t middle = Board->Drawing().BoardImage().Pixel(Grip(P(0)).X, Grip(P(0)).Y);
-    Board->MouseDown(TMouseButton::Left, NoKeys, 800, 100);
-    Board->MouseMove(NoKeys, 1000, 300);
+    const std::vector<uint8_t> before = Bytes(Board->Trays().Drawing().BoardImage());
+    const uint32_t middle = Board->Trays().Drawing().BoardImage().Pixel(Grip(P(0)).X, Grip(P(0)).Y);
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, 800, 100);
+    Board->Pointer().MouseMove(NoKeys, 1000, 300);
     // The outline is inverted, the banded piece tinted.
-    const TMyBitmap& image = Board->Drawing().BoardImage();
+    const TMyBitmap& image = Board->Trays().Drawing().BoardImage();
     EXPECT_EQ(image.Pixel(900, 100) & 0xFFFFFF,
-              ~Board->Drawing().Dirty().Saved().Pixel(900, 100) & 0xFFFFFF);
+              ~Board->Trays().Drawing().Dirty().Saved().Pixel(900, 100) & 0xFFFFFF);
     EXPECT_NE(image.Pixel(Grip(P(0)).X, Grip(P(0)).Y), middle);
     // Shrinking the band leaves the piece out again.
-    Board->MouseMove(NoKeys, 810, 110);
+    Board->Pointer().MouseMove(NoKeys, 810, 110);
     EXPECT_EQ(image.Pixel(Grip(P(0)).X, Grip(P(0)).Y), middle);
-    Board->MouseMove(NoKeys, 1000, 300);
-    Board->MouseUp(TMouseButton::Left, NoKeys, 1000, 300);
+    Board->Pointer().MouseMove(NoKeys, 1000, 300);
+    Board->Pointer().MouseUp(TMouseButton::Left, NoKeys, 1000, 300);
     ASSERT_EQ(Moving(), std::vector<int>{0});
     // A click elsewhere cancels the selection: all as before.
-    Board->MouseDown(TMouseButton::Left, NoKeys, 1100, 700);
-    Board->MouseUp(TMouseButton::Left, NoKeys, 1100, 700);
-    EXPECT_EQ(Board->Action(), TAction::Idle);
-    EXPECT_TRUE(Board->MovingList.empty());
-    EXPECT_EQ(Bytes(Board->Drawing().BoardImage()), before);
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, 1100, 700);
+    Board->Pointer().MouseUp(TMouseButton::Left, NoKeys, 1100, 700);
+    EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
+    EXPECT_TRUE(Board->Pointer().MovingList.empty());
+    EXPECT_EQ(Bytes(Board->Trays().Drawing().BoardImage()), before);
 }
 
 TEST_F(MoveTest, ABandSelectionIsDraggedAsOneAndNeverSnaps) {
@@ -550,7 +564,7 @@ TEST_F(MoveTest, ABandSelectionIsDraggedAsOneAndNeverSnaps) {
     ASSERT_EQ(Moving(), (std::vector<int>{21, 22}));
     const TPiecePoint fit = Fit(moved, fixed);
     Drag(moved, fit.X - moved.Left, fit.Y - moved.Top);
-    EXPECT_EQ(Board->Action(), TAction::Idle);
+    EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
     EXPECT_EQ(Undo.Steps, std::vector<std::string>{"move pieces"});
     EXPECT_EQ(moved.Left, fit.X);
     EXPECT_EQ(moved.Top, fit.Y);
@@ -571,14 +585,14 @@ TEST_F(MoveTest, ASelectionMayLeaveTheBoardByHalfACellOnly) {
 
 TEST_F(MoveTest, APieceDroppedNearItsGhostPlaceIsLaidOnTheGhostBelowTheOthers) {
     GhostOn();
-    const TRect ghost = Board->Mural().GhostRect();
+    const TRect ghost = Board->Trays().Mural().GhostRect();
     TFormPiece& p = P(21);
     const int32_t homeX = ghost.Left + p.HomeLeft, homeY = ghost.Top + p.HomeTop;
     Drag(p, homeX + 3 - p.Left, homeY - 2 - p.Top);
     EXPECT_EQ(p.Left, homeX);
     EXPECT_EQ(p.Top, homeY);
     EXPECT_EQ(p.Chunk, 0);
-    EXPECT_EQ(Board->Board().Pieces.front(), &p);
+    EXPECT_EQ(Board->Trays().Board().Pieces.front(), &p);
     EXPECT_EQ(Host.Sounds, std::vector<std::string>{"Solve piece on ghost"});
 }
 
@@ -611,8 +625,8 @@ TEST_F(MoveTest, ClicksWithTheActionKeyTurnPiecesOrOpenMenus) {
         TFormPiece& p = P(9);
         const int32_t left = p.Left, top = p.Top;
         const TPoint at = Grip(p);
-        Board->MouseDown(c.Button, c.Keys, at.X, at.Y);
-        Board->MouseUp(c.Button, c.Keys, at.X, at.Y);
+        Board->Pointer().MouseDown(c.Button, c.Keys, at.X, at.Y);
+        Board->Pointer().MouseUp(c.Button, c.Keys, at.X, at.Y);
         EXPECT_EQ(p.Rotation, c.Rotated < 0 ? 0 : c.Rotated);
         EXPECT_EQ(Host.Menus.size(), c.MenuOpens ? 1u : 0u);
         if (c.MenuOpens && !Host.Menus.empty()) {
@@ -624,8 +638,8 @@ TEST_F(MoveTest, ClicksWithTheActionKeyTurnPiecesOrOpenMenus) {
             EXPECT_EQ(p.Top, top);
             EXPECT_FALSE(p.Hidden);
         }
-        EXPECT_EQ(Board->Action(), TAction::Idle);
-        EXPECT_TRUE(Board->MovingList.empty());
+        EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
+        EXPECT_TRUE(Board->Pointer().MovingList.empty());
     }
 }
 
@@ -633,7 +647,7 @@ TEST_F(MoveTest, TurningAChunkKeepsItWholeAroundTheClickedPiece) {
     MakeChunk({27, 26, 28, 35}, 900, 300);
     const int32_t left = P(28).Left, top = P(28).Top;
     const TPoint at = Grip(P(28));
-    Board->MouseDown(TMouseButton::Left, CtrlKey, at.X, at.Y);
+    Board->Pointer().MouseDown(TMouseButton::Left, CtrlKey, at.X, at.Y);
     for (int i : {26, 27, 28, 35})
         EXPECT_EQ(P(i).Rotation, 3) << i;
     EXPECT_EQ(P(28).Left, left);
@@ -643,9 +657,9 @@ TEST_F(MoveTest, TurningAChunkKeepsItWholeAroundTheClickedPiece) {
         EXPECT_EQ(P(i).Left, fit.X) << i;
         EXPECT_EQ(P(i).Top, fit.Y) << i;
     }
-    const std::vector<uint8_t> shown = Bytes(Board->Drawing().BoardImage());
+    const std::vector<uint8_t> shown = Bytes(Board->Trays().Drawing().BoardImage());
     Redraw();
-    EXPECT_EQ(Bytes(Board->Drawing().BoardImage()), shown);
+    EXPECT_EQ(Bytes(Board->Trays().Drawing().BoardImage()), shown);
 }
 
 TEST_F(MoveTest, TurningASelectionOfTwoChunksKeepsBothWhole) {
@@ -655,8 +669,8 @@ TEST_F(MoveTest, TurningASelectionOfTwoChunksKeepsBothWhole) {
     ASSERT_EQ(Moving(), (std::vector<int>{26, 27, 44, 45}));
     const TPoint at = Grip(P(27));
     const int32_t left = P(27).Left, top = P(27).Top;
-    Board->MouseDown(TMouseButton::Right, CtrlKey, at.X, at.Y);
-    EXPECT_EQ(Board->Action(), TAction::Selected);
+    Board->Pointer().MouseDown(TMouseButton::Right, CtrlKey, at.X, at.Y);
+    EXPECT_EQ(Board->Pointer().Action(), TAction::Selected);
     for (int i : {26, 27, 44, 45})
         EXPECT_EQ(P(i).Rotation, 1) << i;
     EXPECT_EQ(P(27).Left, left);
@@ -692,11 +706,11 @@ TEST_F(MoveTest, TheWheelTurnsThePieceUnderTheMouse) {
         Settings.Config.Rotation = c.Rotation;
         Settings.WheelClockwise = c.Clockwise;
         const TPoint at = Grip(P(9));
-        Board->MouseWheel(NoKeys, at.X, at.Y, c.Delta);
+        Board->Pointer().MouseWheel(NoKeys, at.X, at.Y, c.Delta);
         EXPECT_EQ(P(9).Rotation, c.Rotated);
         EXPECT_EQ(Host.Status, c.Status);
         // Turning the same piece again is one undo step.
-        Board->MouseWheel(NoKeys, at.X, at.Y, c.Delta);
+        Board->Pointer().MouseWheel(NoKeys, at.X, at.Y, c.Delta);
         EXPECT_EQ(Undo.Steps.size(), c.Rotated ? 1u : 0u);
     }
 }
@@ -704,39 +718,61 @@ TEST_F(MoveTest, TheWheelTurnsThePieceUnderTheMouse) {
 TEST_F(MoveTest, TheWheelTurnsAHeldGroupAndItStaysUnderTheMouse) {
     MakeChunk({27, 26}, 900, 300);
     const TPoint at = Grip(P(26));
-    Board->MouseDown(TMouseButton::Left, NoKeys, at.X, at.Y);
-    Board->MouseUp(TMouseButton::Left, NoKeys, at.X, at.Y);
-    ASSERT_TRUE(Board->Holding);
-    Board->MouseWheel(NoKeys, at.X, at.Y, -120);
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, at.X, at.Y);
+    Board->Pointer().MouseUp(TMouseButton::Left, NoKeys, at.X, at.Y);
+    ASSERT_TRUE(Board->Pointer().Holding);
+    Board->Pointer().MouseWheel(NoKeys, at.X, at.Y, -120);
     EXPECT_EQ(P(26).Rotation, 1);
     EXPECT_EQ(P(27).Rotation, 1);
-    EXPECT_EQ(Board->Action(), TAction::DragPiece);
+    EXPECT_EQ(Board->Pointer().Action(), TAction::DragPiece);
     // Held: no undo step of its own, the pick recorded one.
     EXPECT_EQ(Undo.Steps, std::vector<std::string>{"move pieces"});
-    Board->MouseMove(NoKeys, at.X + 50, at.Y + 10);
+    Board->Pointer().MouseMove(NoKeys, at.X + 50, at.Y + 10);
     const int32_t left = P(26).Left;
-    Board->MouseDown(TMouseButton::Left, NoKeys, at.X + 50, at.Y + 10);
-    Board->MouseUp(TMouseButton::Left, NoKeys, at.X + 50, at.Y + 10);
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, at.X + 50, at.Y + 10);
+    Board->Pointer().MouseUp(TMouseButton::Left, NoKeys, at.X + 50, at.Y + 10);
     EXPECT_EQ(P(26).Left, left);
-    EXPECT_EQ(Board->ExpectedPosition(P(27), P(26)).X, P(27).Left);
-    const std::vector<uint8_t> shown = Bytes(Board->Drawing().BoardImage());
+    EXPECT_EQ(Board->Pieces().ExpectedPosition(P(27), P(26)).X, P(27).Left);
+    const std::vector<uint8_t> shown = Bytes(Board->Trays().Drawing().BoardImage());
     Redraw();
-    EXPECT_EQ(Bytes(Board->Drawing().BoardImage()), shown);
+    EXPECT_EQ(Bytes(Board->Trays().Drawing().BoardImage()), shown);
 }
 
 TEST_F(MoveTest, ShiftClicksAskForTheNeighbourAndGhostHelps) {
     GhostOn();
     TFormPiece& p = P(9);
     // To the right of the piece's middle: its right neighbour, 10.
-    Board->MouseDown(TMouseButton::Left, ShiftKey, p.Left + p.Width - 2, p.Top + p.Height / 2);
+    Board->Pointer().MouseDown(TMouseButton::Left, ShiftKey, p.Left + p.Width - 2,
+                               p.Top + p.Height / 2);
     // Far above: up is 1.
-    Board->MouseDown(TMouseButton::Right, ShiftKey, Grip(p).X, p.Top + 1);
+    Board->Pointer().MouseDown(TMouseButton::Right, ShiftKey, Grip(p).X, p.Top + 1);
     const TPoint at = Grip(p);
-    Board->MouseDown(TMouseButton::Left, TShiftState{.Shift = true, .Ctrl = true}, at.X, at.Y);
+    Board->Pointer().MouseDown(TMouseButton::Left, TShiftState{.Shift = true, .Ctrl = true}, at.X,
+                               at.Y);
     Settings.Config.CheatingAllowed = false;
-    Board->MouseDown(TMouseButton::Right, ShiftKey, at.X, at.Y);
+    Board->Pointer().MouseDown(TMouseButton::Right, ShiftKey, at.X, at.Y);
     EXPECT_EQ(Board->Helps, (std::vector<std::string>{"fetch 9 10", "show 9 1", "solve 9"}));
     EXPECT_EQ(Undo.Steps, (std::vector<std::string>{"cheat", "cheat", "cheat"}));
+}
+
+TEST_F(MoveTest, APointerGivenNoHelpsLeavesThePiecesOnShiftClicks) {
+    GhostOn();
+    TMove bare(Board->Pieces(), Board->Trays());
+    auto places = [this] {
+        std::vector<std::pair<int32_t, int32_t>> all;
+        for (const TFormPiece& p : Board->Pieces().Records())
+            all.emplace_back(p.Left, p.Top);
+        return all;
+    };
+    const auto before = places();
+    TFormPiece& p = P(9);
+    bare.MouseDown(TMouseButton::Left, ShiftKey, p.Left + p.Width - 2, p.Top + p.Height / 2);
+    bare.MouseDown(TMouseButton::Right, ShiftKey, Grip(p).X, p.Top + 1);
+    const TPoint at = Grip(p);
+    bare.MouseDown(TMouseButton::Left, TShiftState{.Shift = true, .Ctrl = true}, at.X, at.Y);
+    EXPECT_EQ(places(), before);
+    EXPECT_TRUE(Board->Helps.empty());
+    EXPECT_EQ(bare.Action(), TAction::Idle);
 }
 
 struct THintCase {
@@ -772,18 +808,19 @@ TEST_F(MoveTest, KeyHintsFollowTheKeysAndOptions) {
         Settings.Config.CheatingAllowed = c.Cheating;
         Settings.Config.Rotation = c.Rotation;
         Settings.Config.Ghost = c.Ghost;
-        Board->Mural().GhostPicture = c.Ghost; // as a game opened with this setting shows it
+        Board->Trays().Mural().GhostPicture =
+            c.Ghost; // as a game opened with this setting shows it
         Settings.AltRight = c.AltRight;
         Settings.ActionKeyCtrl = c.ActionCtrl;
-        Board->KeyChanged(c.Keys);
+        Board->Pointer().KeyChanged(c.Keys);
         EXPECT_EQ(Host.Status, c.Text);
     }
     // While a band is drawn the line tells how to switch the chunk rule.
     Settings.ActionKeyCtrl = false;
     Settings.BandInclude = false;
-    Board->MouseDown(TMouseButton::Left, NoKeys, 900, 500);
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, 900, 500);
     EXPECT_EQ(Host.Status, "Press Alt to include chunks");
-    Board->KeyChanged(alt);
+    Board->Pointer().KeyChanged(alt);
     EXPECT_EQ(Host.Status, "Press Alt to include chunks");
 }
 
@@ -793,7 +830,7 @@ class MoveTrayTest : public MoveTest {
     void SetUp() override {
         MoveTest::SetUp();
         Settings.BoxExplode = false;
-        Tray = Board->NewTray(false);
+        Tray = Board->Trays().NewTray(false);
         ASSERT_NE(Tray, nullptr);
         Tray->SetBounds(Rect(800, 100, 1100, 400));
         Tray->Open = true;
@@ -813,7 +850,9 @@ TEST_F(MoveTrayTest, APieceDroppedOnATrayGoesIntoItAndSnapsThereOnly) {
     EXPECT_EQ(a.Left, 900);
     EXPECT_FALSE(a.Touched); // dropped outside the board
     EXPECT_EQ(std::count(Tray->Pieces.begin(), Tray->Pieces.end(), &a), 1);
-    EXPECT_EQ(std::count(Board->Board().Pieces.begin(), Board->Board().Pieces.end(), &a), 0);
+    EXPECT_EQ(
+        std::count(Board->Trays().Board().Pieces.begin(), Board->Trays().Board().Pieces.end(), &a),
+        0);
     // In the tray its neighbour joins it like on the board.
     const TPiecePoint fit = Fit(b, a);
     Drag(b, fit.X + 3 - b.Left, fit.Y - b.Top);
@@ -824,10 +863,11 @@ TEST_F(MoveTrayTest, APieceDroppedOnATrayGoesIntoItAndSnapsThereOnly) {
     // A board piece lying under the tray is out of reach.
     TFormPiece& under = P(30);
     Put(under, 1000, 300);
-    Board->SortTray(Board->Board());
+    Board->Trays().SortTray(Board->Trays().Board());
     Redraw();
     const TPoint at = Grip(under);
-    EXPECT_EQ(Board->HitTest(Board->TrayAt(at.X, at.Y), at.X, at.Y, false), nullptr);
+    EXPECT_EQ(Board->Pointer().HitTest(Board->Trays().TrayAt(at.X, at.Y), at.X, at.Y, false),
+              nullptr);
     // Dragged back out, the pair lands on the board.
     const TPoint grip = Grip(a);
     DragFrom(grip.X, grip.Y, -200, 0, TMouseButton::Left, NoKeys, 20);
@@ -837,42 +877,42 @@ TEST_F(MoveTrayTest, APieceDroppedOnATrayGoesIntoItAndSnapsThereOnly) {
 }
 
 TEST_F(MoveTrayTest, TheBandStaysInsideItsTrayAndSelectAllTakesEveryPiece) {
-    Board->MovePiecesToTray({&P(20), &P(21)}, *Tray);
+    Board->Trays().MovePiecesToTray({&P(20), &P(21)}, *Tray);
     Put(P(20), 900, 200);
     Put(P(21), 1000, 300);
     Redraw();
-    Board->MouseDown(TMouseButton::Left, NoKeys, 820, 130);
-    ASSERT_EQ(Board->Action(), TAction::Band);
-    Board->MouseMove(NoKeys, 1300, 700);
-    EXPECT_EQ(Board->Band.X1, 1091);
-    EXPECT_EQ(Board->Band.Y1, 391);
-    Board->MouseUp(TMouseButton::Left, NoKeys, 1300, 700);
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, 820, 130);
+    ASSERT_EQ(Board->Pointer().Action(), TAction::Band);
+    Board->Pointer().MouseMove(NoKeys, 1300, 700);
+    EXPECT_EQ(Board->Pointer().Band.X1, 1091);
+    EXPECT_EQ(Board->Pointer().Band.Y1, 391);
+    Board->Pointer().MouseUp(TMouseButton::Left, NoKeys, 1300, 700);
     EXPECT_EQ(Moving(), (std::vector<int>{20, 21}));
-    Board->CancelMove();
+    Board->Pointer().CancelMove();
 
-    Board->SelectAllInTray(*Tray, TBoxes::KindAll);
-    EXPECT_EQ(Board->Action(), TAction::Selected);
+    Board->Pointer().SelectAllInTray(*Tray, TBoxes::KindAll);
+    EXPECT_EQ(Board->Pointer().Action(), TAction::Selected);
     EXPECT_EQ(Moving(), (std::vector<int>{20, 21}));
-    Board->CancelMove();
+    Board->Pointer().CancelMove();
     EXPECT_EQ(P(20).Left, 900);
     EXPECT_FALSE(P(20).Hidden);
 }
 
 TEST_F(MoveTrayTest, PressesOnTheTitleMoveTheTrayAndRightClicksOpenTheMenus) {
-    Board->MouseDown(TMouseButton::Left, NoKeys, 900, 110);
-    EXPECT_NE(Board->Action(), TAction::Idle);
-    Board->MouseMove(NoKeys, 880, 130);
-    Board->MouseUp(TMouseButton::Left, NoKeys, 880, 130);
-    EXPECT_EQ(Board->Action(), TAction::Idle);
+    Board->Pointer().MouseDown(TMouseButton::Left, NoKeys, 900, 110);
+    EXPECT_NE(Board->Pointer().Action(), TAction::Idle);
+    Board->Pointer().MouseMove(NoKeys, 880, 130);
+    Board->Pointer().MouseUp(TMouseButton::Left, NoKeys, 880, 130);
+    EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
     EXPECT_EQ(Tray->Left, 780);
     EXPECT_EQ(Tray->Top, 120);
 
-    Board->MouseDown(TMouseButton::Right, NoKeys, 900, 300);
-    Board->MouseDown(TMouseButton::Right, NoKeys, 1150, 600);
+    Board->Pointer().MouseDown(TMouseButton::Right, NoKeys, 900, 300);
+    Board->Pointer().MouseDown(TMouseButton::Right, NoKeys, 1150, 600);
     ASSERT_EQ(Host.Menus.size(), 2u);
     EXPECT_EQ(Host.Menus[0].Menu, TBoardMenu::Tray);
     EXPECT_EQ(Host.Menus[1].Menu, TBoardMenu::Play);
-    EXPECT_EQ(Board->HitTray, &Board->Board());
+    EXPECT_EQ(Board->Pointer().HitTray, &Board->Trays().Board());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "game/board/Pieces.h"
+#include "game/board/PieceHooks.h"
 
 #include "game/base/Random.h"
 #include "game/format/ByteReader.h"
@@ -17,11 +18,9 @@
 
 namespace {
 
-// The piece set with the image hooks recorded instead of drawn.
-class TTestPieces : public TPieces {
+// The piece set's hooks recorded instead of drawn; turns reach the records.
+class TRecordedHooks : public TPieceHooks {
   public:
-    using TPieces::TPieces;
-
     struct TTurnCall {
         std::vector<int> Indexes;
         std::vector<uint8_t> Pending; // what the records held at the call
@@ -31,7 +30,6 @@ class TTestPieces : public TPieces {
     std::vector<TTurnCall> TurnCalls;
     int BusyOn = 0, BusyOff = 0;
 
-  protected:
     void RotatePieces(const TPieceList& list, int extraTurn, bool showProgress) override {
         TTurnCall call;
         for (const TFormPiece* p : list) {
@@ -41,8 +39,9 @@ class TTestPieces : public TPieces {
         call.ExtraTurn = extraTurn;
         call.ShowProgress = showProgress;
         TurnCalls.push_back(call);
-        TPieces::RotatePieces(list, extraTurn, showProgress);
+        TPieces::TurnRecords(list, extraTurn);
     }
+    void SortColours() override {}
     void ShowBusy(bool busy) override { ++(busy ? BusyOn : BusyOff); }
 };
 
@@ -113,7 +112,8 @@ class PiecesFixture : public ::testing::Test {
     }
 
     TJigsawHeader Header;
-    TTestPieces Pieces{Header};
+    TRecordedHooks Hooks;
+    TPieces Pieces{Header, &Hooks};
 };
 
 } // namespace
@@ -538,14 +538,14 @@ TEST_F(PiecesFixture, PendingTurnsTurnRecordsAndImagesOnce) {
     Pieces.Piece(1).PendingTurn = 3;       // cancelled by the extra turn
     Pieces.ApplyPendingTurns(Pieces.AllPieces(), 1, true);
 
-    ASSERT_EQ(Pieces.TurnCalls.size(), 1u);
-    const auto& call = Pieces.TurnCalls[0];
+    ASSERT_EQ(Hooks.TurnCalls.size(), 1u);
+    const auto& call = Hooks.TurnCalls[0];
     EXPECT_EQ(call.Indexes, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(call.Pending, (std::vector<uint8_t>{2, 3, 0}));
     EXPECT_EQ(call.ExtraTurn, 1);
     EXPECT_TRUE(call.ShowProgress);
-    EXPECT_EQ(Pieces.BusyOn, 1);
-    EXPECT_EQ(Pieces.BusyOff, 1);
+    EXPECT_EQ(Hooks.BusyOn, 1);
+    EXPECT_EQ(Hooks.BusyOff, 1);
     EXPECT_EQ(a.Width, 50);
     EXPECT_EQ(a.Height, 30);
     EXPECT_EQ(a.PendingTurn, 0);
@@ -557,7 +557,7 @@ TEST_F(PiecesFixture, PendingTurnsTurnRecordsAndImagesOnce) {
 
     // One piece to turn: no busy cursor.
     Pieces.ApplyPendingTurns({&Pieces.Piece(1)}, 2, false);
-    EXPECT_EQ(Pieces.BusyOn, 1);
+    EXPECT_EQ(Hooks.BusyOn, 1);
     EXPECT_EQ(Pieces.Piece(1).Rotation, 2);
 }
 
@@ -690,8 +690,8 @@ TEST_F(PiecesFixture, ReloadWithOtherRotationsMakesTheDifferencePending) {
     }
     // Turned once, by the difference: a second pass has nothing left to turn.
     Pieces.ApplyPendingTurns(Pieces.AllPieces(), 0, false);
-    ASSERT_EQ(Pieces.TurnCalls.size(), 2u);
-    EXPECT_EQ(Pieces.TurnCalls[1].Pending, (std::vector<uint8_t>{0, 0, 0, 0}));
+    ASSERT_EQ(Hooks.TurnCalls.size(), 2u);
+    EXPECT_EQ(Hooks.TurnCalls[1].Pending, (std::vector<uint8_t>{0, 0, 0, 0}));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Pieces.Piece(i).Rotation, saved[i]) << i;
 }
@@ -772,7 +772,7 @@ TEST_F(PiecesFixture, SavedGameBlocksComeBackThroughAFile) {
     TPlayChoices choices;
     choices.NewGame = false;
     ASSERT_OK(ReadJigsawForPlay(path, choices, readHeader, readInfo, read));
-    TTestPieces loaded(readHeader);
+    TPieces loaded(readHeader);
     loaded.CreatePieces();
     ASSERT_TRUE(loaded.LoadBlocks(read));
 

@@ -78,7 +78,7 @@ class BoardViewTest : public ::testing::Test {
 
 TEST_F(BoardViewTest, ShowsTheJigsawWithItsGhostAndPieces) {
     ASSERT_TRUE(form->PlayJigsaw(MakeJigsaw()));
-    const TPieceList& pieces = form->Jigsaw()->Board().Pieces;
+    const TPieceList& pieces = form->Jigsaw()->Trays().Board().Pieces;
     TBoardDrawing* drawing = form->BoardDrawing();
     ASSERT_NE(drawing, nullptr);
     const TMyBitmap& board = drawing->BoardImage();
@@ -153,7 +153,7 @@ TEST_F(BoardViewTest, DamagedFileLeavesTheOpeningScreen) {
     EXPECT_EQ(form->BoardDrawing(), nullptr);
     ASSERT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModeOpening);
     // The view shows the opening screen's board image.
-    const TMyBitmap& image = form->Jigsaw()->Drawing().BoardImage();
+    const TMyBitmap& image = form->Jigsaw()->Trays().Drawing().BoardImage();
     ASSERT_EQ(image.Width(), view->width());
     const QImage screen = view->grab().toImage();
     EXPECT_EQ(screen.pixel(5, 5), image.Pixel(5, 5) | 0xFF000000u);

@@ -276,7 +276,7 @@ TEST_F(ChooseMenuTest, EasyCutsANewGameIntoAboutThirtyFivePieces) {
     EXPECT_EQ(Panel().Text().Lines[2], "35 pieces Easy");
     ASSERT_TRUE(form->PlayJigsaw(JigsawsFolder() + "harbour.jsm"));
     // A 4:3 picture: seven columns of five rows.
-    EXPECT_EQ(form->Jigsaw()->Count(), 35);
+    EXPECT_EQ(form->Jigsaw()->Pieces().Count(), 35);
 }
 
 TEST_F(ChooseMenuTest, MysteryModeHidesThePreviewsAfterYes) {
@@ -305,7 +305,7 @@ TEST_F(ChooseMenuTest, MysteryModeHidesThePreviewsAfterYes) {
 
     // Played in mystery mode, the ghost picture stays hidden.
     ASSERT_TRUE(form->PlayJigsaw(JigsawsFolder() + "harbour.jsm"));
-    EXPECT_FALSE(form->Jigsaw()->Mural().GhostPicture);
+    EXPECT_FALSE(form->Jigsaw()->Trays().Mural().GhostPicture);
     form->BackBtnClick();
 
     // The main menu's item leaves it again.
@@ -322,18 +322,18 @@ TEST_F(ChooseMenuTest, MysteryModeHidesThePreviewsAfterYes) {
 TEST_F(ChooseMenuTest, MysteryModeHidesTheGhostOnlyWhileItLastsAndKeepsTheGhostSetting) {
     form->Settings().Config.Ghost = true;
     ASSERT_TRUE(form->PlayJigsaw(JigsawsFolder() + "harbour.jsm"));
-    ASSERT_TRUE(form->Jigsaw()->Mural().GhostPicture);
+    ASSERT_TRUE(form->Jigsaw()->Trays().Mural().GhostPicture);
     QAction* mystery = form->findChild<QAction*>("Mystery");
     mystery->trigger();
     EXPECT_TRUE(form->Settings().MysteryMode);
     EXPECT_TRUE(form->Settings().Config.Ghost);
     EXPECT_FALSE(form->ConfigValues().Picture);
-    EXPECT_FALSE(form->Jigsaw()->Mural().GhostPicture);
+    EXPECT_FALSE(form->Jigsaw()->Trays().Mural().GhostPicture);
 
     // Leaving it during the same game brings the ghost back at once.
     mystery->trigger();
     EXPECT_FALSE(form->Settings().MysteryMode);
-    EXPECT_TRUE(form->Jigsaw()->Mural().GhostPicture);
+    EXPECT_TRUE(form->Jigsaw()->Trays().Mural().GhostPicture);
 
     // On and off again between games: the stored setting and the next game
     // still have their ghost.
@@ -345,7 +345,7 @@ TEST_F(ChooseMenuTest, MysteryModeHidesTheGhostOnlyWhileItLastsAndKeepsTheGhostS
     EXPECT_NE(ReadWholeFile(PathOf(temp, "data/Tesserama/Config.ini")).find("Ghost=1"),
               std::string::npos);
     ASSERT_TRUE(form->PlayJigsaw(JigsawsFolder() + "harbour.jsm"));
-    EXPECT_TRUE(form->Jigsaw()->Mural().GhostPicture);
+    EXPECT_TRUE(form->Jigsaw()->Trays().Mural().GhostPicture);
 }
 
 } // namespace

@@ -128,7 +128,7 @@ class MainBoardTest : public ::testing::Test {
     bool PointOn(TFormPiece& piece, QPoint& at) {
         for (int y = piece.Top; y < piece.Top + piece.Height; ++y)
             for (int x = piece.Left; x < piece.Left + piece.Width; ++x)
-                if (Board().HitTest(Board().TrayAt(x, y), x, y, true) == &piece) {
+                if (Board().Pointer().HitTest(Board().Trays().TrayAt(x, y), x, y, true) == &piece) {
                     at = QPoint(x, y);
                     return true;
                 }
@@ -137,8 +137,8 @@ class MainBoardTest : public ::testing::Test {
 
     // The first loose board piece that can be hit.
     TFormPiece* LoosePiece(QPoint& at) {
-        for (TFormPiece* piece : Board().Board().Pieces)
-            if (Board().ChunkSize(*piece) == 1 && PointOn(*piece, at))
+        for (TFormPiece* piece : Board().Trays().Board().Pieces)
+            if (Board().Pieces().ChunkSize(*piece) == 1 && PointOn(*piece, at))
                 return piece;
         return nullptr;
     }
@@ -147,8 +147,8 @@ class MainBoardTest : public ::testing::Test {
     QPoint FreePoint() {
         for (int y = 2; y < view->height(); y += 7)
             for (int x = 2; x < view->width(); x += 7)
-                if (Board().TrayAt(x, y).IsBoard() &&
-                    !Board().HitTest(Board().Board(), x, y, false))
+                if (Board().Trays().TrayAt(x, y).IsBoard() &&
+                    !Board().Pointer().HitTest(Board().Trays().Board(), x, y, false))
                     return QPoint(x, y);
         ADD_FAILURE() << "no free point";
         return {};
@@ -169,8 +169,8 @@ class MainBoardTest : public ::testing::Test {
 
     std::vector<TPieceState> States() {
         std::vector<TPieceState> states;
-        for (int i = 0; i < Board().Count(); ++i) {
-            const TFormPiece& p = Board().Piece(i);
+        for (int i = 0; i < Board().Pieces().Count(); ++i) {
+            const TFormPiece& p = Board().Pieces().Piece(i);
             states.push_back({p.Tray, p.Left, p.Top, p.Chunk, p.Rotation});
         }
         return states;
@@ -214,7 +214,7 @@ TEST_F(MainBoardTest, PlayingShowsTheBoardWithItsBarsAndRemembersTheJigsaw) {
     EXPECT_EQ(form->History().Entry(1).File, path);
 
     // PaintBox1 shows the board image, which has its size.
-    const TMyBitmap& image = Board().Drawing().BoardImage();
+    const TMyBitmap& image = Board().Trays().Drawing().BoardImage();
     ASSERT_EQ(image.Width(), view->width());
     ASSERT_EQ(image.Height(), view->height());
     const QImage screen = view->grab().toImage();
@@ -253,8 +253,8 @@ TEST_F(MainBoardTest, DraggingAPieceWithTheMouseMovesItOnTheBoard) {
     EXPECT_EQ(piece->Left, 4);
     EXPECT_EQ(piece->Top, 4);
     EXPECT_EQ(piece->Tray, 0);
-    EXPECT_EQ(Board().Action(), TAction::Idle);
-    EXPECT_TRUE(Board().Modified);
+    EXPECT_EQ(Board().Pointer().Action(), TAction::Idle);
+    EXPECT_TRUE(Board().Trays().Modified);
 }
 
 TEST_F(MainBoardTest, UndoAndRedoInTheToolsMenuNameTheirStepAndTakeItBack) {
@@ -309,12 +309,12 @@ TEST_F(MainBoardTest, TheCheatMenuFollowsAllowCheatingAndTurnsPiecesUpright) {
     EXPECT_FALSE(rightWayUp->isEnabled());
     Play();
     EXPECT_TRUE(rightWayUp->isEnabled());
-    Board().Piece(0).PendingTurn = 2;
-    Board().ApplyPendingTurns({&Board().Piece(0)}, 0, false);
-    ASSERT_EQ(Board().Piece(0).Rotation, 2);
+    Board().Pieces().Piece(0).PendingTurn = 2;
+    Board().Pieces().ApplyPendingTurns({&Board().Pieces().Piece(0)}, 0, false);
+    ASSERT_EQ(Board().Pieces().Piece(0).Rotation, 2);
     rightWayUp->trigger();
-    EXPECT_EQ(Board().Piece(0).Rotation, 0);
-    EXPECT_EQ(Board().Header().CheatCount, 1);
+    EXPECT_EQ(Board().Pieces().Piece(0).Rotation, 0);
+    EXPECT_EQ(Board().Pieces().Header().CheatCount, 1);
 }
 
 TEST_F(MainBoardTest, HintFromTheCheatMenuRunsOnTheWindowTimer) {
@@ -325,7 +325,7 @@ TEST_F(MainBoardTest, HintFromTheCheatMenuRunsOnTheWindowTimer) {
     EXPECT_TRUE(form->Host().Animating());
     ASSERT_TRUE(RunAnimation(10000));
     EXPECT_FALSE(form->Host().Animating());
-    EXPECT_EQ(Board().Header().CheatCount, 1);
+    EXPECT_EQ(Board().Pieces().Header().CheatCount, 1);
     EXPECT_EQ(States(), before);
 }
 
@@ -341,8 +341,8 @@ TEST_F(MainBoardTest, AutoSolveShowsItsSpeedWindowAndStopEndsIt) {
     dialog->StopButton->click();
     ASSERT_TRUE(RunAnimation(10000));
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_FALSE(Board().SolvingAuto);
-    EXPECT_EQ(Board().Header().AutoSolved, 1);
+    EXPECT_FALSE(Board().Pointer().SolvingAuto);
+    EXPECT_EQ(Board().Pieces().Header().AutoSolved, 1);
 }
 
 TEST_F(MainBoardTest, AutoSolveRunsToTheEndAndTheGameIsSolved) {
@@ -351,7 +351,7 @@ TEST_F(MainBoardTest, AutoSolveRunsToTheEndAndTheGameIsSolved) {
     Child<QAction>("Solve2")->trigger();
     form->findChild<TSolveDlg*>("SolveDlg")->SpeedBar->setValue(10);
     ASSERT_TRUE(RunAnimation(60000));
-    EXPECT_EQ(Board().Header().JoinedCount, Board().Header().PieceCount);
+    EXPECT_EQ(Board().Pieces().Header().JoinedCount, Board().Pieces().Header().PieceCount);
     EXPECT_EQ(form->findChild<TSolveDlg*>("SolveDlg")->SolveGauge->value(), 100);
 }
 
@@ -386,7 +386,7 @@ TEST_F(MainBoardTest, TheDemonstrationSolvesTheFolderUntilStopped) {
     form->Demonstrate(folder);
     ASSERT_EQ(Board().Mode(), TJigsaw::ModePlaying);
     EXPECT_EQ(Board().JigsawPath(), first);
-    EXPECT_TRUE(Board().SolvingAuto);
+    EXPECT_TRUE(Board().Pointer().SolvingAuto);
     auto* dialog = form->findChild<TSolveDlg*>("SolveDlg");
     ASSERT_NE(dialog, nullptr);
     dialog->SpeedBar->setValue(10);
@@ -416,7 +416,7 @@ TEST_F(MainBoardTest, TheGhostPictureItemTogglesTheGhostAndLeavesMysteryModeOnly
     ASSERT_TRUE(ghost->isChecked());
     ghost->trigger();
     EXPECT_FALSE(form->Settings().Config.Ghost);
-    EXPECT_FALSE(Board().Mural().GhostPicture);
+    EXPECT_FALSE(Board().Trays().Mural().GhostPicture);
     EXPECT_FALSE(ghost->isChecked());
 
     form->Settings().MysteryMode = true;
@@ -430,7 +430,7 @@ TEST_F(MainBoardTest, TheGhostPictureItemTogglesTheGhostAndLeavesMysteryModeOnly
                                   "to exit Mystery Mode and reveal the jigsaw.");
     EXPECT_FALSE(form->Settings().MysteryMode);
     EXPECT_TRUE(form->Settings().Config.Ghost);
-    EXPECT_TRUE(Board().Mural().GhostPicture);
+    EXPECT_TRUE(Board().Trays().Mural().GhostPicture);
     EXPECT_TRUE(ghost->isChecked());
 }
 
@@ -440,9 +440,9 @@ TEST_F(MainBoardTest, APressWithBothButtonsDownIsIgnored) {
     TFormPiece* piece = LoosePiece(at);
     ASSERT_NE(piece, nullptr);
     Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton | Qt::RightButton);
-    EXPECT_EQ(Board().Action(), TAction::Idle);
-    EXPECT_TRUE(Board().MovingList.empty());
-    EXPECT_FALSE(Board().Holding);
+    EXPECT_EQ(Board().Pointer().Action(), TAction::Idle);
+    EXPECT_TRUE(Board().Pointer().MovingList.empty());
+    EXPECT_FALSE(Board().Pointer().Holding);
 }
 
 TEST_F(MainBoardTest, KeysAndAChangedShiftOnAMoveReachTheKeyHint) {
@@ -483,8 +483,8 @@ TEST_F(MainBoardTest, TheWheelAndThePieceMenuTurnAPiece) {
     ASSERT_EQ(shownMenus, std::vector<std::string>{"PopupPiece"});
     EXPECT_EQ(piece->Rotation, before);
     // The piece floated only while its menu was open.
-    EXPECT_TRUE(Board().MovingList.empty());
-    EXPECT_EQ(Board().Action(), TAction::Idle);
+    EXPECT_TRUE(Board().Pointer().MovingList.empty());
+    EXPECT_EQ(Board().Pointer().Action(), TAction::Idle);
 }
 
 TEST_F(MainBoardTest, ARightClickOnTheBackgroundOrATrayShowsItsMenu) {
@@ -494,7 +494,7 @@ TEST_F(MainBoardTest, ARightClickOnTheBackgroundOrATrayShowsItsMenu) {
     Mouse(QEvent::MouseButtonPress, free, Qt::RightButton, Qt::RightButton);
     Mouse(QEvent::MouseButtonRelease, free, Qt::RightButton, Qt::NoButton);
 
-    TBox* tray = Board().FindTray(1);
+    TBox* tray = Board().Trays().FindTray(1);
     ASSERT_NE(tray, nullptr);
     ASSERT_TRUE(tray->Open);
     const TRect inner = tray->InnerRect();
@@ -516,7 +516,7 @@ TEST_F(MainBoardTest, TheBoardColourMenuRecoloursTheBoard) {
         Mouse(QEvent::MouseButtonPress, free, Qt::RightButton, Qt::RightButton);
         Mouse(QEvent::MouseButtonRelease, free, Qt::RightButton, Qt::NoButton);
         const TColor expected = item == "Matching" ? matching : 0xFFFFFF - matching;
-        EXPECT_EQ(Board().Mural().BoardColour(), expected) << item;
+        EXPECT_EQ(Board().Trays().Mural().BoardColour(), expected) << item;
     }
     // Before the menu opens, the current colour's item is checked.
     QMenu* colours = Child<QMenu>("ColorPopup");
@@ -559,7 +559,7 @@ TEST_F(MainBoardTest, StatusPanelsShowWhatTheBoardSaysAfterAClockTick) {
     EXPECT_EQ(timer->statusTip().toStdString(), "Time in hours, minutes and seconds before alarm");
 
     // At the limit the alarm rings once and the time's-up message shows.
-    Board().Header().PlaySeconds = 600;
+    Board().Pieces().Header().PlaySeconds = 600;
     Board().ClockTick();
     EXPECT_EQ(form->Host().AlarmState(), TAlarmState::Expired);
     EXPECT_EQ(Child<QLabel>("TimPaintBox")->pixmap().toImage(),
@@ -590,10 +590,10 @@ TEST_F(MainBoardTest, TheTrayBarHasOneButtonPerTrayAndTogglesThem) {
     EXPECT_FALSE(bar.ScrollLeft()->isEnabled()); // all fit: nowhere to scroll
 
     bar.Button(2)->click();
-    EXPECT_FALSE(Board().FindTray(2)->Open);
+    EXPECT_FALSE(Board().Trays().FindTray(2)->Open);
     EXPECT_FALSE(bar.Button(2)->isChecked());
     bar.Button(2)->click();
-    EXPECT_TRUE(Board().FindTray(2)->Open);
+    EXPECT_TRUE(Board().Trays().FindTray(2)->Open);
 
     // The icon's menu: get the loose pieces, then describe the tray.
     choose = "GetAllPieces1";
@@ -601,17 +601,17 @@ TEST_F(MainBoardTest, TheTrayBarHasOneButtonPerTrayAndTogglesThem) {
                            bar.Button(1)->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(bar.Button(1), &menu);
     EXPECT_EQ(shownMenus, std::vector<std::string>{"PopupTrayIcon"});
-    EXPECT_FALSE(Board().FindTray(1)->Empty());
+    EXPECT_FALSE(Board().Trays().FindTray(1)->Empty());
     EXPECT_TRUE(bar.Button(1)->property("Full").toBool());
     choose = "TrayDescription1";
     typed = "Sky";
     QApplication::sendEvent(bar.Button(1), &menu);
-    EXPECT_EQ(Board().FindTray(1)->Name, "Sky");
+    EXPECT_EQ(Board().Trays().FindTray(1)->Name, "Sky");
     EXPECT_EQ(bar.Button(1)->toolTip(), "Tray 1: Sky");
 
     // A new tray from the menu gets the next number and its own button.
     Child<QAction>("NewTray")->trigger();
-    EXPECT_NE(Board().FindTray(4), nullptr);
+    EXPECT_NE(Board().Trays().FindTray(4), nullptr);
     ASSERT_NE(bar.Button(4), nullptr);
     EXPECT_EQ(bar.ButtonCount(), 4);
 
@@ -655,8 +655,8 @@ TEST_F(MainBoardTest, BackSavesTheGameAndPlayingAgainResumesIt) {
     TFormPiece* piece = LoosePiece(at);
     ASSERT_NE(piece, nullptr);
     Drag(at, at + QPoint(4 - piece->Left, 4 - piece->Top));
-    ASSERT_TRUE(Board().Modified);
-    Board().ToggleTray(*Board().FindTray(2));
+    ASSERT_TRUE(Board().Trays().Modified);
+    Board().Trays().ToggleTray(*Board().Trays().FindTray(2));
     const std::vector<TPieceState> before = States();
 
     Child<QAbstractButton>("SpeedButton1")->click();
@@ -672,7 +672,7 @@ TEST_F(MainBoardTest, BackSavesTheGameAndPlayingAgainResumesIt) {
     QApplication::processEvents();
     ASSERT_EQ(Board().Mode(), TJigsaw::ModePlaying);
     EXPECT_EQ(States(), before);
-    EXPECT_FALSE(Board().FindTray(2)->Open);
+    EXPECT_FALSE(Board().Trays().FindTray(2)->Open);
     EXPECT_FALSE(form->TrayBar().Button(2)->isChecked());
 }
 
@@ -739,8 +739,8 @@ TEST_F(MainBoardTest, RotatingPiecesOffAsksToTurnEveryPieceUpright) {
     Play();
     const auto turned = [this] {
         int n = 0;
-        for (int i = 0; i < Board().Count(); ++i)
-            n += Board().Piece(i).Rotation != 0;
+        for (int i = 0; i < Board().Pieces().Count(); ++i)
+            n += Board().Pieces().Piece(i).Rotation != 0;
         return n;
     };
     ASSERT_GT(turned(), 0);
@@ -765,7 +765,7 @@ TEST_F(MainBoardTest, EveryPopupMenuOpensAndTheTrayButtonMenuNamesItsToggle) {
     Play();
     TTrayBar& bar = form->TrayBar();
     bar.Button(2)->click(); // tray 2 closed
-    ASSERT_FALSE(Board().FindTray(2)->Open);
+    ASSERT_FALSE(Board().Trays().FindTray(2)->Open);
     std::vector<QString> toggles;
     form->Menus().SetMenuRunner([&toggles](QMenu* menu, const QPoint& global) {
         QTimer::singleShot(0, menu, [&toggles, menu] {
@@ -847,7 +847,7 @@ TEST_P(MainBoardEndTest, SigtermEndsTheGameWithItsStateStored) {
         case TMoment::Drag:
             Mouse(QEvent::MouseButtonPress, held, Qt::LeftButton, Qt::LeftButton);
             Mouse(QEvent::MouseMove, held + QPoint(30, 30), Qt::NoButton, Qt::LeftButton);
-            EXPECT_EQ(Board().Action(), TAction::DragPiece);
+            EXPECT_EQ(Board().Pointer().Action(), TAction::DragPiece);
             ::raise(SIGTERM);
             break;
         case TMoment::Dialog:
@@ -866,7 +866,7 @@ TEST_P(MainBoardEndTest, SigtermEndsTheGameWithItsStateStored) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(std::filesystem::exists(SavedGamePath(path)));
     EXPECT_TRUE(std::filesystem::exists(config));
-    EXPECT_EQ(Board().Action(), TAction::Idle);
+    EXPECT_EQ(Board().Pointer().Action(), TAction::Idle);
     EXPECT_EQ(piece->Left, 4);
     EXPECT_EQ(piece->Top, 4);
 }

@@ -147,7 +147,7 @@ TEST_F(MakeJigsawTest, PictureFileBecomesAJigsawThatPlays) {
     const std::vector<int>& counts = form->Making().Maker()->Counts();
     generate.NumScrollBar->setValue(5);
     const int count = counts[5];
-    EXPECT_EQ(Board().Header().PieceCount, count);
+    EXPECT_EQ(Board().Pieces().Header().PieceCount, count);
     QApplication::processEvents();
     if (const char* look = std::getenv("TESSERAMA_LOOK_DIR")) {
         form->grab().save(QString(look) + "/make-a-jigsaw.png");
@@ -180,7 +180,7 @@ TEST_F(MakeJigsawTest, PictureFileBecomesAJigsawThatPlays) {
     EXPECT_NE(form->JigFolders()->FindNodeOfPath(target), nullptr);
     ASSERT_TRUE(form->PlayJigsaw(target));
     EXPECT_EQ(Board().Mode(), TJigsaw::ModePlaying);
-    EXPECT_EQ(Board().Count(), count);
+    EXPECT_EQ(Board().Pieces().Count(), count);
 }
 
 TEST_F(MakeJigsawTest, ATypedPieceCountAppliesOnEnterAndOnLeavingTheField) {
@@ -198,7 +198,7 @@ TEST_F(MakeJigsawTest, ATypedPieceCountAppliesOnEnterAndOnLeavingTheField) {
         QApplication::processEvents();
         const std::vector<int>& counts = form->Making().Maker()->Counts();
         const int wanted = counts[form->Making().Maker()->NearestCountIndex(60)];
-        ASSERT_NE(Board().Header().PieceCount, wanted);
+        ASSERT_NE(Board().Pieces().Header().PieceCount, wanted);
         generate.SpinEditPieces->setText("60");
         if (way == TWay::Enter) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -208,7 +208,7 @@ TEST_F(MakeJigsawTest, ATypedPieceCountAppliesOnEnterAndOnLeavingTheField) {
             QApplication::processEvents();
         }
         EXPECT_EQ(form->Making().Maker()->Count, wanted);
-        EXPECT_EQ(Board().Header().PieceCount, wanted);
+        EXPECT_EQ(Board().Pieces().Header().PieceCount, wanted);
         EXPECT_EQ(generate.SpinEditPieces->text(), QString::number(wanted));
         EXPECT_FALSE(saved); // Enter is not OK
         EXPECT_TRUE(generate.isVisible());
@@ -386,7 +386,7 @@ TEST_F(MakeJigsawTest, AStartedJigsawGetsItsInformationEditedOnly) {
     const std::string target = JigsawsFolder() + "Sunny.jsm";
     Save(target);
     ASSERT_TRUE(form->PlayJigsaw(target));
-    Board().Modified = true;
+    Board().Trays().Modified = true;
     form->BackBtnClick();
     TJigNode* node = form->JigFolders()->FindNodeOfPath(target);
     ASSERT_NE(node, nullptr);
@@ -422,7 +422,7 @@ TEST_F(MakeJigsawTest, PieceSizeCancelPutsTheOldSizeBack) {
     const std::string target = JigsawsFolder() + "Sunny.jsm";
     Save(target);
     ASSERT_TRUE(form->PlayJigsaw(target));
-    TJigsawHeader& h = Board().Header();
+    TJigsawHeader& h = Board().Pieces().Header();
     const int16_t scale = h.Scale;
     const uint16_t width = h.BoardWidth;
     const int32_t style = h.Style;

@@ -104,7 +104,7 @@ bool TPieceSizeDlg::Execute() {
 }
 
 void TPieceSizeDlg::FormShow() {
-    const TJigsawHeader& h = FBoard.Header();
+    const TJigsawHeader& h = FBoard.Pieces().Header();
     FUpdating = true;
     FLastScale = std::clamp<int>(h.Scale, 10, 300);
     UpDownScale->setValue(FLastScale);
@@ -124,7 +124,7 @@ void TPieceSizeDlg::FormShow() {
 void TPieceSizeDlg::UpDownChange() {
     if (FUpdating)
         return;
-    const TJigsawHeader& h = FBoard.Header();
+    const TJigsawHeader& h = FBoard.Pieces().Header();
     if (DrawSamplePiece(nullptr, UpDownScale->value(), FStyle, UpDownOdd->value(), h.PictureWidth,
                         h.PictureHeight, h.Columns, h.Rows)) {
         FLastScale = UpDownScale->value();
@@ -160,7 +160,7 @@ void TPieceSizeDlg::ShowLabels() {
 }
 
 void TPieceSizeDlg::PaintSample() {
-    const TJigsawHeader& h = FBoard.Header();
+    const TJigsawHeader& h = FBoard.Pieces().Header();
     FSample = QImage(SampleBox->size(), QImage::Format_RGB32);
     FSample.fill(QColor(FSkinColour & 0xFF, (FSkinColour >> 8) & 0xFF, (FSkinColour >> 16) & 0xFF));
     DrawSamplePiece(&FSample, UpDownScale->value(), FStyle, UpDownOdd->value(), h.PictureWidth,
@@ -169,7 +169,7 @@ void TPieceSizeDlg::PaintSample() {
 }
 
 void TPieceSizeDlg::ApplyBtnClick() {
-    TJigsawHeader& h = FBoard.Header();
+    TJigsawHeader& h = FBoard.Pieces().Header();
     h.Oddness = static_cast<uint16_t>(UpDownOdd->value());
     h.Style = FStyle;
     h.FunPieces = static_cast<int16_t>(UpDownFun->value());

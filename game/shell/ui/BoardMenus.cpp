@@ -141,7 +141,7 @@ void TBoardMenus::CheckBoardColour() {
     TJigsaw* board = Playing();
     if (!board)
         return;
-    const TColor colour = board->Mural().BoardColour();
+    const TColor colour = board->Trays().Mural().BoardColour();
     const TColor matching = TMural::AverageColour(board->Open().BoardPicture());
     const char* name = ColoursNear(colour, matching)              ? "Matching"
                        : ColoursNear(colour, 0xFFFFFF - matching) ? "Contrasting"
@@ -155,15 +155,15 @@ void TBoardMenus::BuildPlayMenu() {
     PopupPlay->setObjectName("PopupPlay");
     Item(PopupPlay, "ArrangeAtEdge2", "Arrange at &Edge", [this] {
         if (TJigsaw* board = Playing())
-            board->ArrangeEdge(board->Board());
+            board->Trays().ArrangeEdge(board->Trays().Board());
     });
     Item(PopupPlay, "ArrangeInGrid2", "Arrange in &Grid", [this] {
         if (TJigsaw* board = Playing())
-            board->ArrangeGrid(board->Board());
+            board->Trays().ArrangeGrid(board->Trays().Board());
     });
     Item(PopupPlay, "Disarrange2", "&Disarrange", [this] {
         if (TJigsaw* board = Playing())
-            board->Disarrange(board->Board());
+            board->Disarrange(board->Trays().Board());
     });
     Item(PopupPlay, "PieceSize1", "&Piece Size...", [this] {
         if (TJigsaw* board = Playing())
@@ -195,15 +195,15 @@ void TBoardMenus::BuildTrayMenu(QMenu* menu, const QString& suffix, bool icon) {
         return [this, act] { OnMenuTray(act); };
     };
     Item(menu, name("TrayDropAll"), "D&rop all pieces",
-         on([](TJigsaw& b, TBox& t) { b.DropAllPieces(t); }));
+         on([](TJigsaw& b, TBox& t) { b.Trays().DropAllPieces(t); }));
     QMenu* get = menu->addMenu("Get unsolved pieces");
     get->setObjectName(name("TrayGetPieces"));
     for (const auto& k : PieceKinds)
         Item(get, name(k.name), k.caption, [this, kind = k.kind] {
-            OnMenuTray([kind](TJigsaw& b, TBox& t) { b.GetPieces(t, kind); });
+            OnMenuTray([kind](TJigsaw& b, TBox& t) { b.Trays().GetPieces(t, kind); });
         });
     Item(menu, name("TraySelectAll"), "Se&lect all pieces",
-         on([](TJigsaw& b, TBox& t) { b.SelectAllInTray(t, TBoxes::KindAll); }));
+         on([](TJigsaw& b, TBox& t) { b.Pointer().SelectAllInTray(t, TBoxes::KindAll); }));
     menu->addSeparator();
     Item(menu, name("TrayDescription"), "&Tray Description...", [this] { RenameMenuTray(); });
     QMenu* colour = menu->addMenu("Tray &Color");
@@ -211,21 +211,22 @@ void TBoardMenus::BuildTrayMenu(QMenu* menu, const QString& suffix, bool icon) {
     for (const auto& c : ColourChoices)
         Item(colour, name((std::string("Tray") + c.name).c_str()), c.caption,
              [this, choice = c.choice] {
-                 OnMenuTray([choice](TJigsaw& b, TBox& t) { b.SetTrayColour(t, choice); });
+                 OnMenuTray([choice](TJigsaw& b, TBox& t) { b.Trays().SetTrayColour(t, choice); });
              });
     menu->addSeparator();
     Item(menu, name("TrayArrangeGrid"), "Arrange in &Grid",
-         on([](TJigsaw& b, TBox& t) { b.ArrangeGrid(t); }));
+         on([](TJigsaw& b, TBox& t) { b.Trays().ArrangeGrid(t); }));
     Item(menu, name("TrayArrangeEdge"), "Arrange at &Edge",
-         on([](TJigsaw& b, TBox& t) { b.ArrangeEdge(t); }));
+         on([](TJigsaw& b, TBox& t) { b.Trays().ArrangeEdge(t); }));
     Item(menu, name("TrayDisarrange"), "D&isarrange Tray",
          on([](TJigsaw& b, TBox& t) { b.Disarrange(t); }));
     Item(menu, name("TraySendToBack"), "&Send Tray to Back",
-         on([](TJigsaw& b, TBox& t) { b.SendToBack(t); }));
+         on([](TJigsaw& b, TBox& t) { b.Trays().SendToBack(t); }));
     menu->addSeparator();
-    Item(menu, name("TrayHide"), "&Hide Tray", on([](TJigsaw& b, TBox& t) { b.ToggleTray(t); }));
+    Item(menu, name("TrayHide"), "&Hide Tray",
+         on([](TJigsaw& b, TBox& t) { b.Trays().ToggleTray(t); }));
     Item(menu, name("TrayDelete"), "&Delete Tray",
-         on([](TJigsaw& b, TBox& t) { b.DeleteTrayCommand(t); }));
+         on([](TJigsaw& b, TBox& t) { b.Trays().DeleteTrayCommand(t); }));
     // The icon's menu also serves closed trays: its toggle says which way.
     if (icon)
         QObject::connect(menu, &QMenu::aboutToShow, owner_, [this, menu, name] {
@@ -242,35 +243,35 @@ void TBoardMenus::BuildPieceMenu() {
     rotateLeft_ = Item(PopupPiece, "RotateLeft", "Rotate &Left", [this] { TurnMenuPiece(3); });
     Item(PopupPiece, "Unlock", "&Unlock", [this] {
         TJigsaw* board = Playing();
-        if (TFormPiece* piece = board ? board->MenuPiece() : nullptr)
+        if (TFormPiece* piece = board ? board->Pointer().MenuPiece() : nullptr)
             board->UnlockPiece(*piece);
     });
     Item(PopupPiece, "SendToBack", "&Send to Back", [this] { SendMenuPieceToBack(); });
     CheatItem(PopupPiece, "ShowNeighbor", "Show &Neighbor", [this](TJigsaw& b) {
-        if (TFormPiece* piece = b.MenuPiece())
+        if (TFormPiece* piece = b.Pointer().MenuPiece())
             b.NeighbourCheat(*piece, menuX_, menuY_, false);
     });
     CheatItem(PopupPiece, "FetchNeighbor", "Fetch N&eighbor", [this](TJigsaw& b) {
-        if (TFormPiece* piece = b.MenuPiece())
+        if (TFormPiece* piece = b.Pointer().MenuPiece())
             b.NeighbourCheat(*piece, menuX_, menuY_, true);
     });
     Item(PopupPiece, "RightWayUp2", "Right &Way Up!", [this] {
         TJigsaw* board = Playing();
-        if (TFormPiece* piece = board ? board->MenuPiece() : nullptr)
+        if (TFormPiece* piece = board ? board->Pointer().MenuPiece() : nullptr)
             board->TurnPieceUpright(*piece);
     });
     // Unlock acts on a joined piece, Right Way Up on a turned one while
     // cheating is allowed.
     QObject::connect(PopupPiece, &QMenu::aboutToShow, owner_, [this] {
         TJigsaw* board = Playing();
-        TFormPiece* piece = board ? board->MenuPiece() : nullptr;
-        PopupPiece->findChild<QAction*>("Unlock")->setEnabled(piece &&
-                                                              board->ChunkSize(*piece) > 1);
+        TFormPiece* piece = board ? board->Pointer().MenuPiece() : nullptr;
+        PopupPiece->findChild<QAction*>("Unlock")->setEnabled(
+            piece && board->Pieces().ChunkSize(*piece) > 1);
         const bool cheating = board && board->Settings().Config.CheatingAllowed;
         PopupPiece->findChild<QAction*>("RightWayUp2")
             ->setEnabled(piece && piece->Rotation != 0 && cheating);
-        const bool neighbour =
-            piece && cheating && board->NeighbourTowards(*piece, menuX_, menuY_) != nullptr;
+        const bool neighbour = piece && cheating &&
+                               board->Pointer().NeighbourTowards(*piece, menuX_, menuY_) != nullptr;
         PopupPiece->findChild<QAction*>("ShowNeighbor")->setEnabled(neighbour);
         PopupPiece->findChild<QAction*>("FetchNeighbor")->setEnabled(neighbour);
         const bool ghost = piece && board->GhostCheatsAllowed(piece);
@@ -278,11 +279,11 @@ void TBoardMenus::BuildPieceMenu() {
         PopupPiece->findChild<QAction*>("SolvePiece")->setEnabled(ghost);
     });
     CheatItem(PopupPiece, "ShowSolution", "Show S&olution", [](TJigsaw& b) {
-        if (TFormPiece* piece = b.MenuPiece())
+        if (TFormPiece* piece = b.Pointer().MenuPiece())
             b.ShowSolution(*piece);
     });
     CheatItem(PopupPiece, "SolvePiece", "Sol&ve Piece", [](TJigsaw& b) {
-        if (TFormPiece* piece = b.MenuPiece())
+        if (TFormPiece* piece = b.Pointer().MenuPiece())
             b.SolvePiece(*piece);
     });
     // Developer mode only, with the developer commands.
@@ -294,15 +295,15 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
     ToolMenu->setObjectName("ToolMenu");
     Item(ToolMenu, "ArrangeAtEdge", "Arrange at &Edge", [this] {
         if (TJigsaw* board = Playing())
-            board->ArrangeEdge(board->Board());
+            board->Trays().ArrangeEdge(board->Trays().Board());
     });
     Item(ToolMenu, "ArrangeInGrid", "Arrange in &Grid", [this] {
         if (TJigsaw* board = Playing())
-            board->ArrangeGrid(board->Board());
+            board->Trays().ArrangeGrid(board->Trays().Board());
     });
     Item(ToolMenu, "Disarrange", "&Disarrange", [this] {
         if (TJigsaw* board = Playing())
-            board->Disarrange(board->Board());
+            board->Disarrange(board->Trays().Board());
     });
     Item(ToolMenu, "PieceSize", "&Piece Size...", [this] {
         if (TJigsaw* board = Playing())
@@ -360,7 +361,7 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
     TrayMenu->setObjectName("TrayMenu");
     Item(TrayMenu, "NewTray", "&New Tray", [this] {
         if (TJigsaw* board = Playing()) {
-            board->NewTray(true);
+            board->Trays().NewTray(true);
             board->Host().TraysChanged();
         }
     });
@@ -371,7 +372,7 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
         QAction* item =
             Item(TrayMenu, TrayGroups[kind].name, TrayGroups[kind].caption, [this, kind] {
                 if (TJigsaw* board = Playing()) {
-                    board->TrayGroup(kind);
+                    board->Trays().TrayGroup(kind);
                     board->Host().TraysChanged();
                 }
             });
@@ -433,7 +434,7 @@ TBox* TBoardMenus::MenuTray() const {
     TJigsaw* board = Playing();
     if (!board || menuTray_ <= 0)
         return nullptr;
-    return board->FindTray(menuTray_);
+    return board->Trays().FindTray(menuTray_);
 }
 
 void TBoardMenus::OnMenuTray(const std::function<void(TJigsaw&, TBox&)>& act) {
@@ -462,7 +463,7 @@ void TBoardMenus::Popup(TBoardMenu menu, int32_t x, int32_t y, const QPoint& glo
         Run(PopupPlay, global);
         break;
     case TBoardMenu::Tray:
-        menuTray_ = board->TrayAt(x, y).Number;
+        menuTray_ = board->Trays().TrayAt(x, y).Number;
         if (menuTray_ > 0)
             Run(PopupTray, global);
         menuTray_ = -1;
@@ -474,8 +475,8 @@ void TBoardMenus::Popup(TBoardMenu menu, int32_t x, int32_t y, const QPoint& glo
         Run(PopupPiece, global);
         // The piece floated only while its menu was open.
         TJigsaw* after = Playing();
-        if (after && after->MenuPiece())
-            after->CancelMove();
+        if (after && after->Pointer().MenuPiece())
+            after->Pointer().CancelMove();
         break;
     }
     default:
@@ -494,23 +495,23 @@ void TBoardMenus::PopupIcon(int32_t tray, const QPoint& global) {
 
 void TBoardMenus::TurnMenuPiece(int quarterTurns) {
     TJigsaw* board = Playing();
-    TFormPiece* piece = board ? board->MenuPiece() : nullptr;
+    TFormPiece* piece = board ? board->Pointer().MenuPiece() : nullptr;
     if (!piece || !board->Settings().Config.Rotation)
         return;
-    if (board->Undo)
-        board->Undo->RecordUndo("rotate pieces");
-    board->TurnPieces(*piece, quarterTurns, true);
+    if (board->Trays().Undo)
+        board->Trays().Undo->RecordUndo("rotate pieces");
+    board->Pointer().TurnPieces(*piece, quarterTurns, true);
 }
 
 void TBoardMenus::SendMenuPieceToBack() {
     TJigsaw* board = Playing();
-    TFormPiece* piece = board ? board->MenuPiece() : nullptr;
+    TFormPiece* piece = board ? board->Pointer().MenuPiece() : nullptr;
     if (!piece)
         return;
-    board->SendChunkToBack(*piece);
-    if (TBox* tray = board->FindTray(piece->Tray))
-        board->SortTray(*tray);
-    board->Modified = true;
+    board->Pieces().SendChunkToBack(*piece);
+    if (TBox* tray = board->Trays().FindTray(piece->Tray))
+        board->Trays().SortTray(*tray);
+    board->Trays().Modified = true;
     RedrawBoard(*board);
 }
 
@@ -520,14 +521,14 @@ void TBoardMenus::RenameMenuTray() {
         return;
     QString text = QString::fromStdString(tray->Name);
     if (inputBox_ && inputBox_(QString("Description of tray %1:").arg(tray->Number), text))
-        Playing()->RenameTray(*tray, text.toStdString());
+        Playing()->Trays().RenameTray(*tray, text.toStdString());
 }
 
 void TBoardMenus::SetBoardColour(int choice) {
     TJigsaw* board = Playing();
     if (!board)
         return;
-    TMural& mural = board->Mural();
+    TMural& mural = board->Trays().Mural();
     TColor colour = mural.BoardColour();
     const TPlaySettings& settings = board->Settings();
     TBoardColourChoice how{settings.BackgroundColor, true, 0};
@@ -551,5 +552,5 @@ void TBoardMenus::SetBoardColour(int choice) {
 }
 
 void TBoardMenus::RedrawBoard(TJigsaw& board) {
-    board.Drawing().RedrawRect(board.Board().BoundsRect());
+    board.Trays().Drawing().RedrawRect(board.Trays().Board().BoundsRect());
 }

@@ -259,7 +259,7 @@ void TJigsawMaking::CreateListTool() {
 void TJigsawMaking::EnterMakingMode(const QString& caption) {
     settings_.Config.BoardWidth = view_.width();
     settings_.Config.BoardHeight = view_.height();
-    view_.SetBoardImage(&board_->Drawing().BoardImage());
+    view_.SetBoardImage(&board_->Trays().Drawing().BoardImage());
     maker_->SetSizeRule(TPictureSize::Original);
     maker_->Start(view_.width(), view_.height());
     if (MakingShown)

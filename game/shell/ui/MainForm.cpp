@@ -453,9 +453,9 @@ void TMainForm::CreateOpeningScreen() {
 
     opening_ = std::make_unique<TOpeningScreen>(*folders_, *host_, settings_);
     opening_->Gui = gui_.get();
-    opening_->BoardImage = &jigsaw_->Drawing().BoardImage();
+    opening_->BoardImage = &jigsaw_->Trays().Drawing().BoardImage();
     opening_->Redraw = [this](const TRect& r) {
-        jigsaw_->Drawing().RedrawRect(r);
+        jigsaw_->Trays().Drawing().RedrawRect(r);
         // The panel lies on the root and scrolls with it.
         if (CtrlPanel && jigsaw_->Mode() == TJigsaw::ModeOpening)
             CtrlPanel->move(folders_->Panel.Left, folders_->Panel.Top);
@@ -480,7 +480,7 @@ void TMainForm::CreateOpeningScreen() {
     connect(chooseMenu_->PrefDemo, &QAction::triggered, this, [this] { Demonstrate(nullptr); });
     CreateJigPanel();
     jigsaw_->OpeningScreen = opening_.get();
-    jigsaw_->DrawOpeningScreen = [this](TMyBitmap& image, const TRect& r) {
+    jigsaw_->Trays().DrawOpeningScreen = [this](TMyBitmap& image, const TRect& r) {
         if (opening_)
             opening_->Draw(image, r);
     };
@@ -495,7 +495,7 @@ void TMainForm::CreateOpeningScreen() {
 void TMainForm::ShowOpeningScreen() {
     if (!jigsaw_ || !folders_ || PaintBox1->width() <= 0 || PaintBox1->height() <= 0)
         return;
-    TMural& mural = jigsaw_->Mural();
+    TMural& mural = jigsaw_->Trays().Mural();
     mural.Mode = TJigsaw::ModeOpening;
     mural.SetBoardColour(settings_.BackgroundColor);
     mural.Gradient = settings_.PriGradient;
@@ -506,7 +506,7 @@ void TMainForm::ShowOpeningScreen() {
     folders_->AreaWidth = PaintBox1->width();
     folders_->AreaHeight = PaintBox1->height();
     folders_->Settle();
-    PaintBox1->SetBoardImage(&jigsaw_->Drawing().BoardImage());
+    PaintBox1->SetBoardImage(&jigsaw_->Trays().Drawing().BoardImage());
     jigsaw_->LayoutPlayArea(PaintBox1->width(), PaintBox1->height());
     CtrlPanel->move(folders_->Panel.Left, folders_->Panel.Top);
     CtrlPanel->show();
@@ -583,7 +583,7 @@ void TMainForm::TellBrokenWhenShown() {
 void TMainForm::RedrawOpeningScreen() {
     if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModeOpening)
         return;
-    jigsaw_->Drawing().RedrawRect(jigsaw_->Drawing().BoardImage().BoundsRect());
+    jigsaw_->Trays().Drawing().RedrawRect(jigsaw_->Trays().Drawing().BoardImage().BoundsRect());
     if (CtrlPanel && folders_)
         CtrlPanel->move(folders_->Panel.Left, folders_->Panel.Top);
     if (jigPanel_)
@@ -612,9 +612,10 @@ void TMainForm::SetMysteryMode(bool on) {
     // The ghost is hidden only while mystery mode lasts: the player's
     // "Ghost" setting stays as it was for the games after it.
     if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying) {
-        jigsaw_->Mystery = on || jigsaw_->Header().MysteryMark == TJigsawHeader::MysteryValue;
-        jigsaw_->Mural().GhostPicture = settings_.Config.Ghost && !jigsaw_->Mystery;
-        jigsaw_->Drawing().RenderBackground();
+        jigsaw_->Mystery =
+            on || jigsaw_->Pieces().Header().MysteryMark == TJigsawHeader::MysteryValue;
+        jigsaw_->Trays().Mural().GhostPicture = settings_.Config.Ghost && !jigsaw_->Mystery;
+        jigsaw_->Trays().Drawing().RenderBackground();
         PaintBox1->update();
     }
     // Thumbnails are made again, with or without their pictures.
@@ -705,7 +706,7 @@ void TMainForm::FormWindowStateChange() {
 
 // The game being played goes to its saved-game file when it changed.
 void TMainForm::StoreGame() {
-    if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModePlaying || !jigsaw_->Modified)
+    if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModePlaying || !jigsaw_->Trays().Modified)
         return;
     // A failed save has been reported by the board; play goes on.
     (void)jigsaw_->SaveCurrent();
@@ -714,7 +715,7 @@ void TMainForm::StoreGame() {
 void TMainForm::CreateBoard() {
     jigsaw_ = std::make_unique<TJigsaw>(header_, info_, settings_, *host_, templates_);
     jigsaw_->History().Changed = [this] { menus_->UpdateUndoItems(); };
-    jigsaw_->Gui = gui_.get();
+    jigsaw_->Trays().Gui = gui_.get();
     jigsaw_->Texture = &skin_->Texture();
     jigsaw_->SoundStep = [this] { sound_->Step(); };
     // Keeping the turns of a resumed game switches "Rotating Pieces" on.
@@ -722,7 +723,7 @@ void TMainForm::CreateBoard() {
         settings_.Config.Rotation = on;
         rotationItem_->setChecked(on);
     };
-    jigsaw_->RotationOption = settings_.Config.Rotation;
+    jigsaw_->Pieces().RotationOption = settings_.Config.Rotation;
     rotationItem_->setChecked(settings_.Config.Rotation);
     view_->Refresh();
     menus_->SetCheatingAllowed(settings_.Config.CheatingAllowed);
@@ -746,7 +747,7 @@ bool TMainForm::PlayJigsaw(const std::string& path, bool demonstration) {
     settings_.Config.BoardWidth = PaintBox1->width();
     settings_.Config.BoardHeight = PaintBox1->height();
     // The board composes into its image from the first drawing on.
-    PaintBox1->SetBoardImage(&jigsaw_->Drawing().BoardImage());
+    PaintBox1->SetBoardImage(&jigsaw_->Trays().Drawing().BoardImage());
     const bool opened = demonstration ? jigsaw_->PlayNew(path) : jigsaw_->PlaySelected(path);
     if (!opened || jigsaw_->Mode() != TJigsaw::ModePlaying) {
         if (!demonstration)
@@ -787,7 +788,8 @@ void TMainForm::BackBtnClick() {
 }
 
 TBoardDrawing* TMainForm::BoardDrawing() {
-    return jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying ? &jigsaw_->Drawing() : nullptr;
+    return jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying ? &jigsaw_->Trays().Drawing()
+                                                              : nullptr;
 }
 
 // The board follows the size of PaintBox1.
@@ -1003,8 +1005,9 @@ void TMainForm::CloseGame() {
     // Pieces still following the mouse go back to where they were lifted
     // (while the window can still paint them there).
     if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying &&
-        (jigsaw_->Action() == TAction::DragPiece || jigsaw_->Action() == TAction::DragSelection))
-        jigsaw_->CancelMove();
+        (jigsaw_->Pointer().Action() == TAction::DragPiece ||
+         jigsaw_->Pointer().Action() == TAction::DragSelection))
+        jigsaw_->Pointer().CancelMove();
     close();
     if (!closed_) {
         // A close the window system did not pass on.
@@ -1072,14 +1075,14 @@ void TMainForm::ShowPlayBars(bool playing) {
 void TMainForm::ToggleTray(int32_t tray) {
     if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModePlaying)
         return;
-    if (TBox* box = jigsaw_->FindTray(tray))
-        jigsaw_->ToggleTray(*box);
+    if (TBox* box = jigsaw_->Trays().FindTray(tray))
+        jigsaw_->Trays().ToggleTray(*box);
     host_->TraysChanged();
 }
 
 void TMainForm::ScrollTrayBar(int direction) {
     if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModePlaying)
         return;
-    jigsaw_->ScrollTrayBar(direction);
+    jigsaw_->Trays().ScrollTrayBar(direction);
     host_->TraysChanged();
 }

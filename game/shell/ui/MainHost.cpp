@@ -269,7 +269,8 @@ void TMainHost::PlaySound(const std::string& event) {
 }
 
 void TMainHost::TraysChanged() {
-    trays_.Rebuild(Playing());
+    TJigsaw* board = Playing();
+    trays_.Rebuild(board ? &board->Trays() : nullptr);
 }
 
 TRect TMainHost::TrayButtonRect(int32_t tray) {

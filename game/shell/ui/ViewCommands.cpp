@@ -43,7 +43,7 @@ void TViewCommands::Refresh() {
 bool TViewCommands::MayShowPictures() {
     TJigsaw* board = board_();
     const bool playing = board && board->Mode() == TJigsaw::ModePlaying;
-    if (playing && board->Header().MysteryMark == TJigsawHeader::MysteryValue) {
+    if (playing && board->Pieces().Header().MysteryMark == TJigsawHeader::MysteryValue) {
         Messages::Show(TMsgKind::Information, SenderMystery);
         return false;
     }
@@ -70,6 +70,6 @@ void TViewCommands::GhostpictureClick() {
     if (!board || board->Mode() != TJigsaw::ModePlaying)
         return;
     board->StopAssist();
-    board->Mural().GhostPicture = on && !board->Mystery;
-    board->Drawing().RenderBackground();
+    board->Trays().Mural().GhostPicture = on && !board->Mystery;
+    board->Trays().Drawing().RenderBackground();
 }

@@ -67,7 +67,7 @@ TEST_F(GenerateDlgTest, FirstCutWritesHeaderAndShowsLinesOnTheBoard) {
     // The picture lies centred on the board image, with the cut lines.
     const TRect at = Maker.CutRect();
     EXPECT_EQ(at, Rect(120, 90, 520, 390));
-    const TMyBitmap& board = Jigsaw.Drawing().BoardImage();
+    const TMyBitmap& board = Jigsaw.Trays().Drawing().BoardImage();
     int yellow = 0;
     for (int y = at.Top; y < at.Bottom; ++y)
         for (int x = at.Left; x < at.Right; ++x)
@@ -147,7 +147,7 @@ TEST_F(GenerateDlgTest, OptionsRotateCropAndSizeTheCut) {
 
     Dialog.CropItem->trigger();
     ASSERT_TRUE(Maker.Cropping());
-    const TRect crop = Jigsaw.CropFrame.BoundsRect();
+    const TRect crop = Jigsaw.Trays().CropFrame.BoundsRect();
     EXPECT_EQ(Maker.CutRect(), crop);
     EXPECT_EQ(Header.PictureWidth, crop.Width());
     EXPECT_EQ(Header.PictureHeight, crop.Height());
