@@ -15,7 +15,7 @@ struct TJigConfig {
     bool CheatingAllowed = true; // "AllowCheating"
     bool Sound = true;
     bool Ghost = true;
-    int32_t BoardWidth = 0, BoardHeight = 0; // the board area (PaintBox1)
+    int32_t BoardWidth = 0, BoardHeight = 0; // the board area (BoardView)
 
     bool Wood() const { return OutlineIndex == 4; }
 };

@@ -10,6 +10,7 @@
 #include "tests/support/JigsawSamples.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/Printers.h"
+#include "tests/support/SampleJigsaw.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -263,13 +264,8 @@ TEST_F(Dirty, EraseRestoresWhatLayUnderAndSixteenSpritesAtMost) {
 class BoardDrag : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
-        TMyBitmap picture;
-        Samples::FillPicture(picture, 160, 120);
-        TMakeSettings settings;
-        settings.Pieces = 12;
-        settings.Seed = 4242;
         const std::string path = Dir.filePath("drag.jsm").toStdString();
-        ASSERT_OK(MakeJigsawFile(path, picture, settings, 45000.5));
+        ASSERT_OK(Samples::MakeJigsaw(path, Samples::Cut(12, 4242), 160, 120, 45000.5));
         TOpenRequest request;
         request.Choices.NewGame = true;
         request.BoardArea = Rect(0, 0, 240, 180);
@@ -360,13 +356,8 @@ class BoardWood : public ::testing::Test {
     static constexpr int Slot = 160;
 
     void SetUp() override {
-        TMyBitmap picture;
-        Samples::FillPicture(picture, 320, 240);
-        TMakeSettings settings;
-        settings.Pieces = 12;
-        settings.Seed = 777;
         const std::string path = Dir.filePath("wood.jsm").toStdString();
-        ASSERT_OK(MakeJigsawFile(path, picture, settings, 45000.5));
+        ASSERT_OK(Samples::MakeJigsaw(path, Samples::Cut(12, 777), 320, 240, 45000.5));
         TOpenRequest request;
         request.Choices.NewGame = true;
         request.BoardArea = Rect(0, 0, 5 * Slot, 3 * Slot);

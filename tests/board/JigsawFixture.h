@@ -7,6 +7,7 @@
 #include "tests/support/MessageLog.h"
 #include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SampleJigsaw.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,16 +32,9 @@ class JigsawFixture : public ::testing::Test {
     // A real jigsaw of a width x height picture cut into about `pieces`.
     std::string MakeJigsaw(int pieces = 12, const std::string& name = "game.jsm", int width = 320,
                            int height = 240) {
-        TMyBitmap picture;
-        Samples::FillPicture(picture, width, height);
-        TMakeSettings made;
-        made.Pieces = pieces;
-        made.Style = 1;
-        made.Oddness = 5;
-        made.Seed = 4711;
-        made.Title = "Harbour";
         const std::string path = Path(name);
-        const TFileResult result = MakeJigsawFile(path, picture, made, 45000.5);
+        const TFileResult result = Samples::MakeJigsaw(path, Samples::Cut(pieces, 4711, "Harbour"),
+                                                       width, height, 45000.5);
         EXPECT_OK(result);
         return path;
     }

@@ -8,6 +8,7 @@
 #include "tests/support/JigsawSamples.h"
 #include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SampleJigsaw.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -93,13 +94,8 @@ class MoveTest : public ::testing::Test {
         Host = TRecordingHost();
         Undo.Steps.clear();
         Settings = TPlaySettings();
-        TMyBitmap picture;
-        Samples::FillPicture(picture, 240, 180);
-        TMakeSettings make;
-        make.Pieces = 48;
-        make.Seed = 777;
         const std::string path = Dir.filePath("move.jsm").toStdString();
-        ASSERT_OK(MakeJigsawFile(path, picture, make, 45000.5));
+        ASSERT_OK(Samples::MakeJigsaw(path, Samples::Cut(48, 777)));
         Settings.Config.Ghost = false;
         Settings.Config.Rotation = true;
         Board = std::make_unique<TTestBoard>(Header, Info, Settings, Host, Templates);

@@ -1,4 +1,4 @@
-// A jigsaw opened in the real main window: PaintBox1 shows the board image
+// A jigsaw opened in the real main window: BoardView shows the board image
 // with the ghost picture and the pieces, and repaints only what the board
 // invalidates.
 #include "game/board/BoardDrawing.h"
@@ -11,6 +11,7 @@
 #include "game/widgets/Skin.h"
 #include "tests/support/JigsawSamples.h"
 #include "tests/support/Printers.h"
+#include "tests/support/SampleJigsaw.h"
 #include "tests/support/ShellTestSupport.h"
 
 #include <QApplication>
@@ -51,13 +52,9 @@ class BoardViewTest : public ::testing::Test {
     }
 
     std::string MakeJigsaw() {
-        TMyBitmap picture;
-        Samples::FillPicture(picture, 160, 120);
-        TMakeSettings settings;
-        settings.Pieces = 12;
-        settings.Seed = 777;
         const std::string path = PathOf(temp, "view.jsm");
-        const TFileResult made = MakeJigsawFile(path, picture, settings, 45000.5);
+        const TFileResult made =
+            Samples::MakeJigsaw(path, Samples::Cut(12, 777), 160, 120, 45000.5);
         EXPECT_OK(made);
         return path;
     }

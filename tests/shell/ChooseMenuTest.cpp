@@ -18,6 +18,7 @@
 #include "game/widgets/ui/MyButton.h"
 #include "tests/support/JigsawSamples.h"
 #include "tests/support/Printers.h"
+#include "tests/support/SampleJigsaw.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 
@@ -54,14 +55,8 @@ class ChooseMenuTest : public ::testing::Test {
         std::filesystem::create_directories(JigsawsFolder());
         WriteWholeFile(PathOf(temp, "data/Tesserama/Config.ini"), "[History]\nNewInstallv722=0\n");
         // A 4:3 picture cut into 12 pieces; its grid for 35 is 7 x 5.
-        TMyBitmap picture;
-        Samples::FillPicture(picture, 240, 180);
-        TMakeSettings made;
-        made.Pieces = 12;
-        made.Seed = 777;
-        made.Title = "Harbour";
         const TFileResult result =
-            MakeJigsawFile(JigsawsFolder() + "harbour.jsm", picture, made, 45000.5);
+            Samples::MakeJigsaw(JigsawsFolder() + "harbour.jsm", Samples::Cut(12, 777, "Harbour"));
         ASSERT_OK(result);
         Open();
     }

@@ -10,6 +10,7 @@
 #include "tests/support/JigsawSamples.h"
 #include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SampleJigsaw.h"
 #include "tests/support/ShellTestSupport.h"
 
 #include <QTemporaryDir>
@@ -39,12 +40,7 @@ std::set<std::string> Tree(const std::string& folder) {
 }
 
 void MakeJigsaw(const std::string& path, int width, const std::string& title) {
-    TMyBitmap picture;
-    Samples::FillPicture(picture, width, width * 3 / 4);
-    TMakeSettings settings;
-    settings.Pieces = 6;
-    settings.Title = title;
-    ASSERT_OK(MakeJigsawFile(path, picture, settings, 46000));
+    ASSERT_OK(Samples::MakeJigsaw(path, Samples::Cut(6, 0, title), width, width * 3 / 4, 46000));
 }
 
 bool SaveIni(const std::string& path) {
@@ -118,11 +114,7 @@ const TWriter Writers[] = {
      }},
     {"Jigsaw", "a.jsm", [](const std::string& dir) { MakeJigsaw(dir + "/a.jsm", 64, "Good"); },
      [](const std::string& dir) {
-         TMyBitmap picture;
-         Samples::FillPicture(picture, 96, 72);
-         TMakeSettings settings;
-         settings.Pieces = 6;
-         return MakeJigsawFile(dir + "/a.jsm", picture, settings, 46001).Ok();
+         return Samples::MakeJigsaw(dir + "/a.jsm", Samples::Cut(6), 96, 72, 46001).Ok();
      }},
     {"JigList", "jiglist.txt",
      [](const std::string& dir) {

@@ -19,6 +19,7 @@
 #include "tests/support/MessageLog.h"
 #include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SampleJigsaw.h"
 #include "tests/support/ShellTestSupport.h"
 
 #include <QAction>
@@ -58,12 +59,8 @@ class HostileFilesTest : public ::testing::Test {
     // One real jigsaw made once per test and copied where it is wanted.
     void PutJigsaw(const std::string& path) {
         if (!fs::exists(Data + "model.jsm")) {
-            TMyBitmap picture;
-            Samples::FillPicture(picture, 64, 48);
-            TMakeSettings settings;
-            settings.Pieces = 6;
-            settings.Title = "Cat";
-            ASSERT_OK(MakeJigsawFile(Data + "model.jsm", picture, settings, 46000));
+            ASSERT_OK(
+                Samples::MakeJigsaw(Data + "model.jsm", Samples::Cut(6, 0, "Cat"), 64, 48, 46000));
         }
         fs::copy_file(Data + "model.jsm", path);
     }
@@ -364,21 +361,16 @@ namespace {
 
 // The main window over the same kind of files: a jigsaw that vanished after
 // the opening screen was built, and one in a folder whose name is not UTF-8,
-// both double-clicked through PaintBox1.
+// both double-clicked through BoardView.
 class HostileWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         env.Set("XDG_DATA_HOME", PathOf(temp, "data"));
         const std::string root = Folders::JigsawsFolder();
         fs::create_directories(root + Cafe);
-        TMyBitmap picture;
-        Samples::FillPicture(picture, 120, 90);
-        TMakeSettings settings;
-        settings.Pieces = 6;
-        settings.Title = "Harbour";
         gone = root + "gone.jsm";
         summer = root + Cafe + "/" + Summer;
-        ASSERT_OK(MakeJigsawFile(gone, picture, settings, 46000));
+        ASSERT_OK(Samples::MakeJigsaw(gone, Samples::Cut(6, 0, "Harbour"), 120, 90, 46000));
         fs::copy_file(gone, summer);
         form = std::make_unique<TMainForm>(QStringList{"jigsawgame"});
         // After the window, which sets up its own message boxes: never a modal box.

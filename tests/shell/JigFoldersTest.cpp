@@ -7,6 +7,7 @@
 #include "tests/support/MessageLog.h"
 #include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SampleJigsaw.h"
 #include "tests/support/ShellTestSupport.h"
 
 #include <QTemporaryDir>
@@ -28,12 +29,7 @@ class JigFoldersTest : public ::testing::Test {
 
     // A real jigsaw; made once and copied, with its title patched in.
     void MakeJigsaw(const std::string& path, const std::string& title) {
-        TMyBitmap picture;
-        Samples::FillPicture(picture, 64, 48);
-        TMakeSettings settings;
-        settings.Pieces = 6;
-        settings.Title = title;
-        ASSERT_OK(MakeJigsawFile(path, picture, settings, 46000));
+        ASSERT_OK(Samples::MakeJigsaw(path, Samples::Cut(6, 0, title), 64, 48, 46000));
     }
 
     std::unique_ptr<TJigFolders> Make(int32_t width = 1000, int32_t height = 700) {

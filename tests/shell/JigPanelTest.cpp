@@ -8,6 +8,7 @@
 #include "tests/support/JigsawSamples.h"
 #include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SampleJigsaw.h"
 #include "tests/support/ShellTestSupport.h"
 
 #include <QCoreApplication>
@@ -58,14 +59,10 @@ class JigPanelTest : public ::testing::Test {
         return notes;
     }
     void MakeJigsaw(const std::string& path, const std::string& title, const std::string& notes) {
-        TMyBitmap picture;
-        Samples::FillPicture(picture, 64, 48);
-        TMakeSettings make;
-        make.Pieces = 6;
-        make.Title = title;
+        TMakeSettings make = Samples::Cut(6, 0, title);
         make.Creator = "Ann";
         make.Notes = notes;
-        ASSERT_OK(MakeJigsawFile(path, picture, make, 46000));
+        ASSERT_OK(Samples::MakeJigsaw(path, make, 64, 48, 46000));
     }
     TJigNode* Node(const std::string& name) { return Folders->Root().FindNode(name); }
     void Select(TJigNode* node) {

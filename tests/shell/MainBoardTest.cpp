@@ -1,5 +1,5 @@
 // The main window driving the board: a real jigsaw played through real mouse,
-// wheel and key events on PaintBox1, the status panels after a clock tick,
+// wheel and key events on BoardView, the status panels after a clock tick,
 // the tray bar, the board's popup menus, going back and resuming.
 #include "game/base/Random.h"
 #include "game/board/Jigsaw.h"
@@ -21,6 +21,7 @@
 #include "tests/support/JigsawSamples.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/Printers.h"
+#include "tests/support/SampleJigsaw.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 
@@ -100,15 +101,9 @@ class MainBoardTest : public ::testing::Test {
 
     // name: in the test's folder, or a full path.
     std::string MakeJigsaw(const std::string& name = "play.jsm") {
-        TMyBitmap picture;
-        Samples::FillPicture(picture, 240, 180);
-        TMakeSettings settings;
-        settings.Pieces = 12;
-        settings.Seed = 4242;
-        settings.Title = "Harbour";
         const std::string path = name.starts_with('/') ? name : PathOf(temp, name);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        const TFileResult made = MakeJigsawFile(path, picture, settings, 45000.5);
+        const TFileResult made = Samples::MakeJigsaw(path, Samples::Cut(12, 4242, "Harbour"));
         EXPECT_OK(made);
         return path;
     }
@@ -124,7 +119,7 @@ class MainBoardTest : public ::testing::Test {
 
     TJigsaw& Board() { return *form->Jigsaw(); }
 
-    // A point of PaintBox1 where the piece shows (an opaque pixel on top).
+    // A point of BoardView where the piece shows (an opaque pixel on top).
     bool PointOn(TFormPiece& piece, QPoint& at) {
         for (int y = piece.Top; y < piece.Top + piece.Height; ++y)
             for (int x = piece.Left; x < piece.Left + piece.Width; ++x)
@@ -213,7 +208,7 @@ TEST_F(MainBoardTest, PlayingShowsTheBoardWithItsBarsAndRemembersTheJigsaw) {
     EXPECT_TRUE(Child<QAction>("Hint2")->isEnabled());
     EXPECT_EQ(form->History().Entry(1).File, path);
 
-    // PaintBox1 shows the board image, which has its size.
+    // BoardView shows the board image, which has its size.
     const TMyBitmap& image = Board().Trays().Drawing().BoardImage();
     ASSERT_EQ(image.Width(), view->width());
     ASSERT_EQ(image.Height(), view->height());

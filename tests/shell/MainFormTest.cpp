@@ -18,6 +18,7 @@
 #include "tests/support/JigsawSamples.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/Printers.h"
+#include "tests/support/SampleJigsaw.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 
@@ -309,13 +310,8 @@ TEST_F(MainFormTest, BarsDockOnTheSidesTheConfigurationNamesAndAreWrittenBack) {
         form->FirstRunInstall = false;
         form->show();
         form->Settings().BoxCreate = 3;
-        TMyBitmap picture;
-        Samples::FillPicture(picture, 240, 180);
-        TMakeSettings made;
-        made.Pieces = 12;
-        made.Seed = 77;
         const std::string path = PathOf(temp, "docked.jsm");
-        ASSERT_OK(MakeJigsawFile(path, picture, made, 45000.5));
+        ASSERT_OK(Samples::MakeJigsaw(path, Samples::Cut(12, 77)));
         ASSERT_TRUE(form->PlayJigsaw(path));
         QApplication::processEvents();
 

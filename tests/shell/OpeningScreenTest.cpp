@@ -11,6 +11,7 @@
 #include "tests/support/MessageLog.h"
 #include "tests/support/Printers.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SampleJigsaw.h"
 #include "tests/support/ShellTestSupport.h"
 
 #include <QTemporaryDir>
@@ -35,12 +36,7 @@ class OpeningScreenTest : public ::testing::Test {
     }
 
     void MakeJigsaw(const std::string& path, const std::string& title) {
-        TMyBitmap picture;
-        Samples::FillPicture(picture, 64, 48);
-        TMakeSettings settings;
-        settings.Pieces = 6;
-        settings.Title = title;
-        ASSERT_OK(MakeJigsawFile(path, picture, settings, 46000));
+        ASSERT_OK(Samples::MakeJigsaw(path, Samples::Cut(6, 0, title), 64, 48, 46000));
     }
 
     // A started game: the jigsaw's file with some pieces counted solved.

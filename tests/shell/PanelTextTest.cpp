@@ -7,6 +7,7 @@
 #include "game/shell/JigFolder.h"
 #include "tests/support/JigsawSamples.h"
 #include "tests/support/Printers.h"
+#include "tests/support/SampleJigsaw.h"
 #include "tests/support/ShellTestSupport.h"
 
 #include <QTemporaryDir>
@@ -152,14 +153,10 @@ class PanelTextFiles : public ::testing::Test {
     void SetUp() override {
         Root = Dir.path().toStdString() + "/";
         Rng::SetSeed(3);
-        TMyBitmap picture;
-        Samples::FillPicture(picture, 64, 48);
-        TMakeSettings make;
-        make.Pieces = 6;
-        make.Title = "Harbour at dusk";
+        TMakeSettings make = Samples::Cut(6, 0, "Harbour at dusk");
         make.Creator = "Ann";
         make.Notes = "Boats";
-        ASSERT_OK(MakeJigsawFile(Root + "harbour.jsm", picture, make, 46000));
+        ASSERT_OK(Samples::MakeJigsaw(Root + "harbour.jsm", make, 64, 48, 46000));
         Folder = std::make_unique<TJigFolder>(Root, nullptr);
         Folder->LoadJigsaws();
         ASSERT_EQ(Folder->Nodes.size(), 1u);

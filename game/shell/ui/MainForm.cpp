@@ -103,9 +103,9 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
 TMainForm::~TMainForm() {
     FormDestroy();
     // The view and the bars outlive the board they show.
-    PaintBox1->SetBoardImage(nullptr);
+    BoardView->SetBoardImage(nullptr);
     BoxBar->Rebuild(nullptr);
-    PaintBox1->removeEventFilter(this);
+    BoardView->removeEventFilter(this);
     // Making draws through the board: it lets go first.
     making_->Detach();
     jigsaw_.reset();
@@ -138,11 +138,11 @@ void TMainForm::FormCreate() {
     TSkinDialog::SetSkin(skin_.get());
     // The control-panel painter and the two workers are created here once
     // they exist.
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
-    Timer1->start();
+    ClockTimer = new QTimer(this);
+    ClockTimer->setObjectName("Timer1");
+    ClockTimer->setInterval(1000);
+    connect(ClockTimer, &QTimer::timeout, this, &TMainForm::ClockTick);
+    ClockTimer->start();
     config_ = std::make_unique<TIniFile>(Folders::DataFolder() + "Config.ini");
     centred_ = !config_->ValueExists(Options, "Left");
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -166,8 +166,8 @@ void TMainForm::CreateComponents() {
     SpeedBar = Bar(client, "SpeedBar", TWindowLayout::ToolBarThickness);
     SpeedBar->hide(); // shown only while a jigsaw is played
     CreateSpeedBar(SpeedBar);
-    PaintBox1 = new TPaintBox(client);
-    PaintBox1->setObjectName("PaintBox1");
+    BoardView = new TPaintBox(client);
+    BoardView->setObjectName("PaintBox1");
     BoxBar = new TTrayBar(client);
     BoxBar->hide();
     BoxBar->OnToggle = [this](int32_t tray) { ToggleTray(tray); };
@@ -178,22 +178,22 @@ void TMainForm::CreateComponents() {
     };
     CreateHost();
     // The bars dock on any side of the board.
-    layout_ = std::make_unique<TWindowLayout>(*this, *PaintBox1, *SpeedBar, *BoxBar);
+    layout_ = std::make_unique<TWindowLayout>(*this, *BoardView, *SpeedBar, *BoxBar);
     layout->addLayout(layout_->Grid(), 1);
     layout->addWidget(host_->CreateStatusLine());
     setCentralWidget(client);
 
     // Floating over the drawing surface.
-    CtrlPanel = Panel(PaintBox1, "CtrlPanel");
+    CtrlPanel = Panel(BoardView, "CtrlPanel");
     CtrlPanel->setFixedSize(346, 365);
-    LensPanel = Panel(PaintBox1, "LensPanel");
+    LensPanel = Panel(BoardView, "LensPanel");
     LensPanel->setFixedSize(208, 208);
     LensPanel->hide();
     CreateHiddenImages();
 }
 
 void TMainForm::CreateHost() {
-    host_ = std::make_unique<TMainHost>(*this, *PaintBox1, *BoxBar);
+    host_ = std::make_unique<TMainHost>(*this, *BoardView, *BoxBar);
     host_->Board = [this] { return jigsaw_.get(); };
     host_->OnPlaySound = [this](const std::string& event) { sound_->PlayEvent(event); };
     host_->OnModeChanged = [this](int mode) {
@@ -295,7 +295,7 @@ void TMainForm::CreateMenus() {
 }
 
 void TMainForm::CreateMaking() {
-    making_ = std::make_unique<TJigsawMaking>(*this, *PaintBox1, *host_, configValues_, settings_,
+    making_ = std::make_unique<TJigsawMaking>(*this, *BoardView, *host_, configValues_, settings_,
                                               header_);
     making_->JigFolders = [this] { return folders_.get(); };
     making_->MakingShown = [this](bool making) {
@@ -436,8 +436,8 @@ void TMainForm::WriteConfig() {
 void TMainForm::CreateOpeningScreen() {
     folders_ =
         std::make_unique<TJigFolders>(Folders::JigsawsFolder(), Folders::DataFolder(), *host_);
-    folders_->AreaWidth = std::max(1, PaintBox1->width());
-    folders_->AreaHeight = std::max(1, PaintBox1->height());
+    folders_->AreaWidth = std::max(1, BoardView->width());
+    folders_->AreaHeight = std::max(1, BoardView->height());
     folders_->NodeSizerPosition = configValues_.NodeSizerPos;
     folders_->FolderSizerPosition = configValues_.FolderSizerPos;
     folders_->Panel.Width = static_cast<int16_t>(CtrlPanel->width());
@@ -493,7 +493,7 @@ void TMainForm::CreateOpeningScreen() {
 // Mode 0: the board shows the jigsaw tree on the plain board colour with
 // the emblem, and the control panel floats over it.
 void TMainForm::ShowOpeningScreen() {
-    if (!jigsaw_ || !folders_ || PaintBox1->width() <= 0 || PaintBox1->height() <= 0)
+    if (!jigsaw_ || !folders_ || BoardView->width() <= 0 || BoardView->height() <= 0)
         return;
     TMural& mural = jigsaw_->Trays().Mural();
     mural.Mode = TJigsaw::ModeOpening;
@@ -503,23 +503,23 @@ void TMainForm::ShowOpeningScreen() {
     mural.Texture = &skin_->Texture();
     mural.Emblem = &gui_->Image(TGui::giWatermark);
     mural.GhostPicture = false;
-    folders_->AreaWidth = PaintBox1->width();
-    folders_->AreaHeight = PaintBox1->height();
+    folders_->AreaWidth = BoardView->width();
+    folders_->AreaHeight = BoardView->height();
     folders_->Settle();
-    PaintBox1->SetBoardImage(&jigsaw_->Trays().Drawing().BoardImage());
-    jigsaw_->LayoutPlayArea(PaintBox1->width(), PaintBox1->height());
+    BoardView->SetBoardImage(&jigsaw_->Trays().Drawing().BoardImage());
+    jigsaw_->LayoutPlayArea(BoardView->width(), BoardView->height());
     CtrlPanel->move(folders_->Panel.Left, folders_->Panel.Top);
     CtrlPanel->show();
     if (jigPanel_)
         jigPanel_->Refresh();
-    PaintBox1->update();
+    BoardView->update();
 }
 
 // The placeholder panel gives way to the control panel of the opening screen.
 void TMainForm::CreateJigPanel() {
     const QPoint at = CtrlPanel->pos();
     delete CtrlPanel;
-    jigPanel_ = new TJigPanel(PaintBox1, *gui_, *folders_, settings_);
+    jigPanel_ = new TJigPanel(BoardView, *gui_, *folders_, settings_);
     jigPanel_->Colour = skin_->PanelColour();
     jigPanel_->move(at);
     jigPanel_->SetExpanded(configValues_.JigPanelDescriptionVisible);
@@ -616,7 +616,7 @@ void TMainForm::SetMysteryMode(bool on) {
             on || jigsaw_->Pieces().Header().MysteryMark == TJigsawHeader::MysteryValue;
         jigsaw_->Trays().Mural().GhostPicture = settings_.Config.Ghost && !jigsaw_->Mystery;
         jigsaw_->Trays().Drawing().RenderBackground();
-        PaintBox1->update();
+        BoardView->update();
     }
     // Thumbnails are made again, with or without their pictures.
     if (folders_) {
@@ -677,7 +677,7 @@ void TMainForm::RebuildOpeningScreen() {
     RedrawOpeningScreen();
 }
 
-void TMainForm::Timer1Timer() {
+void TMainForm::ClockTick() {
     if (!ready_ || !jigsaw_)
         return;
     if (installPending_) {
@@ -727,12 +727,12 @@ void TMainForm::CreateBoard() {
     rotationItem_->setChecked(settings_.Config.Rotation);
     view_->Refresh();
     menus_->SetCheatingAllowed(settings_.Config.CheatingAllowed);
-    settings_.Config.BoardWidth = PaintBox1->width();
-    settings_.Config.BoardHeight = PaintBox1->height();
+    settings_.Config.BoardWidth = BoardView->width();
+    settings_.Config.BoardHeight = BoardView->height();
     making_->Attach(*jigsaw_, templates_);
-    PaintBox1->installEventFilter(this);
-    PaintBox1->setMouseTracking(true);
-    PaintBox1->setFocusPolicy(Qt::StrongFocus);
+    BoardView->installEventFilter(this);
+    BoardView->setMouseTracking(true);
+    BoardView->setFocusPolicy(Qt::StrongFocus);
 }
 
 bool TMainForm::PlayJigsaw(const std::string& path, bool demonstration) {
@@ -744,10 +744,10 @@ bool TMainForm::PlayJigsaw(const std::string& path, bool demonstration) {
         jigsaw_->CloseGame();
     else if (jigsaw_->Mode() == TJigsaw::ModePlaying)
         BackBtnClick();
-    settings_.Config.BoardWidth = PaintBox1->width();
-    settings_.Config.BoardHeight = PaintBox1->height();
+    settings_.Config.BoardWidth = BoardView->width();
+    settings_.Config.BoardHeight = BoardView->height();
     // The board composes into its image from the first drawing on.
-    PaintBox1->SetBoardImage(&jigsaw_->Trays().Drawing().BoardImage());
+    BoardView->SetBoardImage(&jigsaw_->Trays().Drawing().BoardImage());
     const bool opened = demonstration ? jigsaw_->PlayNew(path) : jigsaw_->PlaySelected(path);
     if (!opened || jigsaw_->Mode() != TJigsaw::ModePlaying) {
         if (!demonstration)
@@ -759,7 +759,7 @@ bool TMainForm::PlayJigsaw(const std::string& path, bool demonstration) {
     if (!demonstration)
         AddToHistory(path, header_.Title);
     host_->TraysChanged();
-    PaintBox1->update();
+    BoardView->update();
     return true;
 }
 
@@ -792,22 +792,22 @@ TBoardDrawing* TMainForm::BoardDrawing() {
                                                               : nullptr;
 }
 
-// The board follows the size of PaintBox1.
+// The board follows the size of BoardView.
 void TMainForm::FormResize() {
-    if (!ready_ || !jigsaw_ || PaintBox1->width() <= 0 || PaintBox1->height() <= 0)
+    if (!ready_ || !jigsaw_ || BoardView->width() <= 0 || BoardView->height() <= 0)
         return;
-    settings_.Config.BoardWidth = PaintBox1->width();
-    settings_.Config.BoardHeight = PaintBox1->height();
+    settings_.Config.BoardWidth = BoardView->width();
+    settings_.Config.BoardHeight = BoardView->height();
     if (jigsaw_->Mode() == TJigsaw::ModePlaying)
-        jigsaw_->LayoutPlayArea(PaintBox1->width(), PaintBox1->height());
+        jigsaw_->LayoutPlayArea(BoardView->width(), BoardView->height());
     else if (jigsaw_->Mode() == TJigsaw::ModeMaking && making_->Maker())
-        making_->Maker()->ViewResized(PaintBox1->width(), PaintBox1->height());
+        making_->Maker()->ViewResized(BoardView->width(), BoardView->height());
     else if (jigsaw_->Mode() == TJigsaw::ModeOpening)
         ShowOpeningScreen();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == PaintBox1) {
+    if (watched == BoardView) {
         if (event->type() == QEvent::Resize)
             FormResize();
         else if (BoardMouse(event))
@@ -851,7 +851,7 @@ bool SameKeys(const TShiftState& a, const TShiftState& b) {
 
 } // namespace
 
-// PaintBox1's mouse and wheel go to the board, which dispatches by mode.
+// BoardView's mouse and wheel go to the board, which dispatches by mode.
 bool TMainForm::BoardMouse(QEvent* event) {
     if (!ready_ || !jigsaw_ || installing_)
         return false;
@@ -972,7 +972,7 @@ bool TMainForm::FormCloseQuery() {
 
 void TMainForm::FormClose() {
     // The two workers are told to end and woken here once they exist.
-    Timer1->stop();
+    ClockTimer->stop();
     ready_ = false;
     try {
         WriteConfig();
@@ -1040,8 +1040,8 @@ void TMainForm::CreateSpeedBar(QWidget* parent) {
         row->addWidget(b);
         return b;
     };
-    SpeedButton1 = button("SpeedButton1", "Back|Go back to the opening screen", 2, {});
-    connect(SpeedButton1, &QAbstractButton::clicked, this, [this] { BackBtnClick(); });
+    BackButton = button("SpeedButton1", "Back|Go back to the opening screen", 2, {});
+    connect(BackButton, &QAbstractButton::clicked, this, [this] { BackBtnClick(); });
     QAbstractButton* colour = button("SpeedColor", "Board color", 0, "C");
     connect(colour, &QAbstractButton::clicked, this, [this, colour] {
         if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying)

@@ -49,7 +49,7 @@ class TDemonstration;
 class TViewCommands;
 
 // The game's one main window: the opening screen and the jigsaw board are
-// drawn into PaintBox1, with the toolbar above and the tray bar and status
+// drawn into BoardView, with the toolbar above and the tray bar and status
 // line below. It owns the long-lived objects of the game, the board among
 // them, and is the board's one way to the windows.
 class TMainForm : public QMainWindow {
@@ -148,7 +148,7 @@ class TMainForm : public QMainWindow {
     void FormClose();
     void FormDestroy();
     void FormWindowStateChange();
-    void Timer1Timer();
+    void ClockTick();
     void FormResize();
     void StoreGame();
 
@@ -215,16 +215,16 @@ class TMainForm : public QMainWindow {
     bool centred_ = false;
 
     QWidget* SpeedBar = nullptr;
-    TPaintBox* PaintBox1 = nullptr;
+    TPaintBox* BoardView = nullptr;
     TTrayBar* BoxBar = nullptr;
     QWidget* CtrlPanel = nullptr;
     QWidget* LensPanel = nullptr;
     QMenu* FileMenu = nullptr;
     QAction* OpenItem = nullptr;
-    QAbstractButton* SpeedButton1 = nullptr;
+    QAbstractButton* BackButton = nullptr;
     QAction* MRUBreak = nullptr;
     std::array<QAction*, THistory::Count> MRU{};
-    QTimer* Timer1 = nullptr;
+    QTimer* ClockTimer = nullptr;
     TSplashForm* splash_ = nullptr;
     std::unique_ptr<TJigsawMaking> making_;
 };

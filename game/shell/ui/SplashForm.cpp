@@ -9,12 +9,12 @@
 
 TSplashForm::TSplashForm(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      picture_(PicturePath()), Timer1(new QTimer(this)) {
+      picture_(PicturePath()), CloseTimer(new QTimer(this)) {
     setObjectName("SplashForm");
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(2000);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &TSplashForm::Timer1Timer);
+    CloseTimer->setObjectName("Timer1");
+    CloseTimer->setInterval(2000);
+    CloseTimer->setSingleShot(true);
+    connect(CloseTimer, &QTimer::timeout, this, &TSplashForm::CloseTimerTick);
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (HasPicture())
         setFixedSize(picture_.deviceIndependentSize().toSize());
@@ -38,7 +38,7 @@ void TSplashForm::ShowSplash() {
 
 void TSplashForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    Timer1->start();
+    CloseTimer->start();
 }
 
 void TSplashForm::paintEvent(QPaintEvent*) {
@@ -46,8 +46,8 @@ void TSplashForm::paintEvent(QPaintEvent*) {
     painter.drawPixmap(0, 0, picture_);
 }
 
-void TSplashForm::Timer1Timer() {
-    Timer1->stop();
+void TSplashForm::CloseTimerTick() {
+    CloseTimer->stop();
     close();
     // The choose toolbar appears here once it exists, when its setting is on.
 }

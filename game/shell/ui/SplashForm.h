@@ -24,8 +24,8 @@ class TSplashForm : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void Timer1Timer();
+    void CloseTimerTick();
 
     QPixmap picture_;
-    QTimer* Timer1;
+    QTimer* CloseTimer;
 };
