@@ -7,6 +7,7 @@
 #include "game/shell/JigNode.h"
 #include "game/shell/OpeningScreen.h"
 #include "game/shell/ui/Demonstration.h"
+#include "game/shell/ui/FileCommands.h"
 #include "game/shell/ui/JigPanel.h"
 #include "game/shell/ui/OpeningMenus.h"
 #include "game/shell/ui/ViewCommands.h"
@@ -237,25 +238,12 @@ void TMainForm::CreateHiddenImages() {
 }
 
 void TMainForm::CreateMenus() {
-    FileMenu = menuBar()->addMenu("&File");
-    FileMenu->setObjectName("FileMenu");
-    OpenItem = FileMenu->addAction("Open...");
-    OpenItem->setObjectName("OpenItem");
-    // Queued, so that it runs after the menu has closed.
-    connect(OpenItem, &QAction::triggered, this,
-            [this] { QTimer::singleShot(0, this, [this] { BackBtnClick(); }); });
-    // The other file commands go above the history once they exist.
-    MRUBreak = FileMenu->addSeparator();
-    MRUBreak->setObjectName("MRUBreak");
-    for (int k = 1; k <= THistory::Count; ++k) {
-        QAction* item = FileMenu->addAction(QString());
-        item->setObjectName(QString("MRU%1").arg(k));
-        // Queued, so that it runs after the menu has closed.
-        connect(item, &QAction::triggered, this,
-                [this, k] { QTimer::singleShot(0, this, [this, k] { MRU1Click(k); }); });
-        MRU[k - 1] = item;
-    }
-    UpdateHistoryMenu();
+    files_ = std::make_unique<TFileCommands>(this, history_);
+    files_->AddMenu(menuBar());
+    files_->Tree = [this] { return folders_.get(); };
+    files_->Rescan = [this] { RebuildOpeningScreen(); };
+    files_->Back = [this] { BackBtnClick(); };
+    files_->Play = [this](TJigNode& node) { PlayNode(node); };
     view_ =
         std::make_unique<TViewCommands>(this, settings_, *host_, [this] { return jigsaw_.get(); });
     view_->AddMenu(menuBar());
@@ -299,7 +287,7 @@ void TMainForm::CreateMaking() {
                                               header_);
     making_->JigFolders = [this] { return folders_.get(); };
     making_->MakingShown = [this](bool making) {
-        FileMenu->setEnabled(!making);
+        files_->FileMenu->setEnabled(!making);
         if (making)
             CtrlPanel->hide();
         else
@@ -312,67 +300,16 @@ void TMainForm::CreateMaking() {
     };
 }
 
-void TMainForm::UpdateHistoryMenu() {
-    for (int k = 1; k <= THistory::Count; ++k) {
-        const THistoryEntry& entry = history_.Entry(k);
-        QAction* item = MRU[k - 1];
-        item->setText(QString::fromStdString(entry.Caption));
-        item->setStatusTip(QString::fromStdString(entry.File));
-        item->setToolTip(QString::fromStdString(entry.File));
-        item->setVisible(entry.Visible);
-    }
-    MRUBreak->setVisible(history_.BreakVisible());
-}
-
 void TMainForm::AddToHistory(const std::string& file, const std::string& title) {
-    history_.Add(file, title, Folders::JigsawsFolder());
-    UpdateHistoryMenu();
-}
-
-// A recent jigsaw is played through the folder tree, so that the opening
-// screen shows it selected in its folder afterwards.
-void TMainForm::MRU1Click(int entry) {
-    const std::string file = history_.Entry(entry).File;
-    if (file.empty() || !folders_)
-        return;
-    TJigFolder* folder = nullptr;
-    TJigNode* node = nullptr;
-    const auto locate = [&] {
-        folder = folders_->FolderOfPath(file);
-        node = folder ? folders_->FindNodeOfPath(file) : nullptr;
-        // The listing may be older than a deletion behind the game's back.
-        if (node && !std::filesystem::exists(file))
-            node = nullptr;
-    };
-    locate();
-    // A jigsaw or folder that arrived after the tree was read needs a new scan.
-    if (!node && std::filesystem::exists(file)) {
-        RebuildOpeningScreen();
-        locate();
-    }
-    if (!folder) {
-        Messages::Show(TMsgKind::Information,
-                       "Couldn't find folder " + file + ". Folders need to be in the path " +
-                           Folders::JigsawsFolder() + " for the game to find them.");
-        return;
-    }
-    if (!node) {
-        Messages::Show(TMsgKind::Information, "File " + file + " could not be found.");
-        return;
-    }
-    BackBtnClick();
-    if (!folder->IsRoot()) {
-        folders_->OpenFolder(*folder, true);
-        folders_->BringToFront(*folder);
-    }
-    folders_->SetCurrentFolder(folder);
-    folders_->SelectNode(*node, true);
-    PlayNode(*node);
+    files_->AddToHistory(file, title);
 }
 
 void TMainForm::RemoveFromHistory(const std::string& file) {
-    history_.Remove(file);
-    UpdateHistoryMenu();
+    files_->RemoveFromHistory(file);
+}
+
+void TMainForm::MRU1Click(int entry) {
+    files_->PlayRecent(entry);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -409,7 +346,7 @@ void TMainForm::FormShow() {
 // Every setting of "Config.ini" goes to the object that holds it.
 void TMainForm::ReadConfig() {
     Config::Read(*config_, history_, configValues_, settings_);
-    UpdateHistoryMenu();
+    files_->UpdateHistoryMenu();
     making_->UpdatePicItems();
     mysteryItem_->setChecked(settings_.MysteryMode);
     skin_->SkinsOn = configValues_.SkinsEnabled;

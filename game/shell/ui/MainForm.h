@@ -47,6 +47,7 @@ class TJigsawMaking;
 class TWindowLayout;
 class TDemonstration;
 class TViewCommands;
+class TFileCommands;
 
 // The game's one main window: the opening screen and the jigsaw board are
 // drawn into BoardView, with the toolbar above and the tray bar and status
@@ -156,7 +157,6 @@ class TMainForm : public QMainWindow {
     void CreateHost();
     void CreateHiddenImages();
     void CreateMenus();
-    void UpdateHistoryMenu();
     void CreateSpeedBar(QWidget* parent);
     void CreateBoard();
     void CreateOpeningScreen();
@@ -195,6 +195,7 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TOpeningMenus> openingMenus_;
     std::unique_ptr<TDemonstration> demo_;
     std::unique_ptr<TViewCommands> view_;
+    std::unique_ptr<TFileCommands> files_;
     std::unique_ptr<TChooseMenu> chooseMenu_;
     std::unique_ptr<TWindowLayout> layout_;
     TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists
@@ -219,11 +220,7 @@ class TMainForm : public QMainWindow {
     TTrayBar* BoxBar = nullptr;
     QWidget* CtrlPanel = nullptr;
     QWidget* LensPanel = nullptr;
-    QMenu* FileMenu = nullptr;
-    QAction* OpenItem = nullptr;
     QAbstractButton* BackButton = nullptr;
-    QAction* MRUBreak = nullptr;
-    std::array<QAction*, THistory::Count> MRU{};
     QTimer* ClockTimer = nullptr;
     TSplashForm* splash_ = nullptr;
     std::unique_ptr<TJigsawMaking> making_;

@@ -1,0 +1,110 @@
+#include "game/shell/ui/FileCommands.h"
+
+#include "game/platform/Folders.h"
+#include "game/platform/Messages.h"
+#include "game/shell/JigFolder.h"
+#include "game/shell/JigFolders.h"
+#include "game/shell/JigNode.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+
+TFileCommands::TFileCommands(QWidget* owner, THistory& history)
+    : owner_(owner), history_(history) {}
+
+void TFileCommands::AddMenu(QMenuBar* bar) {
+    FileMenu = bar->addMenu("&File");
+    FileMenu->setObjectName("FileMenu");
+    OpenItem = FileMenu->addAction("Open...");
+    OpenItem->setObjectName("OpenItem");
+    // Queued, so that it runs after the menu has closed.
+    QObject::connect(OpenItem, &QAction::triggered, owner_, [this] {
+        QTimer::singleShot(0, owner_, [this] {
+            if (Back)
+                Back();
+        });
+    });
+    // The other file commands go above the history once they exist.
+    MRUBreak = FileMenu->addSeparator();
+    MRUBreak->setObjectName("MRUBreak");
+    for (int k = 1; k <= THistory::Count; ++k) {
+        QAction* item = FileMenu->addAction(QString());
+        item->setObjectName(QString("MRU%1").arg(k));
+        // Queued, so that it runs after the menu has closed.
+        QObject::connect(item, &QAction::triggered, owner_, [this, k] {
+            QTimer::singleShot(0, owner_, [this, k] { PlayRecent(k); });
+        });
+        MRU[k - 1] = item;
+    }
+    UpdateHistoryMenu();
+}
+
+void TFileCommands::UpdateHistoryMenu() {
+    if (!MRUBreak)
+        return;
+    for (int k = 1; k <= THistory::Count; ++k) {
+        const THistoryEntry& entry = history_.Entry(k);
+        QAction* item = MRU[k - 1];
+        item->setText(QString::fromStdString(entry.Caption));
+        item->setStatusTip(QString::fromStdString(entry.File));
+        item->setToolTip(QString::fromStdString(entry.File));
+        item->setVisible(entry.Visible);
+    }
+    MRUBreak->setVisible(history_.BreakVisible());
+}
+
+void TFileCommands::AddToHistory(const std::string& file, const std::string& title) {
+    history_.Add(file, title, Folders::JigsawsFolder());
+    UpdateHistoryMenu();
+}
+
+void TFileCommands::RemoveFromHistory(const std::string& file) {
+    history_.Remove(file);
+    UpdateHistoryMenu();
+}
+
+void TFileCommands::PlayRecent(int entry) {
+    const std::string file = history_.Entry(entry).File;
+    TJigFolders* tree = Tree ? Tree() : nullptr;
+    if (file.empty() || !tree)
+        return;
+    TJigFolder* folder = nullptr;
+    TJigNode* node = nullptr;
+    const auto locate = [&] {
+        folder = tree->FolderOfPath(file);
+        node = folder ? tree->FindNodeOfPath(file) : nullptr;
+        // The listing may be older than a deletion behind the game's back.
+        if (node && !std::filesystem::exists(file))
+            node = nullptr;
+    };
+    locate();
+    // A jigsaw or folder that arrived after the tree was read needs a new scan.
+    if (!node && std::filesystem::exists(file) && Rescan) {
+        Rescan();
+        locate();
+    }
+    if (!folder) {
+        Messages::Show(TMsgKind::Information,
+                       "Couldn't find folder " + file + ". Folders need to be in the path " +
+                           Folders::JigsawsFolder() + " for the game to find them.");
+        return;
+    }
+    if (!node) {
+        Messages::Show(TMsgKind::Information, "File " + file + " could not be found.");
+        return;
+    }
+    if (Back)
+        Back();
+    if (!folder->IsRoot()) {
+        tree->OpenFolder(*folder, true);
+        tree->BringToFront(*folder);
+    }
+    tree->SetCurrentFolder(folder);
+    tree->SelectNode(*node, true);
+    if (Play)
+        Play(*node);
+}
