@@ -6,6 +6,7 @@
 #include "game/shell/JigFolders.h"
 #include "game/shell/JigNode.h"
 #include "game/shell/OpeningScreen.h"
+#include "game/shell/ui/BoardViewInput.h"
 #include "game/shell/ui/Demonstration.h"
 #include "game/shell/ui/FileCommands.h"
 #include "game/shell/ui/JigPanel.h"
@@ -667,6 +668,8 @@ void TMainForm::CreateBoard() {
     settings_.Config.BoardWidth = BoardView->width();
     settings_.Config.BoardHeight = BoardView->height();
     making_->Attach(*jigsaw_, templates_);
+    input_ = std::make_unique<TBoardViewInput>([this] { return jigsaw_.get(); });
+    input_->Enabled = [this] { return ready_ && !installing_; };
     BoardView->installEventFilter(this);
     BoardView->setMouseTracking(true);
     BoardView->setFocusPolicy(Qt::StrongFocus);
@@ -747,131 +750,22 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == BoardView) {
         if (event->type() == QEvent::Resize)
             FormResize();
-        else if (BoardMouse(event))
+        else if (input_ && input_->Mouse(event))
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-namespace {
-
-TShiftState ShiftOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
-    TShiftState shift;
-    shift.Shift = keys & Qt::ShiftModifier;
-    shift.Ctrl = keys & Qt::ControlModifier;
-    shift.Alt = keys & Qt::AltModifier;
-    shift.Left = buttons & Qt::LeftButton;
-    shift.Right = buttons & Qt::RightButton;
-    shift.Middle = buttons & Qt::MiddleButton;
-    return shift;
-}
-
-bool ButtonOf(Qt::MouseButton button, TMouseButton& out) {
-    switch (button) {
-    case Qt::LeftButton:
-        out = TMouseButton::Left;
-        return true;
-    case Qt::RightButton:
-        out = TMouseButton::Right;
-        return true;
-    case Qt::MiddleButton:
-        out = TMouseButton::Middle;
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool SameKeys(const TShiftState& a, const TShiftState& b) {
-    return a.Shift == b.Shift && a.Ctrl == b.Ctrl && a.Alt == b.Alt;
-}
-
-} // namespace
-
-// BoardView's mouse and wheel go to the board, which dispatches by mode.
-bool TMainForm::BoardMouse(QEvent* event) {
-    if (!ready_ || !jigsaw_ || installing_)
-        return false;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        TMouseButton button;
-        if (!ButtonOf(mouse->button(), button))
-            return false;
-        const TShiftState shift = ShiftOf(mouse->modifiers(), mouse->buttons());
-        const QPoint at = mouse->position().toPoint();
-        if (event->type() == QEvent::MouseButtonRelease) {
-            jigsaw_->BoardMouseUp(button, shift, at.x(), at.y());
-        } else if (event->type() == QEvent::MouseButtonDblClick &&
-                   jigsaw_->Mode() == TJigsaw::ModeOpening && opening_) {
-            if (button == TMouseButton::Left)
-                opening_->DoubleClick(shift, at.x(), at.y());
-        } else {
-            // Both main buttons at once mean nothing on the board.
-            if (shift.Left && shift.Right)
-                return true;
-            jigsaw_->BoardMouseDown(button, shift, at.x(), at.y());
-        }
-        return true;
-    }
-    case QEvent::MouseMove: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const TShiftState shift = ShiftOf(mouse->modifiers(), mouse->buttons());
-        const QPoint at = mouse->position().toPoint();
-        // The cursor follows the modifier keys even when no key event came.
-        if (!SameKeys(shift, lastMoveShift_))
-            jigsaw_->BoardKeyChanged(shift, 0, false);
-        lastMoveShift_ = shift;
-        jigsaw_->BoardMouseMove(shift, at.x(), at.y());
-        return true;
-    }
-    case QEvent::Wheel: {
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        const int delta = wheel->angleDelta().y();
-        if (delta == 0)
-            return false;
-        const QPoint at = wheel->position().toPoint();
-        jigsaw_->BoardMouseWheel(ShiftOf(wheel->modifiers(), wheel->buttons()), at.x(), at.y(),
-                                 delta);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
 void TMainForm::keyPressEvent(QKeyEvent* event) {
-    KeyChanged(event, true);
+    if (input_)
+        input_->Key(event, true);
     QMainWindow::keyPressEvent(event);
 }
 
 void TMainForm::keyReleaseEvent(QKeyEvent* event) {
-    KeyChanged(event, false);
+    if (input_)
+        input_->Key(event, false);
     QMainWindow::keyReleaseEvent(event);
-}
-
-// The window's keys go to the board's key handler. A modifier's own event
-// may not yet (or still) carry its flag, so the key itself decides.
-void TMainForm::KeyChanged(QKeyEvent* event, bool down) {
-    if (!ready_ || !jigsaw_ || event->isAutoRepeat())
-        return;
-    TShiftState shift = ShiftOf(event->modifiers(), QGuiApplication::mouseButtons());
-    switch (event->key()) {
-    case Qt::Key_Shift:
-        shift.Shift = down;
-        break;
-    case Qt::Key_Control:
-        shift.Ctrl = down;
-        break;
-    case Qt::Key_Alt:
-        shift.Alt = down;
-        break;
-    default:
-        break;
-    }
-    jigsaw_->BoardKeyChanged(shift, event->key(), down);
 }
 
 bool TMainForm::event(QEvent* event) {

@@ -48,6 +48,7 @@ class TWindowLayout;
 class TDemonstration;
 class TViewCommands;
 class TFileCommands;
+class TBoardViewInput;
 
 // The game's one main window: the opening screen and the jigsaw board are
 // drawn into BoardView, with the toolbar above and the tray bar and status
@@ -168,8 +169,6 @@ class TMainForm : public QMainWindow {
     void InstallJigsaws(bool reinstall);
     void ReadConfig();
     void WriteConfig();
-    bool BoardMouse(QEvent* event);
-    void KeyChanged(QKeyEvent* event, bool down);
     void ShowPlayBars(bool playing);
     void ToggleTray(int32_t tray);
     void ScrollTrayBar(int direction);
@@ -196,6 +195,7 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TDemonstration> demo_;
     std::unique_ptr<TViewCommands> view_;
     std::unique_ptr<TFileCommands> files_;
+    std::unique_ptr<TBoardViewInput> input_;
     std::unique_ptr<TChooseMenu> chooseMenu_;
     std::unique_ptr<TWindowLayout> layout_;
     TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists
@@ -204,7 +204,6 @@ class TMainForm : public QMainWindow {
     bool brokenQueued_ = false;       // a telling of damaged jigsaws is on its way
     bool installPending_ = false;
     bool installing_ = false; // the pack installer runs: the board ignores the mouse
-    TShiftState lastMoveShift_;
     TErrorHandler errorHandler_;
     std::unique_ptr<TIniFile> config_;
     THistory history_;
