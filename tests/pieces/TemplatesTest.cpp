@@ -204,3 +204,22 @@ TEST(TemplateRecord, SavedGamesFromBeforeTheRecordKeepTheirPlainCut) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Templates, TheSuppliedTemplatesAllReadAndDiffer) {
+    TMessageLog log;
+    TTemplates templates;
+    templates.Load(TESSERAMA_BUILD_DIR "/Pieces", "");
+    EXPECT_TRUE(log.Texts.empty()) << log.Texts.front();
+    ASSERT_GE(templates.Items.size(), 16u);
+    std::vector<uint64_t> ids;
+    for (int i = 0; i < int(templates.Items.size()); ++i) {
+        EXPECT_FALSE(templates.Title(i).empty()) << templates.Items[size_t(i)].Name;
+        ids.push_back(TemplateId(templates.Item(i)));
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+} // namespace

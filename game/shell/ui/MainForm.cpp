@@ -389,6 +389,8 @@ void TMainForm::FormShow() {
     LensPanel->hide();
     ReadConfig();
     layout_->ReadWindowConfig(*config_, centred_);
+    // Before any cut: new jigsaws take the templates switched on.
+    templates_.Load(Folders::ProgramFolder() + "/Pieces", Folders::DataFolder() + "/Pieces.ini");
     CreateBoard();
     ShowPlayBars(false);
     ready_ = true;
@@ -712,7 +714,7 @@ void TMainForm::StoreGame() {
 }
 
 void TMainForm::CreateBoard() {
-    jigsaw_ = std::make_unique<TJigsaw>(header_, info_, settings_, *host_, templates_);
+    jigsaw_ = std::make_unique<TJigsaw>(header_, info_, settings_, *host_, templates_.Items);
     jigsaw_->History().Changed = [this] { menus_->UpdateUndoItems(); };
     jigsaw_->Gui = gui_.get();
     jigsaw_->Texture = &skin_->Texture();
@@ -728,7 +730,7 @@ void TMainForm::CreateBoard() {
     menus_->SetCheatingAllowed(settings_.Config.CheatingAllowed);
     settings_.Config.BoardWidth = PaintBox1->width();
     settings_.Config.BoardHeight = PaintBox1->height();
-    making_->Attach(*jigsaw_, templates_);
+    making_->Attach(*jigsaw_, templates_.Items);
     PaintBox1->installEventFilter(this);
     PaintBox1->setMouseTracking(true);
     PaintBox1->setFocusPolicy(Qt::StrongFocus);
@@ -978,6 +980,10 @@ void TMainForm::FormClose() {
         if (folders_)
             folders_->SaveState();
         sound_->Save(Folders::DataFolder());
+        templates_.ApplyDisabled();
+        std::string error;
+        if (!templates_.SaveDisabled(error))
+            std::fprintf(stderr, "%s\n", error.c_str());
     } catch (const std::exception& error) {
         // The game still ends; there is no one left to tell but the console.
         std::fprintf(stderr, "%s\n", error.what());

@@ -5,7 +5,7 @@
 #include "game/board/PlaySettings.h"
 #include "game/format/FileResult.h"
 #include "game/format/JigsawHeader.h"
-#include "game/pieces/PieceTemplate.h"
+#include "game/pieces/Templates.h"
 #include "game/platform/Progress.h"
 #include "game/shell/Config.h"
 #include "game/shell/History.h"
@@ -90,6 +90,7 @@ class TMainForm : public QMainWindow {
     // The board, created at the first showing; null before.
     TJigsaw* Jigsaw() { return jigsaw_.get(); }
     TPlaySettings& Settings() { return settings_; }
+    TTemplates& Templates() { return templates_; }
     TBoardMenus& Menus() { return *menus_; }
     TTrayBar& TrayBar() { return *BoxBar; }
     // Plays a jigsaw (".jsm"): its saved game when there is one, else a new
@@ -186,7 +187,7 @@ class TMainForm : public QMainWindow {
     TJigsawHeader header_;
     TBoardInfo info_;
     TPlaySettings settings_;
-    TPieceTemplates templates_;
+    TTemplates templates_;
     std::unique_ptr<TJigsaw> jigsaw_;
     std::unique_ptr<TBoardMenus> menus_;
     TConfigValues configValues_;
