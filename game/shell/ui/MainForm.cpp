@@ -22,6 +22,7 @@
 #include "game/making/ui/GenerateDlg.h"
 #include "game/making/ui/NewDlg.h"
 #include "game/making/ui/PieceSizeDlg.h"
+#include "game/pieces/TemplateRecord.h"
 #include "game/platform/Folders.h"
 #include "game/platform/Help.h"
 #include "game/platform/Hints.h"
@@ -33,12 +34,14 @@
 #include "game/shell/ui/BoardMenus.h"
 #include "game/shell/ui/ChooseMenu.h"
 #include "game/shell/ui/JigsawMaking.h"
+#include "game/shell/ui/OptionsDlg.h"
 #include "game/shell/ui/PaintBox.h"
 #include "game/shell/ui/SoundCommands.h"
 #include "game/shell/ui/SplashForm.h"
 #include "game/shell/ui/StatusPictures.h"
 #include "game/shell/ui/TrayBar.h"
 #include "game/shell/ui/WindowLayout.h"
+#include "game/sound/Sounds.h"
 #include "game/widgets/Gui.h"
 #include "game/widgets/Skin.h"
 #include "game/widgets/ui/MyButton.h"
@@ -52,6 +55,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -274,6 +278,11 @@ void TMainForm::CreateMenus() {
         settings_.Config.Rotation = jigsaw_ ? jigsaw_->SwitchRotation(on) : on;
         rotationItem_->setChecked(settings_.Config.Rotation);
     });
+    QAction* preferences = options->addAction("&Preferences...");
+    preferences->setObjectName("AdvOptions");
+    preferences->setShortcut(Qt::Key_F8);
+    connect(preferences, &QAction::triggered, this, [this] { options_->Execute(); });
+    CreateOptions();
     mysteryItem_ = options->addAction("M&ystery Mode");
     mysteryItem_->setObjectName("Mystery");
     mysteryItem_->setCheckable(true);
@@ -292,6 +301,86 @@ void TMainForm::CreateMenus() {
     QAction* reinstall = menus_->ToolMenu->addAction("Reinstall jigsaws...");
     reinstall->setObjectName("Reinstall");
     connect(reinstall, &QAction::triggered, this, [this] { InstallJigsaws(true); });
+}
+
+void TMainForm::CreateOptions() {
+    TOptionsTargets t;
+    t.Settings = &settings_;
+    t.Values = &configValues_;
+    t.Templates = &templates_;
+    t.SoundAssignments = &sound_->Sounds().Assignments;
+    t.Playing = [this] { return jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying; };
+    t.ApplyLook = [this] { ApplyLookSettings(); };
+    t.ApplyBoardMethod = [this](int method) { BoardColourByMethod(method); };
+    t.BoardColour = [this] { return jigsaw_ ? jigsaw_->Mural().BoardColour() : TColor(0); };
+    t.SetBoardColour = [this](TColor colour) { SetPlayBoardColour(colour); };
+    t.ChooseColour = [this](TColor& colour) { return host_->ChooseColour(colour); };
+    t.ChoosePicture = [this](std::string& file) {
+        const QFileInfo current(QString::fromStdString(file));
+        const QString chosen = QFileDialog::getOpenFileName(
+            this, "Open", current.filePath(),
+            "Pictures (*.jpg *.jpeg *.png *.bmp);;Wave files (*.wav);;All files (*)");
+        if (chosen.isEmpty())
+            return false;
+        file = chosen.toStdString();
+        return true;
+    };
+    t.Ask = [this](const std::string& text) {
+        return QMessageBox::question(this, windowTitle(), QString::fromStdString(text)) ==
+               QMessageBox::Yes;
+    };
+    t.Inform = [](const std::string& text) { Messages::Show(TMsgKind::Information, text); };
+    t.PreviewSound = [this](const std::string& assignment) {
+        TSounds& sounds = sound_->Sounds();
+        const std::vector<std::string> kept = sounds.Assignments;
+        sounds.Assignments.assign(TSounds::EventCount, assignment);
+        sounds.PlayEvent(1, true);
+        sounds.Assignments = kept;
+    };
+    t.FunSelectionChanged = [this] { RecutWithChosenTemplates(); };
+    options_ = std::make_unique<TOptionsDlg>(this, std::move(t));
+}
+
+// The look settings as they stand, applied to skin, board and menus.
+void TMainForm::ApplyLookSettings() {
+    skin_->SkinsOn = configValues_.SkinsEnabled;
+    skin_->Apply(configValues_.SkinFile, configValues_.TextureFile);
+    if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying) {
+        TMural& mural = jigsaw_->Mural();
+        mural.Gradient = settings_.PriGradient;
+        mural.TextureEnabled = settings_.TexturesEnabled;
+        jigsaw_->LayoutPlayArea(mural.Width(), mural.Height());
+    } else
+        ShowOpeningScreen();
+    update();
+}
+
+void TMainForm::SetPlayBoardColour(TColor colour) {
+    if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModePlaying)
+        return;
+    TMural& mural = jigsaw_->Mural();
+    mural.SetBoardColour(colour);
+    jigsaw_->LayoutPlayArea(mural.Width(), mural.Height());
+}
+
+void TMainForm::BoardColourByMethod(int method) {
+    if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModePlaying)
+        return;
+    TMural& mural = jigsaw_->Mural();
+    TColor colour = jigsaw_->Info().BoardColour;
+    if (method == 1 || method == 2) {
+        const TBoardColourChoice how{settings_.BackgroundColor, true, method};
+        colour = mural.StartColour(how, colour, jigsaw_->Open().BoardPicture());
+    }
+    SetPlayBoardColour(colour);
+}
+
+// A new choice of templates is the open game's from now on; other games
+// keep theirs.
+void TMainForm::RecutWithChosenTemplates() {
+    RecordTemplates(header_, templates_.Items);
+    if (jigsaw_->Rescale(header_.Scale))
+        jigsaw_->Modified = true;
 }
 
 void TMainForm::CreateMaking() {
