@@ -1,5 +1,10 @@
 #include "game/shell/ui/OptionsDlg.h"
 
+#include "game/base/Random.h"
+#include "game/board/Jigsaw.h"
+#include "game/board/Mural.h"
+#include "game/making/MakeJigsaw.h"
+#include "game/pieces/TemplateRecord.h"
 #include "game/pieces/Templates.h"
 #include "game/platform/IniFile.h"
 #include "game/shell/Config.h"
@@ -8,10 +13,12 @@
 #include "game/shell/ui/TemplateGrid.h"
 #include "game/sound/Sounds.h"
 #include "game/widgets/Skin.h"
+#include "tests/support/JigsawSamples.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/ShellTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -197,6 +204,51 @@ TEST_F(OptionsDlgTest, SaveKeepsTheChoicesInConfigIni) {
     EXPECT_EQ(again->Templates().Items[1].Enabled, 0);
     EXPECT_EQ(again->Templates().Count(), int(again->Templates().Items.size()) - 1);
     again->close();
+}
+
+// A game in play: its board colour comes back on Cancel, and a new choice
+// of templates on Save cuts it again with them.
+TEST_F(OptionsDlgTest, ThePlayedGameFollowsTheDialog) {
+    auto form = Show();
+    TMyBitmap picture;
+    Samples::FillPicture(picture, 320, 240);
+    TMakeSettings settings;
+    settings.Pieces = 48;
+    settings.Seed = 4242;
+    settings.FunPieces = 10;
+    const std::string path = PathOf(temp, "fun.jsm");
+    ASSERT_TRUE(MakeJigsawFile(path, picture, settings, 45000.5, form->Templates().Items).Ok());
+    Rng::SetSeed(99);
+    ASSERT_TRUE(form->PlayJigsaw(path));
+    QApplication::processEvents();
+    TJigsaw& board = *form->Jigsaw();
+    auto funPieces = [&board] {
+        int fun = 0;
+        for (int i = 0; i < board.Count(); ++i)
+            fun += board.Piece(i).TemplateKey != 0;
+        return fun;
+    };
+    ASSERT_GT(funPieces(), 0);
+
+    TOptionsDlg& dlg = form->OptionsDialog();
+    const TColor colour = board.Mural().BoardColour();
+    dlg.FormShow();
+    dlg.show();
+    EXPECT_TRUE(dlg.BKGLoad->isEnabled());
+    dlg.BKGMethod->setCurrentIndex(2);
+    EXPECT_NE(board.Mural().BoardColour(), colour);
+    dlg.CancelBtn->click();
+    EXPECT_EQ(board.Mural().BoardColour(), colour);
+
+    dlg.FormShow();
+    dlg.show();
+    dlg.SelectNone->click();
+    dlg.OKBtn->click();
+    std::vector<uint64_t> ids;
+    ASSERT_TRUE(RecordedTemplateIds(board.Header(), ids));
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(funPieces(), 0);
+    EXPECT_EQ(form->Templates().Count(), 0);
 }
 
 } // namespace
