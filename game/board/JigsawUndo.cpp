@@ -110,7 +110,9 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
     TByteReader in(event.State.data(), event.State.size());
     TJigsawHeader h = DecodeJigsawHeader(in);
     TBoardInfo info = DecodeBoardInfo(in);
-    const bool cutChanged = CutDiffers(event, Header());
+    // The spare bytes hold the templates the cut uses.
+    const bool cutChanged =
+        CutDiffers(event, Header()) || h.Reserved1200 != Header().Reserved1200;
     const bool colourChanged = info.BoardColour != Mural().BoardColour();
     KeepFileOffsets(Header(), h, Info(), info);
     KeepCounters(Header(), h, Info(), info);

@@ -378,9 +378,17 @@ void TMainForm::BoardColourByMethod(int method) {
 // A new choice of templates is the open game's from now on; other games
 // keep theirs.
 void TMainForm::RecutWithChosenTemplates() {
+    const auto kept = header_.Reserved1200;
+    jigsaw_->History().PrepareUndo("size/shape");
     RecordTemplates(header_, templates_.Items);
-    if (jigsaw_->Rescale(header_.Scale))
+    if (jigsaw_->Rescale(header_.Scale)) {
+        jigsaw_->History().CommitUndo();
         jigsaw_->Modified = true;
+        return;
+    }
+    // The game stays as it was cut.
+    header_.Reserved1200 = kept;
+    jigsaw_->Rescale(header_.Scale);
 }
 
 void TMainForm::CreateMaking() {

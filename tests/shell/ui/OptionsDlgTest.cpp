@@ -249,6 +249,13 @@ TEST_F(OptionsDlgTest, ThePlayedGameFollowsTheDialog) {
     EXPECT_TRUE(ids.empty());
     EXPECT_EQ(funPieces(), 0);
     EXPECT_EQ(form->Templates().Count(), 0);
+
+    // The new cut is a step of its own: undo brings the fun pieces back.
+    const int before = funPieces();
+    board.History().Undo();
+    EXPECT_GT(funPieces(), before);
+    ASSERT_TRUE(RecordedTemplateIds(board.Header(), ids));
+    EXPECT_FALSE(ids.empty());
 }
 
 } // namespace
