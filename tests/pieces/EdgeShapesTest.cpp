@@ -3,6 +3,7 @@
 #include "game/base/Random.h"
 #include "game/pieces/Bezier.h"
 #include "game/pieces/PointList.h"
+#include "game/pieces/Templates.h"
 
 #include <gtest/gtest.h>
 
@@ -506,6 +507,32 @@ TEST(EdgeShapes, SharedEdgesAreIdenticalFromBothPieces) {
                 EXPECT_EQ(sides[EdgeTop].Points[0].X, lattice.At(c - 1, r - 1).X);
                 EXPECT_EQ(sides[EdgeRight].Points[sides[EdgeRight].Count - 1].Y,
                           lattice.At(c, r).Y);
+            }
+    }
+}
+
+// The same with the supplied templates, every one of them in use.
+TEST(EdgeShapes, SuppliedTemplatesShareTheirEdgesToo) {
+    TTemplates supplied;
+    supplied.Load(TESSERAMA_BUILD_DIR "/Pieces", "");
+    const TPieceTemplates& templates = supplied.Items;
+    ASSERT_GE(templates.size(), 16u);
+    const int columns = 12, rows = 10;
+    for (int style = StyleClassic; style <= StyleMixture; ++style) {
+        const TCornerLattice lattice =
+            MakeLattice(columns, rows, 7, style, int(templates.size()), 4242u + style);
+        const TOutlines out = AllOutlines(lattice, templates);
+        const TOutlines again = AllOutlines(lattice, templates);
+        EXPECT_TRUE(out == again);
+        auto piece = [&](int c, int r) { return out.Sides[size_t((r - 1) * columns + c - 1)]; };
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= columns; ++c) {
+                if (c < columns) {
+                    EXPECT_EQ(piece(c, r)[EdgeRight], piece(c + 1, r)[EdgeLeft]) << c << "," << r;
+                }
+                if (r < rows) {
+                    EXPECT_EQ(piece(c, r)[EdgeBottom], piece(c, r + 1)[EdgeTop]) << c << "," << r;
+                }
             }
     }
 }
