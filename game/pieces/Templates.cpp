@@ -24,7 +24,7 @@ std::vector<std::string> TemplateFiles(const std::string& folder) {
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code typeError;
-        if (name.size() > 4 && name.ends_with(".asc") && it->is_regular_file(typeError))
+        if (name.ends_with(".asc") && it->is_regular_file(typeError))
             names.push_back(name);
     }
     std::sort(names.begin(), names.end());

@@ -55,7 +55,6 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -315,14 +314,23 @@ void TMainForm::CreateOptions() {
     t.BoardColour = [this] { return jigsaw_ ? jigsaw_->Mural().BoardColour() : TColor(0); };
     t.SetBoardColour = [this](TColor colour) { SetPlayBoardColour(colour); };
     t.ChooseColour = [this](TColor& colour) { return host_->ChooseColour(colour); };
-    t.ChoosePicture = [this](std::string& file) {
-        const QFileInfo current(QString::fromStdString(file));
-        const QString chosen = QFileDialog::getOpenFileName(
-            this, "Open", current.filePath(),
-            "Pictures (*.jpg *.jpeg *.png *.bmp);;Wave files (*.wav);;All files (*)");
+    // The file dialogs start at the current file.
+    auto chooseFile = [this](std::string& file, const QString& filter) {
+        const QString chosen =
+            QFileDialog::getOpenFileName(this, "Open", QString::fromStdString(file), filter);
         if (chosen.isEmpty())
             return false;
         file = chosen.toStdString();
+        return true;
+    };
+    t.ChoosePicture = [chooseFile](std::string& file) {
+        return chooseFile(file, "Pictures (*.jpg *.jpeg *.png *.bmp);;All files (*)");
+    };
+    t.ChooseWave = [chooseFile](std::string& file) {
+        if (!chooseFile(file, "Wave files (*.wav)"))
+            return false;
+        if (!file.ends_with(".wav") && !file.ends_with(".WAV"))
+            file += ".wav";
         return true;
     };
     t.Ask = [this](const std::string& text) {

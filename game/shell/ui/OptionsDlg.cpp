@@ -85,6 +85,14 @@ int TOptionsDlg::PageHelpContext() const {
     return HelpContexts[std::clamp(Pages->currentIndex(), 0, 4)];
 }
 
+void TOptionsDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        Help::ShowHelp(PageHelpContext());
+        return;
+    }
+    TSkinDialog::keyPressEvent(event);
+}
+
 QCheckBox* TOptionsDlg::Check(QWidget* page, const char* name, const char* caption, bool* setting,
                               std::function<void()> reaction) {
     auto* box = Named(new QCheckBox(caption, page), name);
@@ -132,7 +140,7 @@ void TOptionsDlg::BuildSoundPage() {
     });
     connect(SndBrowse, &QPushButton::clicked, this, [this] {
         std::string file;
-        if (T.ChoosePicture && T.ChoosePicture(file))
+        if (T.ChooseWave && T.ChooseWave(file))
             SoundList->setEditText(QString::fromStdString(file));
     });
     connect(SndDefaults, &QPushButton::clicked, this, [this] {

@@ -41,8 +41,9 @@ struct TOptionsTargets {
     std::function<void(TColor)> SetBoardColour;
     // The colour dialog; false when cancelled.
     std::function<bool(TColor& colour)> ChooseColour;
-    // A picture file; false when cancelled.
+    // A picture file, a wave file; false when cancelled.
     std::function<bool(std::string& file)> ChoosePicture;
+    std::function<bool(std::string& file)> ChooseWave;
     // Yes/No question.
     std::function<bool(const std::string& text)> Ask;
     std::function<void(const std::string& text)> Inform;
@@ -98,6 +99,9 @@ class TOptionsDlg : public TSkinDialog {
     QRadioButton *ScalePrim = nullptr, *ScaleTray = nullptr, *MagLens = nullptr,
                  *MagWindow = nullptr;
     QComboBox* MagCombo = nullptr;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     struct TSnapshot {

@@ -6,6 +6,7 @@
 #include "game/making/MakeJigsaw.h"
 #include "game/pieces/TemplateRecord.h"
 #include "game/pieces/Templates.h"
+#include "game/platform/Help.h"
 #include "game/platform/IniFile.h"
 #include "game/shell/Config.h"
 #include "game/shell/ui/MainForm.h"
@@ -85,6 +86,7 @@ TEST_F(OptionsDlgTest, TheOptionsMenuOpensItWithF8) {
         EXPECT_EQ(dlg.Pages->tabText(i), pages[i]);
         dlg.Pages->setCurrentIndex(i);
         EXPECT_EQ(dlg.PageHelpContext(), contexts[i]);
+        EXPECT_NE(Help::PageFor(contexts[i]), "") << contexts[i];
     }
     dlg.FormShow();
     // No jigsaw is played: nothing to take the colour from.
