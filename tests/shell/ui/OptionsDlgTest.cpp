@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,6 +94,36 @@ TEST_F(OptionsDlgTest, TheOptionsMenuOpensItWithF8) {
     // No jigsaw is played: nothing to take the colour from.
     EXPECT_FALSE(dlg.BKGLoad->isEnabled());
     EXPECT_GE(dlg.DrawGrid1->Columns(), 1);
+}
+
+// The fun-piece grid draws each template's outline in its cell, on white
+// when it is switched on and on grey when off.
+TEST_F(OptionsDlgTest, TheGridShowsTheTemplatesAndTheirState) {
+    auto form = Show();
+    TOptionsDlg& dlg = form->OptionsDialog();
+    dlg.FormShow();
+    dlg.show();
+    dlg.Pages->setCurrentIndex(1);
+    dlg.DrawGrid1->Toggled(1);
+    QApplication::processEvents();
+    const QImage shot = dlg.DrawGrid1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect on = dlg.DrawGrid1->CellRect(0), off = dlg.DrawGrid1->CellRect(1);
+    auto count = [&shot](const QRect& cell, QRgb colour) {
+        int n = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                n += shot.pixel(x, y) == colour;
+        return n;
+    };
+    EXPECT_GT(count(on, qRgb(0, 0, 255)), dlg.DrawGrid1->CellSize());
+    EXPECT_GT(count(off, qRgb(0, 0, 255)), dlg.DrawGrid1->CellSize());
+    EXPECT_GT(count(on, qRgb(255, 255, 255)), count(off, qRgb(255, 255, 255)));
+    // Pointing at a template tells what it is.
+    dlg.DrawGrid1->Hovered(0);
+    EXPECT_EQ(dlg.NameLab->text().toStdString(), "'" + form->Templates().Title(0) + "'");
+    EXPECT_EQ(dlg.AuthLab->text().toStdString(), "By: " + form->Templates().Author(0));
+    EXPECT_EQ(dlg.NodeLab->text(), QString("Vectors: %1").arg(form->Templates().NodeCount(0)));
+    dlg.CancelBtn->click();
 }
 
 // Each page: change what it shows (the live changes take effect at once),
