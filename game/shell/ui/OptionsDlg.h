@@ -66,6 +66,8 @@ class TOptionsDlg : public TSkinDialog {
     void OKBtnClick();
     void CancelBtnClick();
     int PageHelpContext() const;
+    // What the dialog works on; tests answer its questions through it.
+    TOptionsTargets& Targets() { return T; }
 
     QTabWidget* Pages = nullptr;
     QPushButton *OKBtn = nullptr, *CancelBtn = nullptr, *HelpBtn = nullptr;

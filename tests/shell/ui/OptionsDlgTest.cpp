@@ -292,4 +292,85 @@ TEST_F(OptionsDlgTest, ThePlayedGameFollowsTheDialog) {
     EXPECT_FALSE(ids.empty());
 }
 
+TEST_F(OptionsDlgTest, ResetTouchesOnlyTheDisplayPage) {
+    auto form = Show();
+    TOptionsDlg& dlg = form->OptionsDialog();
+    std::vector<std::string> asked;
+    dlg.Targets().Ask = [&asked](const std::string& text) {
+        asked.push_back(text);
+        return true;
+    };
+    dlg.FormShow();
+    dlg.show();
+    dlg.ActionAlt->click();
+    dlg.AutoTime->setValue(33);
+    dlg.PriGradient->click();
+    dlg.BigPopup->click();
+    dlg.BKGMethod->setCurrentIndex(1);
+    form->ConfigValues().SkinFile = Config::DefaultGiftSkinFile();
+    dlg.DisplayDefaults->click();
+    EXPECT_EQ(asked, std::vector<std::string>{"This will return all the display settings on this "
+                                              "page to their default values. Press Yes if you "
+                                              "wish to do this."});
+    EXPECT_TRUE(form->Settings().PriGradient);
+    EXPECT_TRUE(dlg.PriGradient->isChecked());
+    EXPECT_FALSE(form->ConfigValues().BigPopupIcons);
+    EXPECT_EQ(form->Settings().BKGMethod, 0);
+    EXPECT_EQ(form->ConfigValues().SkinFile, Config::DefaultSkinFile());
+    EXPECT_EQ(form->Skin().BackgroundFile(), Config::DefaultSkinFile());
+    EXPECT_FALSE(form->Settings().ActionKeyCtrl);
+    EXPECT_EQ(form->Settings().AutoSaveMinutes, 33);
+    dlg.CancelBtn->click();
+}
+
+TEST_F(OptionsDlgTest, ANewTrayColourChecksSameAsBoardAndTheStoredOneUnchecksIt) {
+    auto form = Show();
+    TOptionsDlg& dlg = form->OptionsDialog();
+    TColor answer = 0;
+    dlg.Targets().ChooseColour = [&answer](TColor& colour) {
+        colour = answer;
+        return true;
+    };
+    dlg.FormShow();
+    dlg.show();
+    const TColor stored = form->Settings().TrayColor;
+    dlg.BoxMatchBG->setChecked(false);
+    answer = stored ^ 0x00FFFF;
+    dlg.TrayChoose->click();
+    EXPECT_TRUE(dlg.BoxMatchBG->isChecked());
+    EXPECT_EQ(form->Settings().TrayColor, answer);
+    dlg.TrayChoose->click(); // the colour just stored again
+    EXPECT_FALSE(dlg.BoxMatchBG->isChecked());
+    dlg.Targets().ChooseColour = [](TColor&) { return false; };
+    dlg.TrayChoose->click();
+    EXPECT_FALSE(dlg.BoxMatchBG->isChecked());
+    EXPECT_EQ(form->Settings().TrayColor, answer);
+    dlg.CancelBtn->click();
+    EXPECT_EQ(form->Settings().TrayColor, stored);
+}
+
+TEST_F(OptionsDlgTest, CancelBringsBackTheSkinAndTheTexture) {
+    auto form = Show();
+    TOptionsDlg& dlg = form->OptionsDialog();
+    const std::string skin = form->Skin().BackgroundFile();
+    const std::string other = Config::DefaultGiftSkinFile();
+    ASSERT_NE(skin, other);
+    dlg.Targets().ChoosePicture = [&other](std::string& file) {
+        file = other;
+        return true;
+    };
+    dlg.FormShow();
+    dlg.show();
+    dlg.SkinChk->click(); // off, then the new file turns it on again
+    dlg.SkinBrowse->click();
+    EXPECT_TRUE(dlg.SkinChk->isChecked());
+    EXPECT_EQ(form->Skin().BackgroundFile(), other);
+    dlg.TextureChk->click();
+    EXPECT_FALSE(form->Settings().TexturesEnabled);
+    dlg.CancelBtn->click();
+    EXPECT_EQ(form->Skin().BackgroundFile(), skin);
+    EXPECT_TRUE(form->Settings().TexturesEnabled);
+    EXPECT_TRUE(form->Skin().SkinsOn);
+}
+
 } // namespace
