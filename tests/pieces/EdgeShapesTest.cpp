@@ -265,6 +265,13 @@ TEST(EdgeShapes, UnscalableTemplateSidesDrawAStraightEdge) {
                   straight)
             << side;
     EXPECT_EQ(EdgePoints(StyleClassic, HandShape(), EdgeRight, 2, 3, 30, 5, &tmpl, 3), straight);
+    // An extent too small to divide by, or not a number, scales to no finite size.
+    TPieceTemplate odd;
+    odd.Sides[0] = {{0, 0}, {1, 5}, {1e-45f, 0}};
+    odd.Sides[1] = {{0, 0}, {1, 5}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (int side = 0; side < 2; ++side)
+        EXPECT_EQ(EdgePoints(StyleClassic, HandShape(), EdgeTop, 2, 3, 30, 5, &odd, side), straight)
+            << side;
 }
 
 TPieceTemplate WildTemplate() {
