@@ -4,7 +4,8 @@
 # Targets: JigsawFileFuzz (jigsaw files, BMP and JPEG streams), SavedGameFuzz
 # (open for play: checks, pieces and trays, cut), IniFileFuzz (Config.ini,
 # Folders.ini, Nodes.ini), PackListFuzz (jiglist.txt), WaveFileFuzz (wave
-# files, the sound effects' reader); all when none given.
+# files, the sound effects' reader), TemplateFileFuzz (piece templates, seeded
+# with the supplied ones); all when none given.
 # Seeds are the jigsaw files the tests write and the files in fuzz/seeds;
 # each corpus grows in build-fuzz/corpus/TARGET and crashes land in
 # build-fuzz/. No single allocation may pass 100 MB: a small file that asks
@@ -12,7 +13,7 @@
 set -e
 seconds=${1:-180}
 [ $# -gt 0 ] && shift
-targets=${*:-JigsawFileFuzz SavedGameFuzz IniFileFuzz PackListFuzz WaveFileFuzz}
+targets=${*:-JigsawFileFuzz SavedGameFuzz IniFileFuzz PackListFuzz WaveFileFuzz TemplateFileFuzz}
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DTESSERAMA_FUZZ=ON -DTESSERAMA_BENCH=OFF
 for target in $targets; do
     cmake --build build-fuzz --target "fuzz_$target"
@@ -33,6 +34,7 @@ for target in $targets; do
     mkdir -p "$corpus"
     case $target in
     JigsawFileFuzz | SavedGameFuzz) seeds=$jigsawSeeds ;;
+    TemplateFileFuzz) seeds=resources/program/Pieces ;;
     *) seeds=fuzz/seeds/$target ;;
     esac
     (cd build-fuzz && "./fuzz_$target" -max_total_time="$seconds" -timeout=10 \

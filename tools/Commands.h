@@ -1,6 +1,7 @@
 #pragma once
 
 class QImage;
+class TTemplates;
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,12 @@ int BadUsage(const std::string& text);
 
 // A signed 32-bit seed: decimal (possibly negative) or hexadecimal after "$".
 std::optional<int32_t> ParseSeed(const std::string& text);
+
+// Loads the piece templates of folder (none when empty) with the names in
+// disabledFile switched off, as the game does at start-up; bad templates are
+// reported on stderr and left out. An error text when folder is missing.
+std::string LoadToolTemplates(const std::string& folder, const std::string& disabledFile,
+                              TTemplates& templates);
 
 int InfoCommand(const TArgs& args);
 int GridCommand(const TArgs& args);

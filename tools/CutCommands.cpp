@@ -5,6 +5,7 @@
 #include "game/format/JigsawHeader.h"
 #include "game/format/JigsawReader.h"
 #include "game/pieces/Cutter.h"
+#include "game/pieces/Templates.h"
 #include "game/platform/AtomicFile.h"
 
 #include <QImage>
@@ -49,6 +50,8 @@ struct TPreviewOptions {
     std::string File;
     std::string PgmPath;
     std::string PngPath;
+    std::string TemplatesDir, DisabledFile;
+    std::string Fun;                           // the fun-piece setting, as given
     std::map<std::string, std::string> Values; // --width and the like, as given
 };
 
@@ -59,7 +62,8 @@ std::string ReadPreviewOptions(const TArgs& args, TPreviewOptions& options) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == "-o" || arg == "--png" || arg == "--templates") {
+        if (arg == "-o" || arg == "--png" || arg == "--templates" || arg == "--disabled" ||
+            arg == "--fun") {
             if (!hasValue)
                 return arg + " needs a value";
             const std::string& value = args[++i];
@@ -67,8 +71,12 @@ std::string ReadPreviewOptions(const TArgs& args, TPreviewOptions& options) {
                 options.PgmPath = value;
             else if (arg == "--png")
                 options.PngPath = value;
+            else if (arg == "--templates")
+                options.TemplatesDir = value;
+            else if (arg == "--disabled")
+                options.DisabledFile = value;
             else
-                return "--templates: custom piece templates cannot be read yet";
+                options.Fun = value;
             continue;
         }
         bool known = false;
@@ -90,6 +98,8 @@ std::string ReadPreviewOptions(const TArgs& args, TPreviewOptions& options) {
     }
     if (options.PgmPath.empty())
         return "preview needs -o OUT.pgm";
+    if (!options.DisabledFile.empty() && options.TemplatesDir.empty())
+        return "--disabled needs --templates";
     return {};
 }
 
@@ -144,8 +154,19 @@ std::string HeaderFromOptions(const TPreviewOptions& options, TJigsawHeader& hea
     return {};
 }
 
-// The cut stored in a jigsaw file: its board size, grid, style, oddness, seed
-// and version (fun pieces need templates, which are not read here).
+// --fun, given with a file or a cut: the share of fun pieces, 0..10.
+std::string ApplyFunOption(const TPreviewOptions& options, TJigsawHeader& header) {
+    if (options.Fun.empty())
+        return {};
+    const auto fun = ParseInteger(options.Fun, 0, 10);
+    if (!fun)
+        return "--fun must be a whole number in 0..10";
+    header.FunPieces = static_cast<int16_t>(*fun);
+    return {};
+}
+
+// The cut stored in a jigsaw file: its board size, grid, style, oddness, seed,
+// version, fun pieces and the templates its cut keeps.
 std::string HeaderFromFile(const std::string& path, TJigsawHeader& header) {
     const TFileResult result = ReadJigsawHeader(path, header);
     if (result.Ok())
@@ -220,8 +241,14 @@ int PreviewCommand(const TArgs& args) {
             return BadUsage("preview: " + error);
     }
 
-    const TPieceTemplates templates;
-    TCutter cutter(header, templates);
+    error = ApplyFunOption(options, header);
+    if (!error.empty())
+        return BadUsage("preview: " + error);
+    TTemplates templates;
+    error = LoadToolTemplates(options.TemplatesDir, options.DisabledFile, templates);
+    if (!error.empty())
+        return Fail("preview: " + error);
+    TCutter cutter(header, templates.Items);
     const uint32_t previousSeed = Rng::Seed();
     Rng::SetSeed(static_cast<uint32_t>(header.Seed));
     // Files of versions 1 to 4 are cut by their own walk.

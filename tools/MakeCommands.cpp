@@ -8,6 +8,7 @@
 #include "game/board/Pieces.h"
 #include "game/making/MakeJigsaw.h"
 #include "game/pieces/PictureLimit.h"
+#include "game/pieces/Templates.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -124,10 +125,11 @@ void FillColour(TMyBitmap& bitmap, uint32_t colour) {
 
 int MakeCommand(const TArgs& args) {
     TCommandLine line;
-    std::string error = SplitArgs(args,
-                                  {"-o", "--pieces", "--style", "--oddness", "--fun", "--seed",
-                                   "--title", "--creator", "--notes", "--version"},
-                                  {}, line);
+    std::string error =
+        SplitArgs(args,
+                  {"-o", "--pieces", "--style", "--oddness", "--fun", "--seed", "--title",
+                   "--creator", "--notes", "--version", "--templates", "--disabled"},
+                  {}, line);
     if (error.empty() && !line.Values.count("--pieces"))
         error = "--pieces N is required";
     TMakeSettings settings;
@@ -156,13 +158,20 @@ int MakeCommand(const TArgs& args) {
     if (settings.Version != 5 && ChooseWriteVersion(out, 1) == 5 && ChooseWriteVersion(out, 4) == 5)
         return BadUsage("--version other than 5 needs an OUT.jsm file");
 
+    if (line.Values.count("--disabled") && !line.Values.count("--templates"))
+        return BadUsage("--disabled needs --templates");
+    TTemplates templates;
+    error = LoadToolTemplates(line.Values["--templates"], line.Values["--disabled"], templates);
+    if (!error.empty())
+        return Fail(error);
+
     TMyBitmap picture;
     if (!LoadPicture(line.File, picture, error))
         return Fail(error);
     error = CheckMakeSettings(settings, picture.Width(), picture.Height());
     if (!error.empty())
         return Fail(error);
-    const TFileResult result = MakeJigsawFile(out, picture, settings, DaysNow());
+    const TFileResult result = MakeJigsawFile(out, picture, settings, DaysNow(), templates.Items);
     if (!result.Ok())
         return Fail(result.Message + " " + result.Reason);
     return 0;
@@ -170,7 +179,8 @@ int MakeCommand(const TArgs& args) {
 
 int RenderCommand(const TArgs& args) {
     TCommandLine line;
-    std::string error = SplitArgs(args, {"-o", "--scatter", "--outlines"}, {"--rotate"}, line);
+    std::string error = SplitArgs(
+        args, {"-o", "--scatter", "--outlines", "--templates", "--disabled"}, {"--rotate"}, line);
     int outlines = OutlinesPaper;
     if (error.empty())
         IntOption(line, "--outlines", OutlinesNone, OutlinesWood, outlines, error);
@@ -188,8 +198,11 @@ int RenderCommand(const TArgs& args) {
     TJigsawHeader header;
     TBoardInfo info;
     TPieces pieces(header);
-    const TPieceTemplates templates;
-    TJigsawOpen open(pieces, info, templates);
+    TTemplates templates;
+    error = LoadToolTemplates(line.Values["--templates"], line.Values["--disabled"], templates);
+    if (!error.empty())
+        return Fail(error);
+    TJigsawOpen open(pieces, info, templates.Items);
     TOpenRequest request;
     request.Choices.NewGame = true;
     request.Outlines = outlines;

@@ -9,16 +9,19 @@
 namespace {
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: jigtool COMMAND ARGS...\n"
-                 "  info FILE\n"
-                 "  grid REQUEST WIDTH HEIGHT\n"
-                 "  counts WIDTH HEIGHT\n"
-                 "  preview (FILE | --width W --height H --columns C --rows R --style S "
-                 "--oddness O --seed X [--version V]) -o OUT.pgm [--png OUT.png]\n"
-                 "  make PICTURE -o OUT.jsm --pieces N [--style S] [--oddness O] [--fun F] "
-                 "[--seed X] [--title T] [--creator C] [--notes TEXT] [--version V]\n"
-                 "  render FILE -o OUT.png [--scatter SEED] [--outlines 0..4] [--rotate]\n");
+    std::fprintf(
+        stderr, "usage: jigtool COMMAND ARGS...\n"
+                "  info FILE\n"
+                "  grid REQUEST WIDTH HEIGHT\n"
+                "  counts WIDTH HEIGHT\n"
+                "  preview (FILE | --width W --height H --columns C --rows R --style S "
+                "--oddness O --seed X [--version V]) [--fun F] [--templates DIR [--disabled FILE]] "
+                "-o OUT.pgm [--png OUT.png]\n"
+                "  make PICTURE -o OUT.jsm --pieces N [--style S] [--oddness O] [--fun F] "
+                "[--seed X] [--title T] [--creator C] [--notes TEXT] [--version V] "
+                "[--templates DIR [--disabled FILE]]\n"
+                "  render FILE -o OUT.png [--scatter SEED] [--outlines 0..4] [--rotate] "
+                "[--templates DIR [--disabled FILE]]\n");
 }
 
 } // namespace

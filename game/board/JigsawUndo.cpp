@@ -110,7 +110,9 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
     TByteReader in(event.State.data(), event.State.size());
     TJigsawHeader h = DecodeJigsawHeader(in);
     TBoardInfo info = DecodeBoardInfo(in);
-    const bool cutChanged = CutDiffers(event, FPieces.Header());
+    // The spare bytes hold the templates the cut uses.
+    const bool cutChanged =
+        CutDiffers(event, FPieces.Header()) || h.Reserved1200 != FPieces.Header().Reserved1200;
     const bool colourChanged = info.BoardColour != FTrays.Mural().BoardColour();
     KeepFileOffsets(FPieces.Header(), h, Info(), info);
     KeepCounters(FPieces.Header(), h, Info(), info);

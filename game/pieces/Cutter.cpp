@@ -3,6 +3,7 @@
 #include "game/base/Random.h"
 #include "game/pieces/Bezier.h"
 #include "game/pieces/EdgeShapes.h"
+#include "game/pieces/TemplateRecord.h"
 #include "game/platform/Progress.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ class TBoardSizeGuard {
 } // namespace
 
 TCutter::TCutter(TJigsawHeader& header, const TPieceTemplates& templates)
-    : FHeader(header), FTemplates(templates) {}
+    : FHeader(header), FTemplates(TemplatesForCut(header, templates)) {}
 
 TCutter::~TCutter() = default;
 

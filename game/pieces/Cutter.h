@@ -77,6 +77,8 @@ class TCutter {
     static constexpr int MaxPlayScale = GridLimits::MaxPlayScale;
     static constexpr int MaxBoardCell = GridLimits::MaxBoardCell;
 
+    // templates: every installed template, on and off; the cut takes the
+    // jigsaw's own list from them and records it in header when it has none.
     TCutter(TJigsawHeader& header, const TPieceTemplates& templates);
     ~TCutter();
     TCutter(const TCutter&) = delete;
@@ -96,8 +98,9 @@ class TCutter {
     // with (unused by the version 1-4 walk) can be cut; else the message for
     // the user.
     [[nodiscard]] static std::string CheckCutSettings(const TJigsawHeader& header, int style,
-                                        bool versionOneWalk);
-    [[nodiscard]] static std::string CheckGrid(int columns, int rows, int width, int height, int maxCell) {
+                                                      bool versionOneWalk);
+    [[nodiscard]] static std::string CheckGrid(int columns, int rows, int width, int height,
+                                               int maxCell) {
         return GridLimits::CheckGrid(columns, rows, width, height, maxCell);
     }
 
@@ -156,8 +159,8 @@ class TCutter {
     void EndProgress();
 
     TJigsawHeader& FHeader;
-    const TPieceTemplates& FTemplates;
-    std::vector<int16_t> FFun; // [column][row], columns 0..C, rows 0..R
+    const TPieceTemplates FTemplates; // the jigsaw's own list, in its order
+    std::vector<int16_t> FFun;        // [column][row], columns 0..C, rows 0..R
     int FFunRows = 0;
     std::vector<uint8_t> FPreview;
     int FPreviewWidth = 0, FPreviewHeight = 0;

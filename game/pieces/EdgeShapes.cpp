@@ -138,6 +138,10 @@ void DrawTemplateEdge(TBezier& bz, const std::vector<TFloatPoint>& q, bool horiz
         h = float(y2 - y1) / dy;
         l = (float(x2 - x1) - dx * h) / float(m);
     }
+    if (!std::isfinite(h) || !std::isfinite(l)) {
+        bz.Line(x1, y1, x2, y2);
+        return;
+    }
     int px = x1, py = y1;
     for (int i = 1; i <= m; ++i) {
         int nx, ny;

@@ -231,8 +231,10 @@ TEST(PlaceFunPieces, PlacesTheShareAskedForOnSeparateCells) {
     EXPECT_EQ(fun, 12);
     EXPECT_EQ(Rng::Seed(), 4242u);
 
+    // A jigsaw not cut before (the one above keeps its two templates).
+    TJigsawHeader fresh = MakeHeader(1000, 800, 10, 8, StyleClassic, 5, 1, 3);
     const TPieceTemplates none;
-    TCutter plain(header, none);
+    TCutter plain(fresh, none);
     plain.PlaceFunPieces();
     for (int r = 1; r <= 8; ++r)
         for (int c = 1; c <= 10; ++c)

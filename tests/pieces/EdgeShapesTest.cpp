@@ -3,6 +3,7 @@
 #include "game/base/Random.h"
 #include "game/pieces/Bezier.h"
 #include "game/pieces/PointList.h"
+#include "game/pieces/Templates.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,13 @@ TEST(EdgeShapes, UnscalableTemplateSidesDrawAStraightEdge) {
                   straight)
             << side;
     EXPECT_EQ(EdgePoints(StyleClassic, HandShape(), EdgeRight, 2, 3, 30, 5, &tmpl, 3), straight);
+    // An extent too small to divide by, or not a number, scales to no finite size.
+    TPieceTemplate odd;
+    odd.Sides[0] = {{0, 0}, {1, 5}, {1e-45f, 0}};
+    odd.Sides[1] = {{0, 0}, {1, 5}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (int side = 0; side < 2; ++side)
+        EXPECT_EQ(EdgePoints(StyleClassic, HandShape(), EdgeTop, 2, 3, 30, 5, &odd, side), straight)
+            << side;
 }
 
 TPieceTemplate WildTemplate() {
@@ -506,6 +514,32 @@ TEST(EdgeShapes, SharedEdgesAreIdenticalFromBothPieces) {
                 EXPECT_EQ(sides[EdgeTop].Points[0].X, lattice.At(c - 1, r - 1).X);
                 EXPECT_EQ(sides[EdgeRight].Points[sides[EdgeRight].Count - 1].Y,
                           lattice.At(c, r).Y);
+            }
+    }
+}
+
+// The same with the supplied templates, every one of them in use.
+TEST(EdgeShapes, SuppliedTemplatesShareTheirEdgesToo) {
+    TTemplates supplied;
+    supplied.Load(TESSERAMA_BUILD_DIR "/Pieces", "");
+    const TPieceTemplates& templates = supplied.Items;
+    ASSERT_GE(templates.size(), 16u);
+    const int columns = 12, rows = 10;
+    for (int style = StyleClassic; style <= StyleMixture; ++style) {
+        const TCornerLattice lattice =
+            MakeLattice(columns, rows, 7, style, int(templates.size()), 4242u + style);
+        const TOutlines out = AllOutlines(lattice, templates);
+        const TOutlines again = AllOutlines(lattice, templates);
+        EXPECT_TRUE(out == again);
+        auto piece = [&](int c, int r) { return out.Sides[size_t((r - 1) * columns + c - 1)]; };
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= columns; ++c) {
+                if (c < columns) {
+                    EXPECT_EQ(piece(c, r)[EdgeRight], piece(c + 1, r)[EdgeLeft]) << c << "," << r;
+                }
+                if (r < rows) {
+                    EXPECT_EQ(piece(c, r)[EdgeBottom], piece(c, r + 1)[EdgeTop]) << c << "," << r;
+                }
             }
     }
 }

@@ -278,3 +278,45 @@ TEST(JigtoolPreview, ReportsJigsawFilesItCannotCut) {
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("a.pgm")));
 }
+
+TEST(JigtoolPreview, CutsFunPiecesWithTheTemplatesOfAFolder) {
+    QTemporaryDir dir;
+    const QString pieces = QStringLiteral(TESSERAMA_BUILD_DIR "/Pieces");
+    QStringList cut = {"preview", "--width", "400", "--height",  "300", "--columns", "8", "--rows",
+                       "6",       "--style", "1",   "--oddness", "5",   "--seed",    "31"};
+    auto map = [&](const QStringList& extra) {
+        const QString out =
+            dir.filePath(QString::number(extra.size()) + extra.join("_").remove('/') + ".pgm");
+        const TRun run = Jigtool(cut + extra + QStringList{"-o", out});
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        return ReadAll(out);
+    };
+    const QByteArray plain = map({});
+    const QByteArray fun = map({"--fun", "5", "--templates", pieces});
+    EXPECT_NE(fun, plain);
+    EXPECT_EQ(map({"--fun", "0", "--templates", pieces}), plain);
+    EXPECT_EQ(map({"--fun", "5"}), plain); // no templates, no fun pieces
+
+    // Switching one off changes a new cut.
+    const QString ini = dir.filePath("Pieces.ini");
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Arrow\nCat\n");
+    }
+    EXPECT_NE(map({"--fun", "5", "--templates", pieces, "--disabled", ini}), fun);
+
+    const struct {
+        QStringList extra;
+        int status;
+    } bad[] = {
+        {{"--fun", "11", "--templates", pieces}, 2},
+        {{"--disabled", ini}, 2},
+        {{"--fun", "3", "--templates", dir.filePath("none")}, 1},
+    };
+    for (const auto& c : bad) {
+        const TRun run = Jigtool(cut + c.extra + QStringList{"-o", dir.filePath("bad.pgm")});
+        EXPECT_EQ(run.Status, c.status) << c.extra.join(' ').toStdString() << run.Err;
+        EXPECT_FALSE(QFile::exists(dir.filePath("bad.pgm")));
+    }
+}

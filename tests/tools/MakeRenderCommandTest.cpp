@@ -244,3 +244,33 @@ TEST_F(MakeRenderCommand, RenderReportsADamagedFile) {
 }
 
 } // namespace
+
+// A jigsaw made with fun pieces keeps its templates: switching some off
+// changes the next jigsaw made, never the cut of this one.
+TEST_F(MakeRenderCommand, MadeJigsawsKeepTheirTemplates) {
+    const QString pieces = QStringLiteral(TESSERAMA_BUILD_DIR "/Pieces");
+    const QString ini = Path("Pieces.ini");
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Arrow\nBird\nCat\nHeart\n");
+    }
+    ASSERT_EQ(Make({"--seed", "77", "--fun", "6", "--templates", pieces}), 0);
+    auto preview = [&](const QString& jigsaw, const QStringList& extra) {
+        const QString out = Path("map.pgm");
+        QFile::remove(out);
+        const TRun run = RunJigtool(QStringList{"preview", jigsaw, "-o", out} + extra);
+        EXPECT_EQ(run.Exit, 0) << run.Errors;
+        QFile file(out);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray made = preview(Path("made.jsm"), {"--templates", pieces});
+    EXPECT_EQ(preview(Path("made.jsm"), {"--templates", pieces, "--disabled", ini}), made);
+    EXPECT_NE(preview(Path("made.jsm"), {"--templates", pieces, "--fun", "0"}), made);
+
+    ASSERT_EQ(RunJigtool({"make", Path("picture.png"), "-o", Path("next.jsm"), "--pieces", "24",
+                          "--seed", "77", "--fun", "6", "--templates", pieces, "--disabled", ini})
+                  .Exit,
+              0);
+    EXPECT_NE(preview(Path("next.jsm"), {"--templates", pieces}), made);
+}

@@ -24,6 +24,7 @@
 #include "game/making/ui/GenerateDlg.h"
 #include "game/making/ui/NewDlg.h"
 #include "game/making/ui/PieceSizeDlg.h"
+#include "game/pieces/TemplateRecord.h"
 #include "game/platform/Folders.h"
 #include "game/platform/Help.h"
 #include "game/platform/Hints.h"
@@ -35,12 +36,14 @@
 #include "game/shell/ui/BoardMenus.h"
 #include "game/shell/ui/ChooseMenu.h"
 #include "game/shell/ui/JigsawMaking.h"
+#include "game/shell/ui/OptionsDlg.h"
 #include "game/shell/ui/PaintBox.h"
 #include "game/shell/ui/SoundCommands.h"
 #include "game/shell/ui/SplashForm.h"
 #include "game/shell/ui/StatusPictures.h"
 #include "game/shell/ui/TrayBar.h"
 #include "game/shell/ui/WindowLayout.h"
+#include "game/sound/Sounds.h"
 #include "game/widgets/Gui.h"
 #include "game/widgets/Skin.h"
 #include "game/widgets/ui/MyButton.h"
@@ -263,6 +266,11 @@ void TMainForm::CreateMenus() {
         settings_.Config.Rotation = jigsaw_ ? jigsaw_->SwitchRotation(on) : on;
         rotationItem_->setChecked(settings_.Config.Rotation);
     });
+    QAction* preferences = options->addAction("&Preferences...");
+    preferences->setObjectName("AdvOptions");
+    preferences->setShortcut(Qt::Key_F8);
+    connect(preferences, &QAction::triggered, this, [this] { options_->Execute(); });
+    CreateOptions();
     mysteryItem_ = options->addAction("M&ystery Mode");
     mysteryItem_->setObjectName("Mystery");
     mysteryItem_->setCheckable(true);
@@ -281,6 +289,103 @@ void TMainForm::CreateMenus() {
     QAction* reinstall = menus_->ToolMenu->addAction("Reinstall jigsaws...");
     reinstall->setObjectName("Reinstall");
     connect(reinstall, &QAction::triggered, this, [this] { InstallJigsaws(true); });
+}
+
+void TMainForm::CreateOptions() {
+    TOptionsTargets t;
+    t.Settings = &settings_;
+    t.Values = &configValues_;
+    t.Templates = &templates_;
+    t.SoundAssignments = &sound_->Sounds().Assignments;
+    t.Playing = [this] { return jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying; };
+    t.ApplyLook = [this] { ApplyLookSettings(); };
+    t.ApplyBoardMethod = [this](int method) { BoardColourByMethod(method); };
+    t.BoardColour = [this] { return jigsaw_ ? jigsaw_->Trays().Mural().BoardColour() : TColor(0); };
+    t.SetBoardColour = [this](TColor colour) { SetPlayBoardColour(colour); };
+    t.ChooseColour = [this](TColor& colour) { return host_->ChooseColour(colour); };
+    // The file dialogs start at the current file.
+    auto chooseFile = [this](std::string& file, const QString& filter) {
+        const QString chosen =
+            QFileDialog::getOpenFileName(this, "Open", QString::fromStdString(file), filter);
+        if (chosen.isEmpty())
+            return false;
+        file = chosen.toStdString();
+        return true;
+    };
+    t.ChoosePicture = [chooseFile](std::string& file) {
+        return chooseFile(file, "Pictures (*.jpg *.jpeg *.png *.bmp);;All files (*)");
+    };
+    t.ChooseWave = [chooseFile](std::string& file) {
+        if (!chooseFile(file, "Wave files (*.wav)"))
+            return false;
+        if (!file.ends_with(".wav") && !file.ends_with(".WAV"))
+            file += ".wav";
+        return true;
+    };
+    t.Ask = [this](const std::string& text) {
+        return QMessageBox::question(this, windowTitle(), QString::fromStdString(text)) ==
+               QMessageBox::Yes;
+    };
+    t.Inform = [](const std::string& text) { Messages::Show(TMsgKind::Information, text); };
+    t.PreviewSound = [this](const std::string& assignment) {
+        TSounds& sounds = sound_->Sounds();
+        const std::vector<std::string> kept = sounds.Assignments;
+        sounds.Assignments.assign(TSounds::EventCount, assignment);
+        sounds.PlayEvent(1, true);
+        sounds.Assignments = kept;
+    };
+    t.FunSelectionChanged = [this] { RecutWithChosenTemplates(); };
+    options_ = std::make_unique<TOptionsDlg>(this, std::move(t));
+}
+
+// The look settings as they stand, applied to skin, board and menus.
+void TMainForm::ApplyLookSettings() {
+    skin_->SkinsOn = configValues_.SkinsEnabled;
+    skin_->Apply(configValues_.SkinFile, configValues_.TextureFile);
+    if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying) {
+        TMural& mural = jigsaw_->Trays().Mural();
+        mural.Gradient = settings_.PriGradient;
+        mural.TextureEnabled = settings_.TexturesEnabled;
+        jigsaw_->LayoutPlayArea(mural.Width(), mural.Height());
+    } else
+        ShowOpeningScreen();
+    update();
+}
+
+void TMainForm::SetPlayBoardColour(TColor colour) {
+    if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModePlaying)
+        return;
+    TMural& mural = jigsaw_->Trays().Mural();
+    mural.SetBoardColour(colour);
+    jigsaw_->LayoutPlayArea(mural.Width(), mural.Height());
+}
+
+void TMainForm::BoardColourByMethod(int method) {
+    if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModePlaying)
+        return;
+    TMural& mural = jigsaw_->Trays().Mural();
+    TColor colour = jigsaw_->Info().BoardColour;
+    if (method == 1 || method == 2) {
+        const TBoardColourChoice how{settings_.BackgroundColor, true, method};
+        colour = mural.StartColour(how, colour, jigsaw_->Open().BoardPicture());
+    }
+    SetPlayBoardColour(colour);
+}
+
+// A new choice of templates is the open game's from now on; other games
+// keep theirs.
+void TMainForm::RecutWithChosenTemplates() {
+    const auto kept = header_.Reserved1200;
+    jigsaw_->History().PrepareUndo("size/shape");
+    RecordTemplates(header_, templates_.Items);
+    if (jigsaw_->Rescale(header_.Scale)) {
+        jigsaw_->History().CommitUndo();
+        jigsaw_->Trays().Modified = true;
+        return;
+    }
+    // The game stays as it was cut.
+    header_.Reserved1200 = kept;
+    jigsaw_->Rescale(header_.Scale);
 }
 
 void TMainForm::CreateMaking() {
@@ -327,6 +432,8 @@ void TMainForm::FormShow() {
     LensPanel->hide();
     ReadConfig();
     layout_->ReadWindowConfig(*config_, centred_);
+    // Before any cut: new jigsaws take the templates switched on.
+    templates_.Load(Folders::ProgramFolder() + "/Pieces", Folders::DataFolder() + "/Pieces.ini");
     CreateBoard();
     ShowPlayBars(false);
     ready_ = true;
@@ -651,7 +758,7 @@ void TMainForm::StoreGame() {
 }
 
 void TMainForm::CreateBoard() {
-    jigsaw_ = std::make_unique<TJigsaw>(header_, info_, settings_, *host_, templates_);
+    jigsaw_ = std::make_unique<TJigsaw>(header_, info_, settings_, *host_, templates_.Items);
     jigsaw_->History().Changed = [this] { menus_->UpdateUndoItems(); };
     jigsaw_->Trays().Gui = gui_.get();
     jigsaw_->Texture = &skin_->Texture();
@@ -667,7 +774,7 @@ void TMainForm::CreateBoard() {
     menus_->SetCheatingAllowed(settings_.Config.CheatingAllowed);
     settings_.Config.BoardWidth = BoardView->width();
     settings_.Config.BoardHeight = BoardView->height();
-    making_->Attach(*jigsaw_, templates_);
+    making_->Attach(*jigsaw_, templates_.Items);
     input_ = std::make_unique<TBoardViewInput>([this] { return jigsaw_.get(); });
     input_->Enabled = [this] { return ready_ && !installing_; };
     BoardView->installEventFilter(this);
@@ -811,6 +918,10 @@ void TMainForm::FormClose() {
         if (folders_)
             folders_->SaveState();
         sound_->Save(Folders::DataFolder());
+        templates_.ApplyDisabled();
+        std::string error;
+        if (!templates_.SaveDisabled(error))
+            std::fprintf(stderr, "%s\n", error.c_str());
     } catch (const std::exception& error) {
         // The game still ends; there is no one left to tell but the console.
         std::fprintf(stderr, "%s\n", error.what());

@@ -5,7 +5,7 @@
 #include "game/board/PlaySettings.h"
 #include "game/format/FileResult.h"
 #include "game/format/JigsawHeader.h"
-#include "game/pieces/PieceTemplate.h"
+#include "game/pieces/Templates.h"
 #include "game/platform/Progress.h"
 #include "game/shell/Config.h"
 #include "game/shell/History.h"
@@ -32,6 +32,7 @@ class TJigFolders;
 class TJigNode;
 class TOpeningMenus;
 class TChooseMenu;
+class TOptionsDlg;
 class TJigPanel;
 class TOpeningScreen;
 class TBoardMenus;
@@ -92,6 +93,9 @@ class TMainForm : public QMainWindow {
     // The board, created at the first showing; null before.
     TJigsaw* Jigsaw() { return jigsaw_.get(); }
     TPlaySettings& Settings() { return settings_; }
+    TTemplates& Templates() { return templates_; }
+    TOptionsDlg& OptionsDialog() { return *options_; }
+    TConfigValues& ConfigValues() { return configValues_; }
     TBoardMenus& Menus() { return *menus_; }
     TTrayBar& TrayBar() { return *BoxBar; }
     // Plays a jigsaw (".jsm"): its saved game when there is one, else a new
@@ -115,9 +119,14 @@ class TMainForm : public QMainWindow {
     TChooseMenu& ChooseMenu() { return *chooseMenu_; }
     // Asks, then switches mystery mode: the jigsaw previews hide or show.
     void MysteryClick();
+    // "Preferences..." (F8) and what its pages change in the game.
+    void CreateOptions();
+    void ApplyLookSettings();
+    void SetPlayBoardColour(TColor colour);
+    void BoardColourByMethod(int method);
+    void RecutWithChosenTemplates();
     // Mystery mode on or off, without asking.
     void SetMysteryMode(bool on);
-    TConfigValues& ConfigValues() { return configValues_; }
     // Plays a jigsaw of the opening screen.
     void PlayNode(TJigNode& node);
     // Reads the folder tree again (new jigsaws were installed).
@@ -185,7 +194,7 @@ class TMainForm : public QMainWindow {
     TJigsawHeader header_;
     TBoardInfo info_;
     TPlaySettings settings_;
-    TPieceTemplates templates_;
+    TTemplates templates_;
     std::unique_ptr<TJigsaw> jigsaw_;
     std::unique_ptr<TBoardMenus> menus_;
     TConfigValues configValues_;
@@ -197,6 +206,7 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TFileCommands> files_;
     std::unique_ptr<TBoardViewInput> input_;
     std::unique_ptr<TChooseMenu> chooseMenu_;
+    std::unique_ptr<TOptionsDlg> options_;
     std::unique_ptr<TWindowLayout> layout_;
     TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists
     QAction* rotationItem_ = nullptr; // "&Rotating Pieces"
