@@ -50,7 +50,7 @@ const struct {
 
 TBoardMenus::TBoardMenus(QWidget* owner, std::function<TJigsaw*()> board)
     : owner_(owner), board_(std::move(board)) {
-    runner_ = [](QMenu* menu, const QPoint& global) { menu->exec(global); };
+    runner_ = ModalMenuRunner();
     inputBox_ = [this](const QString& label, QString& text) {
         bool ok = false;
         const QString answer = QInputDialog::getText(owner_, owner_->windowTitle(), label,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/board/BoardHost.h"
+#include "game/widgets/ui/MenuRunner.h"
 
 #include <QPoint>
 #include <QString>
@@ -21,7 +22,6 @@ class TJigsaw;
 class TBoardMenus {
   public:
     // Shows a menu at a screen point; the chosen item is triggered.
-    using TMenuRunner = std::function<void(QMenu* menu, const QPoint& global)>;
     // Asks for a line of text; false when cancelled.
     using TInputBox = std::function<bool(const QString& label, QString& text)>;
 

@@ -18,7 +18,7 @@ constexpr int CustomIndex = 4; // "Custom..." of the number and of the size
 
 TChooseMenu::TChooseMenu(QWidget* owner, TPlaySettings& settings)
     : owner_(owner), settings_(settings) {
-    runner_ = [](QMenu* menu, const QPoint& global) { menu->exec(global); };
+    runner_ = ModalMenuRunner();
     CustomDlg = new TCustomDlg(owner_);
     CustomScaleDlg = new TCustomScaleDlg(owner_);
 

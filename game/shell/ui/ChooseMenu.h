@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/widgets/ui/MenuRunner.h"
 #include <QPoint>
 #include <QString>
 #include <functional>
@@ -18,8 +19,6 @@ struct TPlaySettings;
 // "Custom..." entries ask for their values in their own dialogs.
 class TChooseMenu {
   public:
-    using TMenuRunner = std::function<void(QMenu* menu, const QPoint& global)>;
-
     TChooseMenu(QWidget* owner, TPlaySettings& settings);
 
     // Checks the item of every group that its setting names, then shows

@@ -10,7 +10,7 @@
 
 TOpeningMenus::TOpeningMenus(QWidget* owner, TJigFolders& folders, TOpeningScreen& screen)
     : owner_(owner), folders_(folders), screen_(screen) {
-    runner_ = [](QMenu* menu, const QPoint& global) { menu->exec(global); };
+    runner_ = ModalMenuRunner();
     inputBox_ = [this](const QString& label, QString& text) {
         bool ok = false;
         const QString answer = QInputDialog::getText(owner_, owner_->windowTitle(), label,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/widgets/ui/MenuRunner.h"
 #include <QPoint>
 #include <QString>
 #include <cstdint>
@@ -17,7 +18,6 @@ class TOpeningScreen;
 // screen's. Their commands act on the tree through TJigFolders.
 class TOpeningMenus {
   public:
-    using TMenuRunner = std::function<void(QMenu* menu, const QPoint& global)>;
     using TInputBox = std::function<bool(const QString& label, QString& text)>;
 
     TOpeningMenus(QWidget* owner, TJigFolders& folders, TOpeningScreen& screen);
