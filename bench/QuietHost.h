@@ -18,7 +18,7 @@ class TQuietHost : public TBoardHost {
     void SetTimerHint(const std::string&) override {}
     void SetCursor(TBoardCursor) override {}
     void ShowBusy(bool) override {}
-    void ModeChanged(int) override {}
+    void ModeChanged(TBoardMode) override {}
     void SetJigsawTitle(const std::string&) override {}
     void PopupMenu(TBoardMenu, int32_t, int32_t) override {}
     TAnswer Ask(const std::string&, TAskButtons) override { return TAnswer::Yes; }

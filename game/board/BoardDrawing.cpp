@@ -54,8 +54,8 @@ void TBoardDrawing::InvalidateRect(const TRect& r) {
         InvalidateView(r);
 }
 
-int TBoardDrawing::ShadowOffset(int cellHeight, int mode) {
-    if (mode == 0)
+int TBoardDrawing::ShadowOffset(int cellHeight, TBoardMode mode) {
+    if (mode == TBoardMode::Opening)
         return 10;
     return std::clamp(cellHeight / 10, 2, 10);
 }

@@ -46,7 +46,7 @@ class TBoardDrawing {
 
     // Shadow offset of a dragged group: CellHeight / 10 within 2..10; 10 on
     // the opening screen.
-    static int ShadowOffset(int cellHeight, int mode);
+    static int ShadowOffset(int cellHeight, TBoardMode mode);
 
     // A drag of a group: the pieces are hidden from the board image and
     // float as sprites, moved by (dx, dy) from where they lay at the start;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/base/MyBitmap.h"
+#include "game/board/BoardMode.h"
 
 #include <cstdint>
 #include <string>
@@ -60,7 +61,7 @@ class TBoardHost {
     virtual void ShowBusy(bool busy) = 0;
 
     // The board mode changed (play commands enabled in mode 2 only).
-    virtual void ModeChanged(int mode) = 0;
+    virtual void ModeChanged(TBoardMode mode) = 0;
     // The window caption's jigsaw title ("" when none is open).
     virtual void SetJigsawTitle(const std::string& title) = 0;
 

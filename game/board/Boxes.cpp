@@ -1201,7 +1201,7 @@ void TBoxes::KeepCropInside(const TRect& pictureRect) {
 // Drawing.
 
 void TBoxes::DrawTrays(TMyBitmap& image, const TRect& r) {
-    if (FMural.Mode == 0) {
+    if (FMural.Mode == TBoardMode::Opening) {
         if (DrawOpeningScreen)
             DrawOpeningScreen(image, r);
         return;

@@ -69,7 +69,7 @@ TJigsaw::~TJigsaw() = default;
 
 // ---- Modes and input ------------------------------------------------------
 
-void TJigsaw::SetMode(int mode) {
+void TJigsaw::SetMode(TBoardMode mode) {
     FMode = mode;
     FTrays.Mural().Mode = mode;
     Host().ModeChanged(mode);

@@ -3,6 +3,7 @@
 #include "game/base/HRTimer.h"
 #include "game/board/Assist.h"
 #include "game/board/BoardInput.h"
+#include "game/board/BoardMode.h"
 #include "game/board/GhostMove.h"
 #include "game/board/JigsawOpen.h"
 #include "game/board/Move.h"
@@ -55,7 +56,9 @@ class TJigsawPieceHooks : public TPieceHooks {
 // snapshots, completion); it owns the piece set, the trays and the pointer.
 class TJigsaw {
   public:
-    enum : int { ModeOpening = 0, ModeMaking = 1, ModePlaying = 2 };
+    static constexpr TBoardMode ModeOpening = TBoardMode::Opening;
+    static constexpr TBoardMode ModeMaking = TBoardMode::Making;
+    static constexpr TBoardMode ModePlaying = TBoardMode::Playing;
 
     // header and info are the open jigsaw's shared records. Undo steps go to
     // undo, or to the board's own History() when it is null.
@@ -76,8 +79,8 @@ class TJigsaw {
     const TPlaySettings& Settings() const { return FSettings; }
     TBoardInfo& Info() { return FInfo; }
 
-    int Mode() const { return FMode; }
-    void SetMode(int mode);
+    TBoardMode Mode() const { return FMode; }
+    void SetMode(TBoardMode mode);
 
     // Handlers of the other modes; null ignores the input.
     TBoardInput* OpeningScreen = nullptr;
@@ -275,7 +278,7 @@ class TJigsaw {
     const TPieceTemplates& FTemplates;
     const TBoardInfo& FRecord; // the shared board record, for the texts
     TJigsawOpen FOpen;
-    int FMode = ModeOpening;
+    TBoardMode FMode = ModeOpening;
     std::string FJigsawPath; // the ".jsm" of the open game
     std::string FOpenedPath; // the file whose picture the header describes
     int32_t FLastJoined = -1;

@@ -43,9 +43,9 @@ TRect TMural::GhostRect() const {
 
 void TMural::RenderBackground(TMyBitmap& boardImage) {
     FillRows();
-    if (Mode == 0)
+    if (Mode == TBoardMode::Opening)
         DrawEmblem();
-    if (Mode == 2 && GhostPicture)
+    if (Mode == TBoardMode::Playing && GhostPicture)
         DrawGhost();
     boardImage.SetSize(Width(), Height());
     boardImage.Blit(FBackground.BoundsRect(), FBackground, FBackground.BoundsRect(), 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/base/MyBitmap.h"
+#include "game/board/BoardMode.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,14 +19,14 @@ struct TBoardColourChoice {
 class TMural {
   public:
     // Plain inputs from the settings and the board.
-    bool Gradient = false;              // "PriGradient" ("Gradient color")
-    bool TextureEnabled = false;        // "Textures Enabled" ("Board texture")
-    const TMyBitmap* Texture = nullptr; // the skin's cloth; null = none loaded
-    const TMyBitmap* Emblem = nullptr;  // opening screen only; null = none
-    int Mode = 2;                       // the board's mode: 0 opening screen, 2 play
-    bool GhostPicture = false;          // "Ghostpicture"
-    int GhostValue = 5;                 // "Ghost value" 0..10
-    const TMyBitmap* Ghost = nullptr;   // the picture at the board scale
+    bool Gradient = false;                 // "PriGradient" ("Gradient color")
+    bool TextureEnabled = false;           // "Textures Enabled" ("Board texture")
+    const TMyBitmap* Texture = nullptr;    // the skin's cloth; null = none loaded
+    const TMyBitmap* Emblem = nullptr;     // opening screen only; null = none
+    TBoardMode Mode = TBoardMode::Playing; // the opening screen draws its emblem
+    bool GhostPicture = false;             // "Ghostpicture"
+    int GhostValue = 5;                    // "Ghost value" 0..10
+    const TMyBitmap* Ghost = nullptr;      // the picture at the board scale
 
     void SetBoardColour(TColor colour) { FBoardColour = colour & 0xFFFFFF; }
     TColor BoardColour() const { return FBoardColour; }

@@ -153,11 +153,11 @@ TEST(Mural, GhostOnlyInPlayModeAndOnBoardsOfTwoByTwo) {
     mural.GhostPicture = true;
     mural.GhostValue = 10;
     TMyBitmap board;
-    mural.Mode = 0;
+    mural.Mode = TBoardMode::Opening;
     mural.ResizeBoard(4, 4);
     mural.RenderBackground(board);
     EXPECT_EQ(At(board, 1, 1).G, 0);
-    mural.Mode = 2;
+    mural.Mode = TBoardMode::Playing;
     mural.ResizeBoard(1, 4);
     mural.RenderBackground(board);
     EXPECT_EQ(At(board, 0, 1).G, 0);
@@ -305,7 +305,7 @@ TEST_P(BoardDrag, DragFramesRestoreTheBoardExactly) {
     EXPECT_TRUE(piece.Hidden);
     EXPECT_NE(Bytes(Drawing.Dirty().Saved()), before);
 
-    const int s = TBoardDrawing::ShadowOffset(Header.CellHeight, 2);
+    const int s = TBoardDrawing::ShadowOffset(Header.CellHeight, TBoardMode::Playing);
     for (int step = 1; step <= 4; ++step) {
         Painted.clear();
         Drawing.DragTo(3 * step, 2 * step);
@@ -474,10 +474,10 @@ TEST_F(BoardWood, ADraggedPieceTakesItsBandAlongAndLeavesNothingBehind) {
 }
 
 TEST(BoardDrawing, ShadowOffsetIsATenthOfTheCellWithinTwoToTen) {
-    EXPECT_EQ(TBoardDrawing::ShadowOffset(5, 2), 2);
-    EXPECT_EQ(TBoardDrawing::ShadowOffset(47, 2), 4);
-    EXPECT_EQ(TBoardDrawing::ShadowOffset(400, 2), 10);
-    EXPECT_EQ(TBoardDrawing::ShadowOffset(5, 0), 10);
+    EXPECT_EQ(TBoardDrawing::ShadowOffset(5, TBoardMode::Playing), 2);
+    EXPECT_EQ(TBoardDrawing::ShadowOffset(47, TBoardMode::Playing), 4);
+    EXPECT_EQ(TBoardDrawing::ShadowOffset(400, TBoardMode::Playing), 10);
+    EXPECT_EQ(TBoardDrawing::ShadowOffset(5, TBoardMode::Opening), 10);
 }
 
 TEST(BoardView, PaintsTheBoardImageAndTheColourBeyondIt) {

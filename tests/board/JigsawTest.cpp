@@ -566,7 +566,7 @@ TEST_F(JigsawGame, InputGoesToTheModesHandler) {
     send();
     EXPECT_EQ(opening.Events, 5);
     EXPECT_EQ(maker.Events, 10);
-    EXPECT_EQ(Host.Modes, (std::vector<int>{1, 2}));
+    EXPECT_EQ(Host.Modes, (std::vector<TBoardMode>{TBoardMode::Making, TBoardMode::Playing}));
 }
 
 } // namespace

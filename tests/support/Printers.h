@@ -4,6 +4,7 @@
 // lookup, so a test needs only this header.
 
 #include "game/base/MyBitmap.h"
+#include "game/board/BoardMode.h"
 #include "game/format/FileResult.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,11 @@ inline const char* FileStatusName(TFileStatus status) {
         return "WriteError";
     }
     return "?";
+}
+
+inline void PrintTo(TBoardMode mode, std::ostream* os) {
+    static const char* const Names[] = {"Opening", "Making", "Playing"};
+    *os << Names[static_cast<int>(mode)];
 }
 
 inline void PrintTo(const TFileResult& r, std::ostream* os) {

@@ -19,7 +19,7 @@ class TRecordingHost : public TBoardHost {
     TAlarmState Alarm = TAlarmState::None;
     TBoardCursor Cursor = TBoardCursor::Normal;
     int BusyDepth = 0;
-    std::vector<int> Modes;
+    std::vector<TBoardMode> Modes;
     std::string Title;
     struct TMenu {
         TBoardMenu Menu;
@@ -63,7 +63,7 @@ class TRecordingHost : public TBoardHost {
     void SetTimerHint(const std::string& hint) override { TimerHint = hint; }
     void SetCursor(TBoardCursor cursor) override { Cursor = cursor; }
     void ShowBusy(bool busy) override { BusyDepth += busy ? 1 : -1; }
-    void ModeChanged(int mode) override { Modes.push_back(mode); }
+    void ModeChanged(TBoardMode mode) override { Modes.push_back(mode); }
     void SetJigsawTitle(const std::string& title) override { Title = title; }
     void PopupMenu(TBoardMenu menu, int32_t x, int32_t y) override {
         Menus.push_back({menu, x, y});

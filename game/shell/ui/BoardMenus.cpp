@@ -381,7 +381,7 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
     ModeChanged(Playing() ? TJigsaw::ModePlaying : TJigsaw::ModeOpening);
 }
 
-void TBoardMenus::ModeChanged(int mode) {
+void TBoardMenus::ModeChanged(TBoardMode mode) {
     for (QAction* item : playItems_)
         item->setEnabled(mode == TJigsaw::ModePlaying);
     UpdateUndoItems();

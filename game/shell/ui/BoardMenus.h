@@ -34,7 +34,7 @@ class TBoardMenus {
     // Any of the menus, through the runner.
     void Show(QMenu* menu, const QPoint& global) { Run(menu, global); }
     // Play commands are enabled in mode 2 only.
-    void ModeChanged(int mode);
+    void ModeChanged(TBoardMode mode);
     // Undo and Redo name the step each would take, and are enabled only then.
     void UpdateUndoItems();
     // The "Allow Cheating" check follows the setting; choosing it calls

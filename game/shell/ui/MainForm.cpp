@@ -201,7 +201,7 @@ void TMainForm::CreateHost() {
     host_ = std::make_unique<TMainHost>(*this, *BoardView, *BoxBar);
     host_->Board = [this] { return jigsaw_.get(); };
     host_->OnPlaySound = [this](const std::string& event) { sound_->PlayEvent(event); };
-    host_->OnModeChanged = [this](int mode) {
+    host_->OnModeChanged = [this](TBoardMode mode) {
         ShowPlayBars(mode == TJigsaw::ModePlaying);
         if (menus_)
             menus_->ModeChanged(mode);

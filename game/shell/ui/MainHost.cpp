@@ -241,7 +241,7 @@ void TMainHost::ShowBusy(bool busy) {
     }
 }
 
-void TMainHost::ModeChanged(int mode) {
+void TMainHost::ModeChanged(TBoardMode mode) {
     if (OnModeChanged)
         OnModeChanged(mode);
     if (mode == TJigsaw::ModePlaying)

@@ -40,7 +40,7 @@ class TMainHost : public TBoardHost, public TProgressSink {
     // The board, once it exists.
     std::function<TJigsaw*()> Board;
     // The window follows a new mode (bars, menus).
-    std::function<void(int mode)> OnModeChanged;
+    std::function<void(TBoardMode mode)> OnModeChanged;
     // A board menu at board point (x, y), global on the screen.
     std::function<void(TBoardMenu menu, int32_t x, int32_t y, const QPoint& global)> OnPopupMenu;
     // Sound events go to the sound player.
@@ -80,7 +80,7 @@ class TMainHost : public TBoardHost, public TProgressSink {
     void SetTimerHint(const std::string& hint) override;
     void SetCursor(TBoardCursor cursor) override;
     void ShowBusy(bool busy) override;
-    void ModeChanged(int mode) override;
+    void ModeChanged(TBoardMode mode) override;
     void SetJigsawTitle(const std::string& title) override;
     void PopupMenu(TBoardMenu menu, int32_t x, int32_t y) override;
     TAnswer Ask(const std::string& text, TAskButtons buttons) override;
