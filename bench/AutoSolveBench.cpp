@@ -3,51 +3,23 @@
 // drops between moves spread over the ticks), and one frame alone (the
 // floating chunk moved a step and its dirty rectangles redrawn). Target: a
 // frame under 2 ms, so the speed setting sets the pace, not the machine.
-#include "bench/BenchSamples.h"
 #include "bench/GuiApplication.h"
-#include "bench/QuietHost.h"
-#include "game/board/Jigsaw.h"
-#include "game/making/MakeJigsaw.h"
+#include "bench/PlayedGame.h"
 
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
-// One game of 1000 pieces opened for play, made once.
-struct TGame {
-    TJigsawHeader Header;
-    TBoardInfo Info;
-    TPlaySettings Settings;
-    TQuietHost Host;
-    TPieceTemplates Templates;
-    std::unique_ptr<TJigsaw> Board;
-    std::string Path = "/tmp/bench_solve_" + std::to_string(getpid()) + ".jsm";
+// One game of 1000 pieces opened for play, made once, its animations on a
+// clock the benchmark turns.
+struct TGame : TPlayedGame {
     int64_t Now = 0;
-    bool Ok = false;
-
-    TGame() {
-        Settings.Config.BoardWidth = 1920;
-        Settings.Config.BoardHeight = 1080;
-        Settings.BoxCreate = 0;
-        Board = std::make_unique<TJigsaw>(Header, Info, Settings, Host, Templates);
+    TGame() : TPlayedGame("solve", 1000, 1600, 1000) {
         Board->Assist().Clock.Source = [this] { return Now; };
-        TMyBitmap picture;
-        BenchSamples::FillPicture(picture, 1600, 1000);
-        TMakeSettings make;
-        make.Pieces = 1000;
-        make.Seed = 20240611;
-        if (!MakeJigsawFile(Path, picture, make, 45000).Ok())
-            return;
-        Ok = Board->OpenForPlay(Path, {}).Ok() && Header.PieceCount >= 950;
     }
-    ~TGame() { std::remove(Path.c_str()); }
 };
 
 TGame& Game() {

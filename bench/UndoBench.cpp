@@ -1,49 +1,19 @@
 // Undo on a 1920 x 1080 board holding 5000 pieces: recording a step (the
 // snapshot of header, pieces and trays) and undoing one (the whole game put
 // back and the board redrawn). Target: each under 2 ms.
-#include "bench/BenchSamples.h"
 #include "bench/GuiApplication.h"
-#include "bench/QuietHost.h"
-#include "game/board/Jigsaw.h"
-#include "game/making/MakeJigsaw.h"
+#include "bench/PlayedGame.h"
 
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
 // One game of 5000 pieces opened for play, made once.
-struct TGame {
-    TJigsawHeader Header;
-    TBoardInfo Info;
-    TPlaySettings Settings;
-    TQuietHost Host;
-    TPieceTemplates Templates;
-    std::unique_ptr<TJigsaw> Board;
-    std::string Path = "/tmp/bench_undo_" + std::to_string(getpid()) + ".jsm";
-    bool Ok = false;
-
-    TGame() {
-        Settings.Config.BoardWidth = 1920;
-        Settings.Config.BoardHeight = 1080;
-        Settings.BoxCreate = 0;
-        Board = std::make_unique<TJigsaw>(Header, Info, Settings, Host, Templates);
-        TMyBitmap picture;
-        BenchSamples::FillPicture(picture, 2400, 1600);
-        TMakeSettings make;
-        make.Pieces = 5000;
-        make.Seed = 20240611;
-        if (!MakeJigsawFile(Path, picture, make, 45000).Ok())
-            return;
-        Ok = Board->OpenForPlay(Path, {}).Ok() && Header.PieceCount >= 4900;
-    }
-    ~TGame() { std::remove(Path.c_str()); }
+struct TGame : TPlayedGame {
+    TGame() : TPlayedGame("undo", 5000, 2400, 1600) {}
 };
 
 TGame& Game() {

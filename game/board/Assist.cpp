@@ -41,10 +41,7 @@ void TAssist::Abort() {
     if (!FBoard.Pointer().MovingList.empty())
         FBoard.Pointer().CancelMove();
     FBoard.Host().SetCursor(TBoardCursor::Normal);
-    if (FShadowsSaved) {
-        FBoard.Trays().Drawing().Shadows = FShadows;
-        FShadowsSaved = false;
-    }
+    ShadowsBack();
     if (FSolving) {
         FSolving = false;
         FBoard.Pointer().SolvingAuto = false;
@@ -72,10 +69,7 @@ void TAssist::RunNode() {
 }
 
 void TAssist::NodeDone() {
-    if (FShadowsSaved) {
-        FBoard.Trays().Drawing().Shadows = FShadows;
-        FShadowsSaved = false;
-    }
+    ShadowsBack();
     FQueue.pop_front();
     if (!FQueue.empty())
         RunNode();
@@ -125,10 +119,7 @@ void TAssist::SolveOntoGhostSteps(TFormPiece& piece) {
 
 void TAssist::FlashSolutionSteps(TFormPiece& piece) {
     Then([this, &piece] {
-        ++FBoard.Pieces().Header().CheatCount;
-        FBoard.Pointer().CancelMove();
-        ShadowsOn();
-        OpenTrayOf(piece);
+        StartShowing(piece);
         for (int i = 0; i < FlashTimes; ++i) {
             FlashSteps(piece);
             ShowAtHomeSteps(piece);
@@ -139,10 +130,7 @@ void TAssist::FlashSolutionSteps(TFormPiece& piece) {
 
 void TAssist::ShowNeighbourSteps(TFormPiece& piece, TFormPiece& neighbour) {
     Then([this, &piece, &neighbour] {
-        ++FBoard.Pieces().Header().CheatCount;
-        FBoard.Pointer().CancelMove();
-        ShadowsOn();
-        OpenTrayOf(neighbour);
+        StartShowing(neighbour);
         for (int i = 0; i < FlashTimes; ++i) {
             FlashSteps(piece);
             FlashSteps(neighbour);
@@ -258,6 +246,22 @@ void TAssist::TravelSteps(TFormPiece& piece, int32_t left, int32_t top, int spee
     });
 }
 
+// A showing cheat counts, lets go of anything held, casts shadows while it
+// runs and opens the tray of the piece it will show.
+void TAssist::StartShowing(TFormPiece& shown) {
+    ++FBoard.Pieces().Header().CheatCount;
+    FBoard.Pointer().CancelMove();
+    ShadowsOn();
+    OpenTrayOf(shown);
+}
+
+void TAssist::ShadowsBack() {
+    if (!FShadowsSaved)
+        return;
+    FBoard.Trays().Drawing().Shadows = FShadows;
+    FShadowsSaved = false;
+}
+
 void TAssist::ShadowsOn() {
     if (!FShadowsSaved) {
         FShadows = FBoard.Trays().Drawing().Shadows;
@@ -288,18 +292,13 @@ bool TAssist::Hint() {
         return false;
     TFormPiece& piece = *open[Random(static_cast<int32_t>(open.size()))];
     TFormPiece& neighbour = *FirstLooseNeighbour(piece);
-    ++FBoard.Pieces().Header().CheatCount;
-    ShadowsOn();
-    OpenTrayOf(neighbour);
+    StartShowing(neighbour);
     for (int i = 0; i < FlashTimes; ++i) {
         FlashSteps(piece);
         FlashSteps(neighbour);
     }
     Then([this] {
-        if (FShadowsSaved) {
-            FBoard.Trays().Drawing().Shadows = FShadows;
-            FShadowsSaved = false;
-        }
+        ShadowsBack();
         return TResult::Done;
     });
     Started();

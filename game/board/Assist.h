@@ -77,7 +77,9 @@ class TAssist {
     void ShowAtHomeSteps(TFormPiece& piece);
     // The picked group travels so that `piece` lands at (left, top).
     void TravelSteps(TFormPiece& piece, int32_t left, int32_t top, int speed, bool mayJump);
+    void StartShowing(TFormPiece& shown);
     void ShadowsOn();
+    void ShadowsBack();
     void OpenTrayOf(const TFormPiece& piece);
 
     void SolveRound();

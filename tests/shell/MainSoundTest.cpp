@@ -2,6 +2,7 @@
 #include "game/platform/IniFile.h"
 #include "game/shell/ui/MainForm.h"
 #include "game/shell/ui/SoundCommands.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/ShellTestSupport.h"
 
@@ -20,20 +21,8 @@ namespace {
 const std::string NoDevice =
     "No sound device was detected on your computer. The sound option has been disabled.";
 
-class MainSoundTest : public ::testing::Test {
+class MainSoundTest : public MainWindowFixture {
   protected:
-    void SetUp() override { env.Set("XDG_DATA_HOME", PathOf(temp, "data")); }
-
-    std::unique_ptr<TMainForm> Show() {
-        auto form = std::make_unique<TMainForm>(QStringList{"jigsawgame"});
-        log.Listen();
-        form->FirstRunInstall = false;
-        form->show();
-        return form;
-    }
-    std::string DataFile(const std::string& name) const {
-        return PathOf(temp, "data/Tesserama/" + name);
-    }
     void WriteData(const std::string& name, const std::string& text) {
         std::filesystem::create_directories(PathOf(temp, "data/Tesserama"));
         WriteWholeFile(DataFile(name), text);
@@ -42,10 +31,6 @@ class MainSoundTest : public ::testing::Test {
     static QAbstractButton* SoundButton(TMainForm& form) {
         return form.findChild<QAbstractButton*>("SpeedSound");
     }
-
-    QTemporaryDir temp;
-    TEnvGuard env;
-    TMessageLog log;
 };
 
 TEST_F(MainSoundTest, ItemAndButtonFollowTheSettingAndCloseWritesIt) {

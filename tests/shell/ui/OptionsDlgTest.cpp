@@ -15,6 +15,7 @@
 #include "game/sound/Sounds.h"
 #include "game/widgets/Skin.h"
 #include "tests/support/JigsawSamples.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/ShellTestSupport.h"
 
@@ -38,21 +39,8 @@
 
 namespace {
 
-class OptionsDlgTest : public ::testing::Test {
+class OptionsDlgTest : public MainWindowFixture {
   protected:
-    void SetUp() override { env.Set("XDG_DATA_HOME", PathOf(temp, "data")); }
-
-    std::unique_ptr<TMainForm> Show() {
-        auto form = std::make_unique<TMainForm>(QStringList{"jigsawgame"});
-        log.Listen();
-        form->FirstRunInstall = false;
-        form->show();
-        return form;
-    }
-    std::string DataFile(const std::string& name) const {
-        return PathOf(temp, "data/Tesserama/" + name);
-    }
-
     // Everything the preferences can change, as text: the settings as
     // "Config.ini" would hold them, the sounds, the templates switched on and
     // "Pieces.ini".
@@ -67,10 +55,6 @@ class OptionsDlgTest : public ::testing::Test {
             text += t.Enabled ? " +" + t.Name : " -" + t.Name;
         return text;
     }
-
-    QTemporaryDir temp;
-    TEnvGuard env;
-    TMessageLog log;
 };
 
 TEST_F(OptionsDlgTest, TheOptionsMenuOpensItWithF8) {
