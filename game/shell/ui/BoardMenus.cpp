@@ -1,6 +1,7 @@
 #include "game/shell/ui/BoardMenus.h"
 
 #include "game/board/Jigsaw.h"
+#include "game/shell/ui/MainMenu.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -290,9 +291,8 @@ void TBoardMenus::BuildPieceMenu() {
     Later(PopupPiece, "SavePiece", "SavePiece")->setVisible(false);
 }
 
-void TBoardMenus::AddMainMenus(QMenuBar* bar) {
-    ToolMenu = bar->addMenu("&Tools");
-    ToolMenu->setObjectName("ToolMenu");
+void TBoardMenus::AddMainMenus(const TMainMenu& bar) {
+    ToolMenu = bar.ToolMenu;
     Item(ToolMenu, "ArrangeAtEdge", "Arrange at &Edge", [this] {
         if (TJigsaw* board = Playing())
             board->Trays().ArrangeEdge(board->Trays().Board());
@@ -333,8 +333,7 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
     redoItem_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 
-    CheatMenu = bar->addMenu("&Cheat");
-    CheatMenu->setObjectName("CheatMenu");
+    CheatMenu = bar.CheatMenu;
     allowCheating_ = Item(
         CheatMenu, "AllowCheating", "Allow &Cheating",
         [this] {
@@ -357,8 +356,7 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
     });
     QObject::connect(CheatMenu, &QMenu::aboutToShow, owner_, [this] { EnableCheats(); });
 
-    TrayMenu = bar->addMenu("T&rays");
-    TrayMenu->setObjectName("TrayMenu");
+    TrayMenu = bar.TrayMenu;
     Item(TrayMenu, "NewTray", "&New Tray", [this] {
         if (TJigsaw* board = Playing()) {
             board->Trays().NewTray(true);
@@ -379,6 +377,11 @@ void TBoardMenus::AddMainMenus(QMenuBar* bar) {
         item->setData(kind);
     }
     ModeChanged(Playing() ? TJigsaw::ModePlaying : TJigsaw::ModeOpening);
+}
+
+void TBoardMenus::AddPlayItem(QAction* item) {
+    playItems_.push_back(item);
+    item->setEnabled(Playing() != nullptr);
 }
 
 void TBoardMenus::ModeChanged(TBoardMode mode) {

@@ -12,6 +12,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class TMainMenu;
 class QWidget;
 class TBox;
 class TJigsaw;
@@ -27,7 +28,10 @@ class TBoardMenus {
 
     TBoardMenus(QWidget* owner, std::function<TJigsaw*()> board);
 
-    void AddMainMenus(QMenuBar* bar);
+    // The board's items of the Tools, Trays and Cheat menus.
+    void AddMainMenus(const TMainMenu& bar);
+    // A play command of another class: enabled only while a jigsaw is played.
+    void AddPlayItem(QAction* item);
     // A board popup at board point (x, y); tray menus act on the tray there.
     void Popup(TBoardMenu menu, int32_t x, int32_t y, const QPoint& global);
     void PopupIcon(int32_t tray, const QPoint& global);

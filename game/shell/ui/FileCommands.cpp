@@ -16,9 +16,8 @@
 TFileCommands::TFileCommands(QWidget* owner, THistory& history)
     : owner_(owner), history_(history) {}
 
-void TFileCommands::AddMenu(QMenuBar* bar) {
-    FileMenu = bar->addMenu("&File");
-    FileMenu->setObjectName("FileMenu");
+void TFileCommands::AddMenu(QMenu* menu) {
+    FileMenu = menu;
     OpenItem = FileMenu->addAction("Open...");
     OpenItem->setObjectName("OpenItem");
     // Queued, so that it runs after the menu has closed.

@@ -20,7 +20,8 @@ class TFileCommands {
   public:
     TFileCommands(QWidget* owner, THistory& history);
 
-    void AddMenu(QMenuBar* bar);
+    // Fills the File menu.
+    void AddMenu(QMenu* menu);
 
     // The opening screen's tree (null before it exists), its rescan, the way
     // back to it, and playing one of its jigsaws.

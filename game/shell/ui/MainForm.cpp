@@ -10,7 +10,9 @@
 #include "game/shell/ui/Demonstration.h"
 #include "game/shell/ui/FileCommands.h"
 #include "game/shell/ui/JigPanel.h"
+#include "game/shell/ui/MainMenu.h"
 #include "game/shell/ui/OpeningMenus.h"
+#include "game/shell/ui/SpeedBar.h"
 #include "game/shell/ui/ViewCommands.h"
 
 #include "game/base/Random.h"
@@ -242,22 +244,24 @@ void TMainForm::CreateHiddenImages() {
 }
 
 void TMainForm::CreateMenus() {
+    mainMenu_ = std::make_unique<TMainMenu>(menuBar());
     files_ = std::make_unique<TFileCommands>(this, history_);
-    files_->AddMenu(menuBar());
+    files_->AddMenu(mainMenu_->FileMenu);
     files_->Tree = [this] { return folders_.get(); };
     files_->Rescan = [this] { RebuildOpeningScreen(); };
     files_->Back = [this] { BackBtnClick(); };
     files_->Play = [this](TJigNode& node) { PlayNode(node); };
     view_ =
         std::make_unique<TViewCommands>(this, settings_, *host_, [this] { return jigsaw_.get(); });
-    view_->AddMenu(menuBar());
+    view_->AddMenu(mainMenu_->ViewMenu);
     view_->LeaveMystery = [this] { SetMysteryMode(false); };
     menus_ = std::make_unique<TBoardMenus>(this, [this] { return jigsaw_.get(); });
-    menus_->AddMainMenus(menuBar());
+    menus_->AddMainMenus(*mainMenu_);
+    mainMenu_->AddToolItems();
+    mainMenu_->AddHelpItems();
     menus_->AllowCheating = [this](bool on) { settings_.Config.CheatingAllowed = on; };
     CreateMaking();
-    QMenu* options = menuBar()->addMenu("&Options");
-    options->setObjectName("OptionMenu");
+    QMenu* options = mainMenu_->OptionsMenu;
     sound_->AddMenuItems(options);
     rotationItem_ = options->addAction("&Rotating Pieces");
     rotationItem_->setObjectName("Rotation");
@@ -283,12 +287,10 @@ void TMainForm::CreateMenus() {
         if (jigPanel_)
             jigPanel_->Refresh();
     };
-    QAction* demo = menus_->ToolMenu->addAction("&Demo...");
-    demo->setObjectName("DemoItem");
-    connect(demo, &QAction::triggered, this, [this] { Demonstrate(nullptr); });
-    QAction* reinstall = menus_->ToolMenu->addAction("Reinstall jigsaws...");
-    reinstall->setObjectName("Reinstall");
-    connect(reinstall, &QAction::triggered, this, [this] { InstallJigsaws(true); });
+    connect(ClaimItem(this, "DemoItem"), &QAction::triggered, this,
+            [this] { Demonstrate(nullptr); });
+    connect(ClaimItem(this, "Reinstall"), &QAction::triggered, this,
+            [this] { InstallJigsaws(true); });
 }
 
 void TMainForm::CreateOptions() {
@@ -968,42 +970,18 @@ void TMainForm::FormDestroy() {
 }
 
 void TMainForm::CreateSpeedBar(QWidget* parent) {
-    auto* row = new QHBoxLayout(parent);
-    row->setContentsMargins(4, 3, 4, 3);
-    row->setSpacing(2);
-    const auto button = [&](const char* name, const QString& hint, int32_t symbol,
-                            const QString& caption) {
-        auto* b = new TMyButton(parent);
-        b->setObjectName(name);
-        b->setFixedSize(34, 34);
-        b->Tag = symbol;
-        b->setText(caption);
-        SetHint(b, hint);
-        row->addWidget(b);
-        return b;
-    };
-    BackButton = button("SpeedButton1", "Back|Go back to the opening screen", 2, {});
+    TSpeedBar bar(parent);
+    BackButton = bar.BackButton;
     connect(BackButton, &QAbstractButton::clicked, this, [this] { BackBtnClick(); });
-    QAbstractButton* colour = button("SpeedColor", "Board color", 0, "C");
+    QAbstractButton* colour = bar.ColourButton;
     connect(colour, &QAbstractButton::clicked, this, [this, colour] {
         if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying)
             menus_->Show(menus_->ColorPopup, colour->mapToGlobal(colour->rect().center()));
     });
-    QAbstractButton* edge = button("SpeedEdge", "Arrange at edge", 0, "E");
-    QAbstractButton* grid = button("SpeedGrid", "Arrange in grid", 0, "G");
-    QAbstractButton* newBox = button("SpeedNewBox", "New tray", 4, {});
-    // The same commands as the menu items.
-    const auto same = [this](QAbstractButton* b, const char* item) {
-        connect(b, &QAbstractButton::clicked, this, [this, item] {
-            if (QAction* action = findChild<QAction*>(item))
-                action->trigger();
-        });
-    };
-    same(edge, "ArrangeAtEdge");
-    same(grid, "ArrangeInGrid");
-    same(newBox, "NewTray");
-    sound_->SetButton(button("SpeedSound", "Sound", 0, "S"));
-    row->addStretch(1);
+    SameAsItem(this, findChild<QAbstractButton*>("SpeedEdge"), "ArrangeAtEdge");
+    SameAsItem(this, findChild<QAbstractButton*>("SpeedGrid"), "ArrangeInGrid");
+    SameAsItem(this, findChild<QAbstractButton*>("SpeedNewBox"), "NewTray");
+    sound_->SetButton(findChild<QAbstractButton*>("SpeedSound"));
 }
 
 void TMainForm::ShowPlayBars(bool playing) {

@@ -36,6 +36,7 @@ class TOptionsDlg;
 class TJigPanel;
 class TOpeningScreen;
 class TBoardMenus;
+class TMainMenu;
 class TGui;
 class TJigsaw;
 class TTrayBar;
@@ -196,6 +197,7 @@ class TMainForm : public QMainWindow {
     TPlaySettings settings_;
     TTemplates templates_;
     std::unique_ptr<TJigsaw> jigsaw_;
+    std::unique_ptr<TMainMenu> mainMenu_;
     std::unique_ptr<TBoardMenus> menus_;
     TConfigValues configValues_;
     std::unique_ptr<TJigFolders> folders_;

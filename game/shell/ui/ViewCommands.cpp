@@ -24,9 +24,8 @@ TViewCommands::TViewCommands(QWidget* owner, TPlaySettings& settings, TMainHost&
                              std::function<TJigsaw*()> board)
     : owner_(owner), settings_(settings), host_(host), board_(std::move(board)) {}
 
-void TViewCommands::AddMenu(QMenuBar* bar) {
-    ViewMenu = bar->addMenu("&View");
-    ViewMenu->setObjectName("ViewMenu");
+void TViewCommands::AddMenu(QMenu* menu) {
+    ViewMenu = menu;
     Ghostpicture = ViewMenu->addAction("&Ghost picture");
     Ghostpicture->setObjectName("Ghostpicture");
     Ghostpicture->setCheckable(true);

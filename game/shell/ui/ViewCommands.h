@@ -18,7 +18,8 @@ class TViewCommands {
     TViewCommands(QWidget* owner, TPlaySettings& settings, TMainHost& host,
                   std::function<TJigsaw*()> board);
 
-    void AddMenu(QMenuBar* bar);
+    // Fills the View menu.
+    void AddMenu(QMenu* menu);
     // Leaves the player's mystery mode (without asking again).
     std::function<void()> LeaveMystery;
     // The checks follow the settings (after they were read or changed).
