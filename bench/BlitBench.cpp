@@ -42,7 +42,7 @@ void BM_Blit(benchmark::State& state) {
     TMyBitmap src, dst;
     FillRandom(src, 1);
     FillRandom(dst, 2);
-    const int mode = int(state.range(0));
+    const auto mode = TBlitMode(state.range(0));
     for (auto _ : state) {
         dst.Blit(dst.BoundsRect(), src, src.BoundsRect(), mode);
         benchmark::DoNotOptimize(dst.Bits());
@@ -58,7 +58,7 @@ void BM_BlitRows(benchmark::State& state) {
     dst.SetSize(BoardWidth + 64, BoardHeight);
     dst.Clear();
     for (auto _ : state) {
-        dst.Blit(Rect(32, 0, 32 + BoardWidth, BoardHeight), src, src.BoundsRect(), 0);
+        dst.Blit(Rect(32, 0, 32 + BoardWidth, BoardHeight), src, src.BoundsRect(), TBlitMode::Copy);
         benchmark::DoNotOptimize(dst.Bits());
         benchmark::ClobberMemory();
     }

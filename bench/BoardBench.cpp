@@ -64,7 +64,7 @@ struct TGame {
         Drawing.InvalidateView = [](const TRect&) {};
         MakeChunk();
         Drawing.BoardPieces = Pieces.AllPieces();
-        Pieces.SortPieces(Drawing.BoardPieces, TPieces::SortByChunk);
+        Pieces.SortPieces(Drawing.BoardPieces, TSortOrder::ByChunk);
         Drawing.ResizeBoard(BoardWidth, BoardHeight);
     }
 

@@ -227,7 +227,7 @@ int RenderCommand(const TArgs& args) {
     }
     FillColour(board, info.BoardColour);
     TPieceList list = pieces.AllPieces();
-    pieces.SortPieces(list, TPieces::SortByChunk);
+    pieces.SortPieces(list, TSortOrder::ByChunk);
     open.Images().DrawPieces(list, board, board.BoundsRect());
     const std::string out = line.Values["-o"];
     if (!SavePngAtomically(board.ToImage(), out))

@@ -245,17 +245,17 @@ void BlendRow(uint8_t* d, const uint8_t* s, int32_t n) {
 
 using TRowOp = void (*)(uint8_t*, const uint8_t*, int32_t);
 
-TRowOp RowOpFor(int mode) {
+TRowOp RowOpFor(TBlitMode mode) {
     switch (mode) {
-    case 0:
+    case TBlitMode::Copy:
         return CopyRow;
-    case 1:
+    case TBlitMode::CopyOpaque:
         return CopyOpaqueRow;
-    case 2:
+    case TBlitMode::CopyHalfAlpha:
         return CopyHalfAlphaRow;
-    case 3:
+    case TBlitMode::Blend:
         return BlendRow;
-    case 4:
+    case TBlitMode::CopyAlpha:
         return CopyAlphaRow;
     }
     assert(false && "unknown blit mode");
@@ -638,7 +638,7 @@ bool TMyBitmap::LoadBmp8(const std::string& fileName, TPalette8& palette) {
     return true;
 }
 
-void TMyBitmap::Blit(const TRect& dst, const TMyBitmap& src, const TRect& srcRect, int mode) {
+void TMyBitmap::Blit(const TRect& dst, const TMyBitmap& src, const TRect& srcRect, TBlitMode mode) {
     const TRowOp op = RowOpFor(mode);
     if (FPixelFormat != TPixelFormat::pf32bit || src.FPixelFormat != TPixelFormat::pf32bit)
         return;
@@ -648,7 +648,7 @@ void TMyBitmap::Blit(const TRect& dst, const TMyBitmap& src, const TRect& srcRec
     const ptrdiff_t dstStride = Stride(), srcStride = src.Stride();
     uint8_t* d = FBits + a.DstY * dstStride + 4 * static_cast<ptrdiff_t>(a.DstX);
     const uint8_t* s = src.FBits + a.SrcY * srcStride + 4 * static_cast<ptrdiff_t>(a.SrcX);
-    if (mode == 0 && &src != this && a.Width == FWidth && a.Width == src.FWidth) {
+    if (mode == TBlitMode::Copy && &src != this && a.Width == FWidth && a.Width == src.FWidth) {
         std::memcpy(d, s, static_cast<size_t>(dstStride) * a.Height); // whole rows
         return;
     }
@@ -771,7 +771,7 @@ void TMyBitmap::FrameRect(TRect rect, uint32_t colour) {
     }
 }
 
-void TMyBitmap::DrawText(const TRect& rect, const std::string& text, int mode, int flags,
+void TMyBitmap::DrawText(const TRect& rect, const std::string& text, TBlitMode mode, int flags,
                          TColor textColour, int fontSize) {
     if (FPixelFormat != TPixelFormat::pf32bit)
         return;
@@ -800,12 +800,12 @@ void TMyBitmap::DrawText(const TRect& rect, const std::string& text, int mode, i
         uint8_t* d = ScanLine(area.Top + y) + 4 * static_cast<ptrdiff_t>(area.Left);
         for (int32_t x = 0; x < area.Width(); ++x, s += 4, d += 4) {
             std::memcpy(d, s, 3);
-            d[3] = mode == 2 ? 255 / 2 : 255;
+            d[3] = mode == TBlitMode::CopyHalfAlpha ? 255 / 2 : 255;
         }
     }
 }
 
-void TMyBitmap::DrawTextAA(const TRect& rect, const std::string& text, int mode, int flags,
+void TMyBitmap::DrawTextAA(const TRect& rect, const std::string& text, TBlitMode mode, int flags,
                            uint32_t shadowColour, uint32_t textColour, int shadowDx, int shadowDy,
                            int shadowRadius, int fontSize) {
     const int32_t w = rect.Width(), h = rect.Height();
@@ -861,18 +861,18 @@ void TMyBitmap::Shadow(const TRect& rect, int radius, uint32_t shadowColour, int
     TMyBitmap work;
     work.SetSize(w + 2 * radius, h + 2 * radius);
     work.Clear();
-    work.Blit(TRect{radius, radius, radius + w, radius + h}, *this, rect, 0);
+    work.Blit(TRect{radius, radius, radius + w, radius + h}, *this, rect, TBlitMode::Copy);
     work.BlurAlpha(radius, shadowColour);
     dx = std::clamp(dx, -radius, radius);
     dy = std::clamp(dy, -radius, radius);
     const int32_t ox = radius - dx, oy = radius - dy;
-    work.Blit(TRect{ox, oy, ox + w, oy + h}, *this, rect, 1);
+    work.Blit(TRect{ox, oy, ox + w, oy + h}, *this, rect, TBlitMode::CopyOpaque);
     const int64_t left = int64_t(rect.Left) - ox, top = int64_t(rect.Top) - oy;
     if (left < INT32_MIN || top < INT32_MIN)
         return; // wholly outside the bitmap
     Blit(TRect{int32_t(left), int32_t(top), int32_t(left + work.FWidth),
                int32_t(top + work.FHeight)},
-         work, work.FBoundsRect, 0);
+         work, work.FBoundsRect, TBlitMode::Copy);
 }
 
 // A 3 x 3 binomial blur of alpha, repeated: running sums over each row and

@@ -25,6 +25,15 @@ TRect OffsetRect(const TRect& r, int32_t dx, int32_t dy);
 bool PointInRect(const TRect& r, int32_t x, int32_t y);
 
 // Toolkit pixel-format ordinals.
+// How a copy combines each source pixel with the one under it.
+enum class TBlitMode : int {
+    Copy = 0,          // every pixel as it is
+    CopyOpaque = 1,    // pixels with any alpha, replaced whole
+    CopyHalfAlpha = 2, // as CopyOpaque, at half the alpha
+    Blend = 3,         // blended by the source's alpha
+    CopyAlpha = 4,     // only the alpha of pixels with any
+};
+
 enum class TPixelFormat : int32_t { pf1bit = 1, pf8bit = 3, pf32bit = 7 };
 
 // Colour in the toolkit's order: red in the low byte, blue in bits 16..23.
@@ -91,7 +100,7 @@ class TMyBitmap {
     // were and returns false.
     bool LoadBmp8(const std::string& fileName, TPalette8& palette);
 
-    void Blit(const TRect& dst, const TMyBitmap& src, const TRect& srcRect, int mode);
+    void Blit(const TRect& dst, const TMyBitmap& src, const TRect& srcRect, TBlitMode mode);
     void StretchFrom(const TRect& dst, const TMyBitmap& src, const TRect& srcRect);
     void Resample(int32_t newWidth, int32_t newHeight);
     void MaskToAlpha(const uint8_t* mask, int32_t bitsPerRow);
@@ -99,10 +108,10 @@ class TMyBitmap {
 
     // Format flags are the toolkit's text flags (Qt::AlignmentFlag | Qt::TextFlag);
     // font sizes are points on a 96-dpi screen. Both need a QGuiApplication.
-    void DrawText(const TRect& rect, const std::string& text, int mode, int flags,
+    void DrawText(const TRect& rect, const std::string& text, TBlitMode mode, int flags,
                   TColor textColour, int fontSize);
     // Text colour given as 0xRRGGBB; shadow colour as a 32-bit pixel value.
-    void DrawTextAA(const TRect& rect, const std::string& text, int mode, int flags,
+    void DrawTextAA(const TRect& rect, const std::string& text, TBlitMode mode, int flags,
                     uint32_t shadowColour, uint32_t textColour, int shadowDx, int shadowDy,
                     int shadowRadius, int fontSize);
     void Shadow(const TRect& rect, int radius, uint32_t shadowColour, int dx, int dy);

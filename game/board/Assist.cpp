@@ -349,12 +349,11 @@ void TAssist::StartAutoSolve() {
         return;
     Abort();
     FBoard.Pointer().CancelMove();
-    if (FBoard.Trays().Undo)
-        FBoard.Trays().Undo->RecordUndo("auto-solve");
+    FBoard.Trays().RecordUndo("auto-solve");
     ++h.CheatCount;
     h.AutoSolved = 1;
     FBoard.Pointer().SolvingAuto = true;
-    FBoard.Trays().Modified = true;
+    FBoard.Trays().SetModified(true);
     FSolving = true;
     FFirstPass = true;
     FFruitless = 0;

@@ -38,7 +38,7 @@ void TBoardDrawing::RedrawRect(const TRect& r) {
     const TRect area = IntersectRect(r, FBoardImage.BoundsRect());
     if (area.IsEmpty())
         return;
-    FBoardImage.Blit(area, FMural.Background(), area, 0);
+    FBoardImage.Blit(area, FMural.Background(), area, TBlitMode::Copy);
     if (DrawContents)
         DrawContents(FBoardImage, area);
     else if (Images)
@@ -116,7 +116,7 @@ void TBoardDrawing::MakeShadow(const TRect& box) {
         const TRect at =
             Rect(piece->Left - box.Left, piece->Top - box.Top,
                  piece->Left - box.Left + piece->Width, piece->Top - box.Top + piece->Height);
-        FShadow.Blit(at, Images->Atlas(), Images->CellRect(*piece), 1);
+        FShadow.Blit(at, Images->Atlas(), Images->CellRect(*piece), TBlitMode::CopyOpaque);
     }
     std::vector<uint8_t> inside(size_t(w) * h);
     for (int32_t y = 0; y < h; ++y) {
@@ -152,7 +152,7 @@ void TBoardDrawing::DrawFrame() {
     if (!FShadow.BoundsRect().IsEmpty())
         FDirty.AddSprite(
             Rect(box.Left, box.Top, box.Left + FShadow.Width(), box.Top + FShadow.Height()),
-            FShadow, 3);
+            FShadow, TBlitMode::Blend);
     SetHidden(false);
     Images->DrawPieces(FGroup, FBoardImage, box);
     SetHidden(true);

@@ -77,8 +77,10 @@ std::string TrayQuestion(int32_t number) {
 
 } // namespace
 
-TBoxes::TBoxes(TPieces& pieces, TBoardInfo& info, const TPlaySettings& settings, TBoardHost& host)
-    : FPieces(pieces), FInfo(info), FSettings(settings), FHost(host), FDrawing(FMural) {
+TBoxes::TBoxes(TPieces& pieces, TBoardInfo& info, const TPlaySettings& settings, TBoardHost& host,
+               TUndoSink* undo)
+    : FPieces(pieces), FInfo(info), FSettings(settings), FHost(host), FDrawing(FMural),
+      FUndo(undo) {
     FTrays.push_back(std::make_unique<TBox>());
     FDrawing.DrawContents = [this](TMyBitmap& image, const TRect& r) { DrawTrays(image, r); };
     FDrawing.InvalidateView = [this](const TRect& r) { FHost.InvalidateBoard(r); };
@@ -119,7 +121,7 @@ void TBoxes::CollectTrayPieces() {
 }
 
 void TBoxes::SortTray(TBox& tray) {
-    FPieces.SortPieces(tray.Pieces, TPieces::SortByChunk);
+    FPieces.SortPieces(tray.Pieces, TSortOrder::ByChunk);
 }
 
 // ---------------------------------------------------------------------------
@@ -279,13 +281,14 @@ void TBoxes::UpdateAtHome(TFormPiece& piece) {
                    std::abs(piece.Top - (ghost.Y + piece.HomeTop)) <= 2;
 }
 
-TPieceList TBoxes::PiecesOfKind(TBox& tray, int kind) {
+TPieceList TBoxes::PiecesOfKind(TBox& tray, TPieceKind kind) {
     TPieceList out;
     for (TFormPiece* p : tray.Pieces) {
-        if (kind != KindAll && (p->Joined || p->AtHome))
+        if (kind != TPieceKind::All && (p->Joined || p->AtHome))
             continue;
-        if ((kind == KindEdge && p->EdgeClass >= 5) || (kind == KindMiddle && p->EdgeClass < 5) ||
-            (kind == KindFun && p->EdgeClass != 5))
+        if ((kind == TPieceKind::Edge && p->EdgeClass >= 5) ||
+            (kind == TPieceKind::Middle && p->EdgeClass < 5) ||
+            (kind == TPieceKind::Fun && p->EdgeClass != 5))
             continue;
         out.push_back(p);
     }
@@ -310,7 +313,7 @@ void TBoxes::DropToBoard(const TPieceList& list) {
     if (list.empty())
         return;
     TPieceList sorted = list;
-    FPieces.SortPieces(sorted, TPieces::SortByChunk);
+    FPieces.SortPieces(sorted, TSortOrder::ByChunk);
     FPieces.RenumberChunks(sorted);
     MovePiecesToTray(sorted, Board());
     for (TFormPiece* p : sorted)
@@ -322,7 +325,7 @@ void TBoxes::DropToBoard(const TPieceList& list) {
 // Tray commands.
 
 void TBoxes::Changed() {
-    Modified = true;
+    SetModified(true);
 }
 
 void TBoxes::RedrawTray(const TBox& tray) {
@@ -542,8 +545,8 @@ void TBoxes::DropAllPieces(TBox& tray) {
     Changed();
 }
 
-void TBoxes::GetPieces(TBox& tray, int kind) {
-    if (tray.IsBoard() || kind < KindLoose || kind > KindFun)
+void TBoxes::GetPieces(TBox& tray, TPieceKind kind) {
+    if (tray.IsBoard() || kind < TPieceKind::Loose || kind > TPieceKind::Fun)
         return;
     const TPieceList list = PiecesOfKind(Board(), kind);
     if (list.empty())
@@ -568,26 +571,26 @@ void TBoxes::RenameTray(TBox& tray, const std::string& text) {
     FHost.TraysChanged();
 }
 
-void TBoxes::SetTrayColour(TBox& tray, int choice) {
+void TBoxes::SetTrayColour(TBox& tray, TTrayColour choice) {
     if (tray.IsBoard())
         return;
     TColor colour = 0;
     switch (choice) {
-    case ColourCustom:
+    case TTrayColour::Custom:
         colour = FSettings.TrayColor;
         if (!FHost.ChooseColour(colour))
             return;
         break;
-    case ColourMatching:
-    case ColourContrasting: {
+    case TTrayColour::Matching:
+    case TTrayColour::Contrasting: {
         const TMyBitmap* picture = FDrawing.Images ? &FDrawing.Images->Picture() : FMural.Ghost;
         if (!picture || picture->Width() <= 0 || picture->Height() <= 0)
             return;
         const TColor average = TMural::AverageColour(*picture);
-        colour = choice == ColourMatching ? average : 0xFFFFFF - average;
+        colour = choice == TTrayColour::Matching ? average : 0xFFFFFF - average;
         break;
     }
-    case ColourDefault:
+    case TTrayColour::Default:
         colour = FInfo.BoardColour;
         break;
     default:
@@ -609,10 +612,10 @@ TPieceList TBoxes::LoosePieces(const TBox& tray) const {
     return out;
 }
 
-int TBoxes::ArrangeOrder() const {
+TSortOrder TBoxes::ArrangeOrder() const {
     if (FSettings.SortByShape)
-        return FSettings.SortByColor ? TPieces::SortByEdgeColour : TPieces::SortByEdge;
-    return FSettings.SortByColor ? TPieces::SortByColour : TPieces::SortByShuffle;
+        return FSettings.SortByColor ? TSortOrder::ByEdgeColour : TSortOrder::ByEdge;
+    return FSettings.SortByColor ? TSortOrder::ByColour : TSortOrder::ByShuffle;
 }
 
 int32_t TBoxes::GridPitch(int n, int32_t w, int32_t h, int32_t cellWidth, int32_t& columns) {
@@ -1219,8 +1222,8 @@ void TBoxes::DrawCropFrame(TMyBitmap& image, const TRect& r) {
 }
 
 void TBoxes::RecordUndo(const std::string& kind) {
-    if (Undo)
-        Undo->RecordUndo(kind);
+    if (FUndo)
+        FUndo->RecordUndo(kind);
 }
 
 void TBoxes::SortTrayList() {
@@ -1252,7 +1255,7 @@ void TBoxes::DrawTrayBody(TBox& tray, TMyBitmap& image, const TRect& clip) {
         return;
     }
     const TMyBitmap& look = TrayLook(tray);
-    image.Blit(clip, look, OffsetRect(clip, -tray.Left, -tray.Top), 3);
+    image.Blit(clip, look, OffsetRect(clip, -tray.Left, -tray.Top), TBlitMode::Blend);
 }
 
 void TBoxes::DrawPlainTray(const TBox& tray, TMyBitmap& image, const TRect& clip) {
@@ -1286,25 +1289,26 @@ const TMyBitmap& TBoxes::TrayLook(const TBox& tray) {
     std::memset(bmp.Bits(), 0, static_cast<size_t>(bmp.Stride()) * h);
     if (gradient)
         TGui::DrawFrame(bmp, Gui->Image(TGui::giTray), 0, 0, w, h, TGui::TrayBevel,
-                        TGui::TrayBorder, TGui::TrayTitle, tray.Colour, true, 0);
+                        TGui::TrayBorder, TGui::TrayTitle, tray.Colour, true, TBlitMode::Copy);
     else
-        Gui->DrawTray(bmp, 0, 0, w, h, tray.Colour, false, 0);
+        Gui->DrawTray(bmp, 0, 0, w, h, tray.Colour, false, TBlitMode::Copy);
 
     const TRect button = OffsetRect(tray.CloseButtonRect(), -tray.Left, -tray.Top);
-    TGui::DrawScaled(bmp, Gui->Image(TGui::giCircle), 3, tray.CloseState, button);
+    TGui::DrawScaled(bmp, Gui->Image(TGui::giCircle), TBlitMode::Blend, tray.CloseState, button);
     const TMyBitmap& symbols = Gui->Image(TGui::giSymbols);
     const int32_t cell = symbols.Height();
     if (FCloseGlyph.Width() != button.Width() && cell > 0 &&
         symbols.Width() >= (CloseSymbol + 1) * cell) {
         FCloseGlyph.SetSize(cell, cell);
         FCloseGlyph.Blit(FCloseGlyph.BoundsRect(), symbols,
-                         Rect(CloseSymbol * cell, 0, (CloseSymbol + 1) * cell, cell), 0);
+                         Rect(CloseSymbol * cell, 0, (CloseSymbol + 1) * cell, cell),
+                         TBlitMode::Copy);
         FCloseGlyph.Resample(button.Width(), button.Height());
     }
     if (FCloseGlyph.Width() == button.Width())
-        bmp.Blit(button, FCloseGlyph, FCloseGlyph.BoundsRect(), 3);
+        bmp.Blit(button, FCloseGlyph, FCloseGlyph.BoundsRect(), TBlitMode::Blend);
     TGui::DrawCaption(bmp, OffsetRect(tray.TitleTextRect(), -tray.Left, -tray.Top), tray.Title(),
-                      3);
+                      TBlitMode::Blend);
     look.Key = key;
     return bmp;
 }

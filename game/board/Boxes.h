@@ -22,21 +22,19 @@
 
 class TGui;
 
+// Kinds of piece selections (SelectAllInTray, GetPieces): every piece, or
+// the loose ones of a shape class.
+enum class TPieceKind { All, Loose, Edge, Middle, Fun };
+// How a tray's (or the board's) colour is chosen.
+enum class TTrayColour { Custom, Matching, Contrasting, Default };
+
 // The trays over the piece set (tray 0 is the board, the rest follow in
 // stacking order), and the board image and background they are drawn into.
 class TBoxes {
   public:
-    // Kinds of piece selections (SelectAllInTray, GetPieces).
-    enum TPieceKind : int { KindAll = 0, KindLoose = 1, KindEdge = 2, KindMiddle = 3, KindFun = 4 };
-    // Tray colour choices.
-    enum TTrayColour : int {
-        ColourCustom = 0,
-        ColourMatching = 1,
-        ColourContrasting = 2,
-        ColourDefault = 3
-    };
-
-    TBoxes(TPieces& pieces, TBoardInfo& info, const TPlaySettings& settings, TBoardHost& host);
+    // undo: where steps are recorded; none records nothing.
+    TBoxes(TPieces& pieces, TBoardInfo& info, const TPlaySettings& settings, TBoardHost& host,
+           TUndoSink* undo = nullptr);
     ~TBoxes();
     TBoxes(const TBoxes&) = delete;
     TBoxes& operator=(const TBoxes&) = delete;
@@ -54,12 +52,12 @@ class TBoxes {
     bool GhostShown() const { return FMural.GhostPicture; }
     TBoardDrawing& Drawing() { return FDrawing; }
 
-    TUndoSink* Undo = nullptr; // none: nothing is recorded
-    TGui* Gui = nullptr;       // the tray look; none draws plain trays
+    TGui* Gui = nullptr; // the tray look; none draws plain trays
     // With no jigsaw on the board (mode 0) the opening screen draws instead.
     std::function<void(TMyBitmap& image, const TRect& r)> DrawOpeningScreen;
     // The game changed since it was last saved.
-    bool Modified = false;
+    bool Modified() const { return FModified; }
+    void SetModified(bool modified) { FModified = modified; }
 
     // The tray list: the board first, then the trays by Order.
     int TrayListCount() const { return static_cast<int>(FTrays.size()); }
@@ -91,7 +89,7 @@ class TBoxes {
     void UpdateAtHome();
     void UpdateAtHome(TFormPiece& piece);
     // Pieces of the tray of a kind, in list order.
-    TPieceList PiecesOfKind(TBox& tray, int kind);
+    TPieceList PiecesOfKind(TBox& tray, TPieceKind kind);
 
     // Tray commands.
     TBox* NewTray(bool fromMenu);
@@ -106,9 +104,9 @@ class TBoxes {
     void SendToBack(TBox& tray);
     void TrayGroup(int kind);
     void DropAllPieces(TBox& tray);
-    void GetPieces(TBox& tray, int kind);
+    void GetPieces(TBox& tray, TPieceKind kind);
     void RenameTray(TBox& tray, const std::string& text);
-    void SetTrayColour(TBox& tray, int choice);
+    void SetTrayColour(TBox& tray, TTrayColour choice);
     void ArrangeGrid(TBox& tray);
     void ArrangeEdge(TBox& tray);
     // Moves each loose board piece of list that an open tray covers to the
@@ -175,6 +173,8 @@ class TBoxes {
     void RedrawRect(const TRect& r) { FDrawing.RedrawRect(r); }
 
   private:
+    TUndoSink* FUndo;
+    bool FModified = false;
     // The cascade position restarts with every game.
     int32_t FCascadeX = 0, FCascadeY = 0;
     // A tray's frame, close button and title as last composed.
@@ -208,7 +208,7 @@ class TBoxes {
     // leaving out those that covered areas overlap.
     std::vector<TPiecePoint> GridPlaces(size_t n, const TRect& area, int32_t pieceW, int32_t pieceH,
                                         const std::vector<TRect>& covered) const;
-    int ArrangeOrder() const;
+    TSortOrder ArrangeOrder() const;
     // The ghost picture's top-left, where pieces at home lie relative to.
     TPiecePoint GhostOrigin() const;
     // The board pixels a list of pieces covers.

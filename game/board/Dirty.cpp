@@ -16,12 +16,12 @@ void TDirty::ResetSprites() {
     FCurrentCount = 0;
     FPreviousCount = 0;
     FSaved.SetSize(FTarget.Width(), FTarget.Height());
-    FSaved.Blit(FSaved.BoundsRect(), FTarget, FTarget.BoundsRect(), 0);
+    FSaved.Blit(FSaved.BoundsRect(), FTarget, FTarget.BoundsRect(), TBlitMode::Copy);
 }
 
 void TDirty::EraseSprites() {
     for (int i = 0; i < FCurrentCount; ++i) {
-        FTarget.Blit(FCurrent[i], FSaved, FCurrent[i], 0);
+        FTarget.Blit(FCurrent[i], FSaved, FCurrent[i], TBlitMode::Copy);
         FPrevious[i] = FCurrent[i];
     }
     // The merged count of the last flush is replaced by what was just erased,
@@ -30,7 +30,7 @@ void TDirty::EraseSprites() {
     FCurrentCount = 0;
 }
 
-void TDirty::AddSprite(const TRect& rect, const TMyBitmap& image, int mode) {
+void TDirty::AddSprite(const TRect& rect, const TMyBitmap& image, TBlitMode mode) {
     if (FCurrentCount >= MaxSprites)
         return;
     FTarget.Blit(rect, image, Rect(0, 0, rect.Width(), rect.Height()), mode);
@@ -88,5 +88,5 @@ void TDirty::RefreshSaved(const TRect& r) {
         ResetSprites();
         return;
     }
-    FSaved.Blit(r, FTarget, r, 0);
+    FSaved.Blit(r, FTarget, r, TBlitMode::Copy);
 }

@@ -26,7 +26,7 @@ class TDirty {
     void EraseSprites();
     // Draws `image` (from its top-left) into the board image at `rect` with a
     // blit mode and records the rectangle.
-    void AddSprite(const TRect& rect, const TMyBitmap& image, int mode);
+    void AddSprite(const TRect& rect, const TMyBitmap& image, TBlitMode mode);
     // Records a rectangle drawn by the caller.
     void AddSprite(const TRect& rect);
     void FlushSprites();

@@ -27,7 +27,7 @@ bool TGhostMove::Start(int32_t x, int32_t y) {
 // The ghost as the background shows it, with the carried pieces drawn on.
 void TGhostMove::ComposeImage(const TRect& ghost) {
     FImage.SetSize(ghost.Width(), ghost.Height());
-    FImage.Blit(FImage.BoundsRect(), FBoard.Trays().Mural().Background(), ghost, 0);
+    FImage.Blit(FImage.BoundsRect(), FBoard.Trays().Mural().Background(), ghost, TBlitMode::Copy);
     TPieceImages* images = FBoard.Trays().Drawing().Images;
     if (!images)
         return;
@@ -56,7 +56,8 @@ void TGhostMove::ShowBoardWithout(bool without) {
 void TGhostMove::DrawAt(int32_t left, int32_t top) {
     TDirty& dirty = FBoard.Trays().Drawing().Dirty();
     dirty.EraseSprites();
-    dirty.AddSprite(Rect(left, top, left + FImage.Width(), top + FImage.Height()), FImage, 0);
+    dirty.AddSprite(Rect(left, top, left + FImage.Width(), top + FImage.Height()), FImage,
+                    TBlitMode::Copy);
     dirty.FlushSprites();
 }
 
@@ -77,8 +78,7 @@ void TGhostMove::Release(int32_t x, int32_t y) {
     for (TFormPiece* p : FCarried)
         p->Hidden = false;
     FBoard.Trays().Mural().GhostPicture = true;
-    if (FBoard.Trays().Undo)
-        FBoard.Trays().Undo->RecordUndo("move ghost");
+    FBoard.Trays().RecordUndo("move ghost");
     FBoard.Trays().Mural().SetGhostPosition(FLeft, FTop);
     const TRect ghost = FBoard.Trays().Mural().GhostRect();
     const int32_t dx = ghost.Left - FStart.Left, dy = ghost.Top - FStart.Top;
@@ -86,7 +86,7 @@ void TGhostMove::Release(int32_t x, int32_t y) {
         p->Left += dx;
         p->Top += dy;
     }
-    FBoard.Trays().Modified = true;
+    FBoard.Trays().SetModified(true);
     ShowBoardWithout(false);
     FCarried.clear();
     FImage.SetSize(0, 0);

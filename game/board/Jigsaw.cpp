@@ -59,11 +59,10 @@ constexpr const char* TurnsQuestion =
 
 TJigsaw::TJigsaw(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
                  TBoardHost& host, const TPieceTemplates& templates, TUndoSink* undo)
-    : FInfo(info), FSettings(settings), FHost(host), FPieces(header, &FPieceHooks),
-      FTrays(FPieces, info, settings, host), FPointer(FPieces, FTrays, &FAssistHooks),
-      FTemplates(templates), FRecord(info), FOpen(FPieces, info, templates) {
-    FTrays.Undo = undo ? undo : &FHistory;
-}
+    : FInfo(info), FSettings(settings), FHost(host), FUndo(undo ? undo : &FHistory),
+      FPieces(header, &FPieceHooks), FTrays(FPieces, info, settings, host, FUndo),
+      FPointer(FPieces, FTrays, &FAssistHooks), FTemplates(templates), FRecord(info),
+      FOpen(FPieces, info, templates) {}
 
 TJigsaw::~TJigsaw() = default;
 
@@ -242,7 +241,7 @@ TFileResult TJigsaw::OpenForPlay(const std::string& path, const TStartChoices& c
         ResumeGame();
     else
         StartNewGame();
-    FTrays.Modified = false;
+    FTrays.SetModified(false);
     Host().SetJigsawTitle(FPieces.Header().Title);
     FLastJoined = -1;
     if (resume)
@@ -294,7 +293,7 @@ void TJigsaw::ResumeGame() {
     FTrays.RestoreTrays(FOpen.Trays());
     FTrays.CollectTrayPieces();
     UpdateAtHomeByChunk();
-    FTrays.Modified = false;
+    FTrays.SetModified(false);
     LayoutPlayArea(ViewWidth(), ViewHeight());
 }
 
@@ -359,7 +358,7 @@ void TJigsaw::TurnAllUpright() {
         }
     }
     FPieces.ApplyPendingTurns(loose, 0, true);
-    FTrays.Modified = true;
+    FTrays.SetModified(true);
     FTrays.Drawing().RenderBackground();
 }
 
@@ -475,13 +474,13 @@ TFileResult TJigsaw::SaveCurrent() {
     }
     // The header now describes the saved game: its picture is read from there.
     FOpenedPath = target;
-    FTrays.Modified = false;
+    FTrays.SetModified(false);
     return result;
 }
 
 void TJigsaw::CloseGame() {
     StopAssist();
-    if (FMode == ModePlaying && FTrays.Modified && !Demonstrating)
+    if (FMode == ModePlaying && FTrays.Modified() && !Demonstrating)
         (void)SaveCurrent(); // a failure has been shown; closing goes on
     FreeGame();
     if (FMode != ModeOpening)
@@ -506,7 +505,7 @@ void TJigsaw::FreeGame() {
     FRescaled.SetSize(0, 0);
     FUseRescaled = false;
     Mystery = false;
-    FTrays.Modified = false;
+    FTrays.SetModified(false);
 }
 
 // ---- Clock ----------------------------------------------------------------
@@ -555,7 +554,7 @@ void TJigsaw::AutoSave() {
     const TPlaySettings& s = Settings();
     const int32_t played = FPieces.Header().PlaySeconds;
     const int minutes = std::clamp(s.AutoSaveMinutes, 1, 99);
-    if (s.AutoSave && FTrays.Modified && !Demonstrating && played / 60 >= minutes &&
+    if (s.AutoSave && FTrays.Modified() && !Demonstrating && played / 60 >= minutes &&
         played % (minutes * 60) == 0)
         (void)SaveCurrent(); // a failure has been shown; play goes on
 }
@@ -598,7 +597,7 @@ void TJigsaw::CheckCompletion() {
                      [chunk](const TFormPiece& p) { return p.Chunk == chunk; }))
         return;
     h.Completed = 1;
-    FTrays.Modified = true;
+    FTrays.SetModified(true);
     Host().PlaySound("Finish a jigsaw");
     // A demonstration goes on to its next jigsaw without asking anybody.
     if (Demonstrating)
@@ -618,7 +617,7 @@ void TJigsaw::EditTimer() {
     values.TimeLimit = info.TimeLimit;
     if (!Host().EditTimer(values, FPieces.Header().PlaySeconds))
         return;
-    FTrays.Modified = true;
+    FTrays.SetModified(true);
     info.TimerOn = values.TimerOn ? 1 : 0;
     info.CountDown = values.CountDown ? 1 : 0;
     info.TimeLimit = values.TimeLimit;
@@ -631,8 +630,7 @@ void TJigsaw::EditPieceSize() {
         return;
     // Recorded only when the dialog changed something, so a cancel keeps the
     // redo list.
-    if (FTrays.Undo)
-        FTrays.Undo->PrepareUndo("size/shape");
+    FUndo->PrepareUndo("size/shape");
     TJigsawHeader& h = FPieces.Header();
     const int16_t scale = h.Scale;
     const uint16_t oddness = h.Oddness;
@@ -642,8 +640,7 @@ void TJigsaw::EditPieceSize() {
     if (h.Scale == scale && h.Oddness == oddness && h.Style == style && h.FunPieces == funPieces)
         return;
     if (applied) {
-        if (FTrays.Undo)
-            FTrays.Undo->CommitUndo();
+        FUndo->CommitUndo();
         return;
     }
     h.Oddness = oddness;
@@ -688,7 +685,7 @@ bool TJigsaw::Rescale(int scale) {
         Rng::SetSeed(static_cast<uint32_t>(h.Seed));
         FOpen.Masks().BuildAll(FPieces.Records(), FOpen.Outlines(), h.Style);
     } else {
-        FTrays.Modified = true;
+        FTrays.SetModified(true);
         FPieces.ComputeThickness();
         FPieces.ComputeEdgeClasses();
         FPieces.UpdateJoinedSides();

@@ -272,6 +272,7 @@ class TJigsaw {
     TBoardHost& FHost;
     TJigsawPieceHooks FPieceHooks{*this};
     TAssistAdapter FAssistHooks{*this};
+    TUndoSink* FUndo; // the history, unless the owner gave another sink
     TPieces FPieces;
     TBoxes FTrays;
     TMove FPointer;

@@ -22,7 +22,7 @@ void TJigsaw::Disarrange(TBox& tray) {
     FTrays.RecordUndo(tray.IsBoard() ? "disarrange" : "disarrange tray");
     const TRect before =
         tray.IsBoard() ? FTrays.Drawing().BoardImage().BoundsRect() : tray.BoundsRect();
-    const TPieceList loose = FTrays.PiecesOfKind(tray, TBoxes::KindLoose);
+    const TPieceList loose = FTrays.PiecesOfKind(tray, TPieceKind::Loose);
     FPieces.RandomTurns(loose, false);
     FPieces.ScatterPieces(loose, tray.InnerRect());
     // Scattered pieces never land where an open tray would hide them.
@@ -30,7 +30,7 @@ void TJigsaw::Disarrange(TBox& tray) {
         FTrays.ClearOpenTrays(loose);
     FPieces.ApplyPendingTurns(loose, 0, true);
     FTrays.SortTray(tray);
-    FTrays.Modified = true;
+    FTrays.SetModified(true);
     FTrays.RedrawRect(before);
 }
 
@@ -49,7 +49,7 @@ void TJigsaw::UnlockPiece(TFormPiece& piece) {
     FPieces.DetachPiece(piece);
     if (TBox* tray = FTrays.FindTray(piece.Tray))
         FTrays.SortTray(*tray);
-    FTrays.Modified = true;
+    FTrays.SetModified(true);
     FTrays.RedrawRect(
         Rect(piece.Left, piece.Top, piece.Left + piece.Width, piece.Top + piece.Height));
 }

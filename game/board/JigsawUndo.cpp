@@ -151,7 +151,7 @@ void TJigsaw::RestoreUndoState(const TUndoEvent& event) {
     for (int i = 0; i < FTrays.TrayListCount(); ++i)
         FTrays.SortTray(FTrays.TrayAtIndex(i));
     UpdateAtHomeByChunk();
-    FTrays.Modified = true;
+    FTrays.SetModified(true);
     if (cutChanged) {
         // The pieces are cut again at the snapshot's scale, and laid out anew.
         if (!Rescale(event.Scale)) {

@@ -526,7 +526,7 @@ void TMove::KeepSelectionOnBoard(TRect& r) {
 void TMove::DropPieces(TBox* target, bool snap) {
     if (MovingList.empty())
         return;
-    FTrays.Modified = true;
+    FTrays.SetModified(true);
     TBox& tray = target ? *target : FTrays.TrayAt(FMouseX, FMouseY);
     const TPieceList list = MovingList;
     const bool stays = std::all_of(list.begin(), list.end(),
@@ -637,7 +637,7 @@ TFormPiece* TMove::MenuPiece() {
 // ---------------------------------------------------------------- turning
 
 void TMove::TurnPieces(TFormPiece& piece, int quarterTurns, bool snap) {
-    FTrays.Modified = true;
+    FTrays.SetModified(true);
     const bool moving = GroupShown();
     if (!moving && !MovingList.empty())
         CancelMove(); // the piece menu's floating piece
@@ -871,7 +871,7 @@ bool TMove::SelectBanded(TBox& tray, const TRect& band) {
         return false;
     std::sort(MovingList.begin(), MovingList.end(),
               [](const TFormPiece* a, const TFormPiece* b) { return a->Index < b->Index; });
-    FPieces.SortPieces(MovingList, TPieces::SortByChunk);
+    FPieces.SortPieces(MovingList, TSortOrder::ByChunk);
     FPieces.RenumberChunks(MovingList);
     FTrays.SortTray(tray);
     Float();
@@ -943,12 +943,12 @@ void TMove::ClearHighlight() {
     FHighlightReady = false;
 }
 
-void TMove::SelectAllInTray(TBox& tray, int kind) {
+void TMove::SelectAllInTray(TBox& tray, TPieceKind kind) {
     CancelMove();
     MovingList = FTrays.PiecesOfKind(tray, kind);
     if (MovingList.empty())
         return;
-    FPieces.SortPieces(MovingList, TPieces::SortByChunk);
+    FPieces.SortPieces(MovingList, TSortOrder::ByChunk);
     FPieces.RenumberChunks(MovingList);
     FTrays.SortTray(tray);
     Float();

@@ -55,7 +55,7 @@ class TMove {
     // True when anything was joined or placed on the ghost.
     bool SnapPieces(const TPieceList& list, TRect& dirty);
     bool SelectBanded(TBox& tray, const TRect& band);
-    void SelectAllInTray(TBox& tray, int kind);
+    void SelectAllInTray(TBox& tray, TPieceKind kind);
     void CancelMove();
     // The group follows its floating image to a new top-left (animations).
     void MoveGroupTo(int32_t left, int32_t top);

@@ -48,7 +48,8 @@ void TMural::RenderBackground(TMyBitmap& boardImage) {
     if (Mode == TBoardMode::Playing && GhostPicture)
         DrawGhost();
     boardImage.SetSize(Width(), Height());
-    boardImage.Blit(FBackground.BoundsRect(), FBackground, FBackground.BoundsRect(), 0);
+    boardImage.Blit(FBackground.BoundsRect(), FBackground, FBackground.BoundsRect(),
+                    TBlitMode::Copy);
 }
 
 // Board colour, darkened towards the bottom with the gradient, then the
@@ -92,7 +93,7 @@ void TMural::DrawEmblem() {
         return;
     const TRect dst =
         Rect(Width() - Emblem->Width(), Height() - Emblem->Height(), Width(), Height());
-    FBackground.Blit(dst, *Emblem, Emblem->BoundsRect(), 3);
+    FBackground.Blit(dst, *Emblem, Emblem->BoundsRect(), TBlitMode::Blend);
 }
 
 // Flattened towards mid grey and lightened, then mixed in by "Ghost value"

@@ -286,7 +286,7 @@ void TPieces::ComputeThickness() {
     Thickness = std::clamp(4 * FHeader.BoardWidth / (columns * 60), 1, 20);
 }
 
-void TPieces::SortPieces(TPieceList& list, int order) const {
+void TPieces::SortPieces(TPieceList& list, TSortOrder order) const {
     const int64_t viewWidth = BoardViewWidth;
     auto readingPlace = [viewWidth](const TFormPiece* p) {
         return int64_t(p->Left) + viewWidth * p->Top;
@@ -309,19 +309,19 @@ void TPieces::SortPieces(TPieceList& list, int order) const {
         return a->ShuffleKey < b->ShuffleKey;
     };
     switch (order) {
-    case SortByChunk:
+    case TSortOrder::ByChunk:
         std::stable_sort(list.begin(), list.end(), byChunk);
         break;
-    case SortByEdge:
+    case TSortOrder::ByEdge:
         std::stable_sort(list.begin(), list.end(), byEdge);
         break;
-    case SortByColour:
+    case TSortOrder::ByColour:
         std::stable_sort(list.begin(), list.end(), byColour);
         break;
-    case SortByEdgeColour:
+    case TSortOrder::ByEdgeColour:
         std::stable_sort(list.begin(), list.end(), byEdgeColour);
         break;
-    case SortByShuffle:
+    case TSortOrder::ByShuffle:
         std::stable_sort(list.begin(), list.end(), byShuffle);
         break;
     default:
@@ -573,7 +573,7 @@ void TPieces::NormaliseChunks() {
     // Numbers this far out would overflow as play hands out more: number the
     // chunks afresh, keeping their drawing order.
     TPieceList list = AllPieces();
-    SortPieces(list, SortByChunk);
+    SortPieces(list, TSortOrder::ByChunk);
     FHeader.NextChunk = 1;
     RenumberChunks(list);
 }

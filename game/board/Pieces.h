@@ -21,19 +21,15 @@ struct TPiecePoint {
     bool operator==(const TPiecePoint&) const = default;
 };
 
+// Orders of a piece list: by chunk (the stacking order), by shape class,
+// by colour, both, or shuffled.
+enum class TSortOrder { ByChunk, ByEdge, ByColour, ByEdgeColour, ByShuffle };
+
 // The piece records of the open jigsaw and the chunks they join into; keeps
 // JoinedCount, NextChunk and Completed in the shared header up to date.
 class TPieces {
   public:
     static constexpr int StateSize = 28; // one piece in an undo snapshot
-
-    enum TSortOrder : int {
-        SortByChunk = 0,
-        SortByEdge = 1,
-        SortByColour = 2,
-        SortByEdgeColour = 3,
-        SortByShuffle = 4
-    };
 
     // hooks may be null: turns then reach the records alone.
     explicit TPieces(TJigsawHeader& header, TPieceHooks* hooks = nullptr);
@@ -83,7 +79,7 @@ class TPieces {
     // From BoardWidth and Columns; done whenever pieces are generated.
     void ComputeThickness();
 
-    void SortPieces(TPieceList& list, int order) const;
+    void SortPieces(TPieceList& list, TSortOrder order) const;
     // Scatters the unjoined pieces of list over rect, drawing from the game's
     // generator; then recomputes every piece's edge class.
     void ScatterPieces(const TPieceList& list, const TRect& rect);

@@ -20,7 +20,7 @@ namespace {
 // The part r of src as a bitmap of its own.
 void CopyPart(TMyBitmap& dst, const TMyBitmap& src, const TRect& r) {
     dst.SetSize(r.Width(), r.Height());
-    dst.Blit(Rect(0, 0, r.Width(), r.Height()), src, r, 0);
+    dst.Blit(Rect(0, 0, r.Width(), r.Height()), src, r, TBlitMode::Copy);
 }
 
 // A quarter turn clockwise.
@@ -307,7 +307,7 @@ void TJigsawMaker::Draw(TMyBitmap& image, const TRect& r) {
             image.Blit(at, FShown,
                        Rect(at.Left - FShownRect.Left, at.Top - FShownRect.Top,
                             at.Right - FShownRect.Left, at.Bottom - FShownRect.Top),
-                       0);
+                       TBlitMode::Copy);
     }
     if (FPreview.Width() > 0) {
         const TRect at = IntersectRect(r, FCutRect);
@@ -315,7 +315,7 @@ void TJigsawMaker::Draw(TMyBitmap& image, const TRect& r) {
             image.Blit(at, FPreview,
                        Rect(at.Left - FCutRect.Left, at.Top - FCutRect.Top,
                             at.Right - FCutRect.Left, at.Bottom - FCutRect.Top),
-                       0);
+                       TBlitMode::Copy);
     }
     FBoard.Trays().DrawTrays(image, r);
 }

@@ -187,7 +187,7 @@ void TPieceImages::DrawPieceImages(const TMyBitmap& picture,
     FAtlas.Clear();
     EnsureScratch(FHeader.CellWidth, FHeader.CellHeight);
     FPicture.SetSize(picture.Width(), picture.Height());
-    FPicture.Blit(picture.BoundsRect(), picture, picture.BoundsRect(), 0);
+    FPicture.Blit(picture.BoundsRect(), picture, picture.BoundsRect(), TBlitMode::Copy);
 
     Progress(0, n, "Drawing: ");
     for (int i = 0; i < n; ++i) {
@@ -218,7 +218,7 @@ void TPieceImages::CopyPieceImage(TFormPiece& piece, const TMyBitmap& picture) {
     const int h = q & 1 ? piece.Width : piece.Height;
     const TRect home = Rect(piece.HomeLeft, piece.HomeTop, piece.HomeLeft + w, piece.HomeTop + h);
     if (q == 0)
-        FAtlas.Blit(CellRect(piece), picture, home, 0);
+        FAtlas.Blit(CellRect(piece), picture, home, TBlitMode::Copy);
     else
         TurnCopy(picture, home, FAtlas, piece.CellLeft, piece.CellTop, q);
 }
@@ -279,7 +279,7 @@ void TPieceImages::TurnCell(TFormPiece& piece, int quarterTurns) {
     const int w = std::min<int>(side, std::max<int>(FHeader.CellWidth, piece.Width));
     const int h = std::min<int>(side, std::max<int>(FHeader.CellHeight, piece.Height));
     FAtlas.Blit(Rect(piece.CellLeft, piece.CellTop, piece.CellLeft + w, piece.CellTop + h), FTurn,
-                Rect(0, 0, w, h), 0);
+                Rect(0, 0, w, h), TBlitMode::Copy);
 }
 
 void TPieceImages::RotatePieces(const std::vector<TFormPiece*>& list, int extraTurns,
@@ -335,8 +335,8 @@ void TPieceImages::DrawPiece(const TFormPiece& piece, TMyBitmap& target, const T
         return;
     }
     EnsureScratch(piece.Width, piece.Height);
-    FUnder.Blit(Rect(dx, dy, dx + area.Width(), dy + area.Height()), target, area, 0);
-    target.Blit(area, FAtlas, source, 1);
+    FUnder.Blit(Rect(dx, dy, dx + area.Width(), dy + area.Height()), target, area, TBlitMode::Copy);
+    target.Blit(area, FAtlas, source, TBlitMode::CopyOpaque);
     if (FOutlines != OutlinesNone && !(piece.Joined && FAutoHide))
         FSprite.Draw(TSprite::ModeShade, piece.OutlineRuns, target, piece.Left, piece.Top,
                      piece.Width, piece.Height, &area, nullptr);
@@ -436,7 +436,7 @@ std::string TPieceImages::ExportPiece(const TFormPiece& piece, const std::string
     TMyBitmap image;
     image.SetSize(std::max(piece.Width, 0), std::max(piece.Height, 0));
     image.Clear();
-    image.Blit(image.BoundsRect(), FAtlas, CellRect(piece), 0);
+    image.Blit(image.BoundsRect(), FAtlas, CellRect(piece), TBlitMode::Copy);
     FSprite.Draw(TSprite::ModeShade, piece.OutlineRuns, image, 0, 0, piece.Width, piece.Height,
                  nullptr, nullptr);
     FSprite.Draw(TSprite::ModeAlpha, piece.EdgeRuns, image, 0, 0, piece.Width, piece.Height,

@@ -170,8 +170,8 @@ void TTemplates::DrawPreview(int index, TMyBitmap& canvas, const TRect& rect, bo
     for (int k = 0; k < 4; ++k)
         if (marks[k]) {
             const auto [x, y] = at(*marks[k]);
-            canvas.DrawText(Rect(x, y, x + 12, y + 16), std::to_string(k + 1), 0, 0, RGB(0, 0, 255),
-                            8);
+            canvas.DrawText(Rect(x, y, x + 12, y + 16), std::to_string(k + 1), TBlitMode::Copy, 0,
+                            RGB(0, 0, 255), 8);
         }
 }
 

@@ -51,7 +51,7 @@ bool Intersects(const TRect& a, const TRect& b) {
 void CopyBitmap(const TMyBitmap& source, TMyBitmap& target) {
     target.SetPixelFormat(TPixelFormat::pf32bit);
     target.SetSize(source.Width(), source.Height());
-    target.Blit(target.BoundsRect(), source, source.BoundsRect(), 0);
+    target.Blit(target.BoundsRect(), source, source.BoundsRect(), TBlitMode::Copy);
 }
 
 } // namespace
@@ -278,7 +278,7 @@ void TOpeningScreen::DrawRootBar(TMyBitmap& image, const TRect& r) {
         strip.SetPixelFormat(TPixelFormat::pf32bit);
         strip.SetSize(bounds.Width(), bounds.Height());
         bar->Paint(strip, bounds.Left, bounds.Top);
-        image.Blit(area, strip, OffsetRect(area, -bounds.Left, -bounds.Top), 0);
+        image.Blit(area, strip, OffsetRect(area, -bounds.Left, -bounds.Top), TBlitMode::Copy);
         return;
     }
     // Without the widget look: a plain track and thumb.
@@ -306,7 +306,7 @@ void TOpeningScreen::DrawScrollBar(TJigFolder& folder, TMyBitmap& image, const T
         strip.SetPixelFormat(TPixelFormat::pf32bit);
         strip.SetSize(bounds.Width(), bounds.Height());
         bar->Paint(strip, bounds.Left, bounds.Top);
-        image.Blit(area, strip, OffsetRect(area, -bounds.Left, -bounds.Top), 0);
+        image.Blit(area, strip, OffsetRect(area, -bounds.Left, -bounds.Top), TBlitMode::Copy);
         return;
     }
     // Without the widget look: a plain track and thumb.
@@ -475,7 +475,7 @@ void TOpeningScreen::DrawBox(TMyBitmap& image, const TRect& box, const TRect& cl
     scratch.SetSize(box.Width(), box.Height());
     Fill(scratch, scratch.BoundsRect(), 0);
     if (Gui && titled)
-        Gui->DrawTray(scratch, 0, 0, box.Width(), box.Height(), colour, selected, 0);
+        Gui->DrawTray(scratch, 0, 0, box.Width(), box.Height(), colour, selected, TBlitMode::Copy);
     else {
         const TColor body = selected ? Lighter(colour, 45) : Lighter(colour, 25);
         Fill(scratch, Rect(2, 2, box.Width() - 2, box.Height() - 2), Pixel(body));
@@ -483,7 +483,7 @@ void TOpeningScreen::DrawBox(TMyBitmap& image, const TRect& box, const TRect& cl
         scratch.FrameRect(Rect(1, 1, box.Width() - 1, box.Height() - 1),
                           Pixel(selected ? 0x30A0FF : Lighter(colour, 60)));
     }
-    image.Blit(area, scratch, OffsetRect(area, -box.Left, -box.Top), 3);
+    image.Blit(area, scratch, OffsetRect(area, -box.Left, -box.Top), TBlitMode::Blend);
 }
 
 void TOpeningScreen::DrawNode(TJigNode& node, TMyBitmap& image, const TRect& clip, int32_t dx,
@@ -517,20 +517,20 @@ void TOpeningScreen::DrawNode(TJigNode& node, TMyBitmap& image, const TRect& cli
         scaled.SetPixelFormat(TPixelFormat::pf32bit);
         scaled.SetSize(w, h);
         scaled.StretchFrom(scaled.BoundsRect(), node.Thumbnail, node.Thumbnail.BoundsRect());
-        cell.Blit(node.ThumbnailRect, scaled, scaled.BoundsRect(), 3);
+        cell.Blit(node.ThumbnailRect, scaled, scaled.BoundsRect(), TBlitMode::Blend);
         const std::string overlay = OverlayText(node);
         if (!overlay.empty()) {
             const bool top = overlay != std::to_string(0) && overlay.find('%') == std::string::npos;
             const TRect band = top ? Rect(l, t + h / 6 - 10, l + w, t + h / 6 + 12)
                                    : Rect(l, t + h - 16 - 11, l + w, t + h - 16 + 11);
-            cell.DrawTextAA(band, overlay, 3, Qt::AlignCenter | Qt::TextSingleLine, 0xC0000000,
-                            0xFFFFFF, 1, 1, 2, 10);
+            cell.DrawTextAA(band, overlay, TBlitMode::Blend, Qt::AlignCenter | Qt::TextSingleLine,
+                            0xC0000000, 0xFFFFFF, 1, 1, 2, 10);
         }
     }
     cell.DrawTextAA(Rect(4, box.Height() - NodeTitle, box.Width() - 4, box.Height() - 4),
-                    ShownText(node.Title), 3, Qt::AlignCenter | Qt::TextSingleLine, 0x80FFFFFF,
-                    0x202020, 0, 0, 0, 9);
-    image.Blit(area, cell, OffsetRect(area, -box.Left, -box.Top), 3);
+                    ShownText(node.Title), TBlitMode::Blend, Qt::AlignCenter | Qt::TextSingleLine,
+                    0x80FFFFFF, 0x202020, 0, 0, 0, 9);
+    image.Blit(area, cell, OffsetRect(area, -box.Left, -box.Top), TBlitMode::Blend);
 }
 
 void TOpeningScreen::DrawFolder(TJigFolder& folder, TMyBitmap& image, const TRect& r) {
@@ -549,11 +549,11 @@ void TOpeningScreen::DrawFolder(TJigFolder& folder, TMyBitmap& image, const TRec
         const TRect full =
             Rect(box.Left + Frame, box.Top, CloseButtonRect(folder).Left - 4, box.Top + Title);
         caption.SetSize(std::max(1, full.Width()), Title);
-        caption.Blit(caption.BoundsRect(), image, full, 0);
-        caption.DrawTextAA(caption.BoundsRect(), folder.Caption(), 3,
+        caption.Blit(caption.BoundsRect(), image, full, TBlitMode::Copy);
+        caption.DrawTextAA(caption.BoundsRect(), folder.Caption(), TBlitMode::Blend,
                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, 0x60FFFFFF,
                            0x202020, 1, 1, 1, 10);
-        image.Blit(title, caption, OffsetRect(title, -full.Left, -full.Top), 0);
+        image.Blit(title, caption, OffsetRect(title, -full.Left, -full.Top), TBlitMode::Copy);
     }
     const TRect close = IntersectRect(CloseButtonRect(folder), r);
     if (!close.IsEmpty())
@@ -579,18 +579,19 @@ void TOpeningScreen::DrawIcon(TJigFolderIcon& icon, TMyBitmap& image, const TRec
     cell.SetPixelFormat(TPixelFormat::pf32bit);
     cell.SetSize(box.Width(), box.Height());
     Fill(cell, cell.BoundsRect(), 0);
-    cell.Blit(OffsetRect(area, -box.Left, -box.Top), image, area, 0);
+    cell.Blit(OffsetRect(area, -box.Left, -box.Top), image, area, TBlitMode::Copy);
     const int32_t pw = FFolders.IconPictureWidth(), ph = FFolders.IconPictureHeight();
     if (pw > 0 && ph > 0) {
         BuildIconStrip();
         const int32_t state = icon.Highlighted || icon.Selected ? 2 : FHotIcon == &icon ? 1 : 0;
         const int32_t l = (box.Width() - pw) / 2;
-        cell.Blit(Rect(l, 0, l + pw, ph), FIconStrip, Rect(state * pw, 0, (state + 1) * pw, ph), 3);
+        cell.Blit(Rect(l, 0, l + pw, ph), FIconStrip, Rect(state * pw, 0, (state + 1) * pw, ph),
+                  TBlitMode::Blend);
     }
-    cell.DrawTextAA(Rect(0, ph, box.Width(), ph + 33), icon.Folder->ShownName(), 3,
+    cell.DrawTextAA(Rect(0, ph, box.Width(), ph + 33), icon.Folder->ShownName(), TBlitMode::Blend,
                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, 0xC0000000, 0xFFFFFF, 1, 1,
                     2, 10);
-    image.Blit(area, cell, OffsetRect(area, -box.Left, -box.Top), 0);
+    image.Blit(area, cell, OffsetRect(area, -box.Left, -box.Top), TBlitMode::Copy);
 }
 
 void TOpeningScreen::RedrawItem(const TJigItem& item) {

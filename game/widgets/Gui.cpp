@@ -30,11 +30,11 @@ bool Inside(const TMyBitmap& target, int32_t x, int32_t y) {
 
 // Frame strips: modes 0 and 1 write the pixel as it is; the others copy an
 // opaque pixel and blend any other as Blit mode 3 does.
-void PutStripPixel(TMyBitmap& target, int32_t x, int32_t y, uint32_t pixel, int mode) {
+void PutStripPixel(TMyBitmap& target, int32_t x, int32_t y, uint32_t pixel, TBlitMode mode) {
     if (!Inside(target, x, y))
         return;
     const uint32_t a = pixel >> 24;
-    if (mode == 0 || mode == 1 || a == 255) {
+    if (mode == TBlitMode::Copy || mode == TBlitMode::CopyOpaque || a == 255) {
         target.SetPixel(x, y, pixel);
         return;
     }
@@ -62,13 +62,13 @@ uint32_t Darkened(uint32_t pixel, int64_t num, int64_t den) {
 }
 
 // A part of an image scaled to the rectangle and blitted in the mode.
-void DrawScaledPart(TMyBitmap& target, const TMyBitmap& image, const TRect& part, int mode,
+void DrawScaledPart(TMyBitmap& target, const TMyBitmap& image, const TRect& part, TBlitMode mode,
                     const TRect& rect) {
     if (rect.IsEmpty() || part.IsEmpty() || IntersectRect(rect, target.BoundsRect()).IsEmpty())
         return;
     TMyBitmap work;
     work.SetSize(part.Width(), part.Height());
-    work.Blit(work.BoundsRect(), image, part, 0);
+    work.Blit(work.BoundsRect(), image, part, TBlitMode::Copy);
     if (work.Width() != rect.Width() || work.Height() != rect.Height())
         work.Resample(rect.Width(), rect.Height());
     target.Blit(rect, work, work.BoundsRect(), mode);
@@ -143,18 +143,18 @@ void TGui::DrawButton(TMyBitmap& target, const TButtonLook& button) const {
     }
     const bool showImage = button.DrawBkGnd || state == gsHot || state == gsPressed;
     if (showImage && button.BkGlyph != TBkGlyph::MB_None)
-        DrawScaled(target, FImages[button.BkGlyph == TBkGlyph::MB_Square ? giSquare : giCircle], 3,
-                   state, r);
+        DrawScaled(target, FImages[button.BkGlyph == TBkGlyph::MB_Square ? giSquare : giCircle],
+                   TBlitMode::Blend, state, r);
     const TMyBitmap& symbols = FImages[giSymbols];
     const int32_t cell = symbols.Height();
     if (button.Tag > 0 && cell > 0 && button.Tag <= symbols.Width() / cell)
         DrawScaledPart(target, symbols, Rect((button.Tag - 1) * cell, 0, button.Tag * cell, cell),
-                       3, r);
+                       TBlitMode::Blend, r);
     if (button.Glyph && button.Glyph->Width() > 0) {
         const TMyBitmap& g = *button.Glyph;
         const int32_t x = r.Left + (r.Width() - g.Width()) / 2;
         const int32_t y = r.Top + (r.Height() - g.Height()) / 2;
-        target.Blit(Rect(x, y, x + g.Width(), y + g.Height()), g, g.BoundsRect(), 3);
+        target.Blit(Rect(x, y, x + g.Width(), y + g.Height()), g, g.BoundsRect(), TBlitMode::Blend);
     }
     if (button.Caption.empty() || r.IsEmpty())
         return;
@@ -163,13 +163,14 @@ void TGui::DrawButton(TMyBitmap& target, const TButtonLook& button) const {
     font.setPixelSize(fontSize * 96 / 72);
     const QString caption = QFontMetrics(font).elidedText(QString::fromStdString(button.Caption),
                                                           Qt::ElideRight, r.Width());
-    target.DrawTextAA(r, caption.toStdString(), 3, Qt::AlignCenter | Qt::TextSingleLine,
-                      0xFF000000u, 0xFFFFFFu, shadowOffset, shadowOffset, 3, fontSize);
+    target.DrawTextAA(r, caption.toStdString(), TBlitMode::Blend,
+                      Qt::AlignCenter | Qt::TextSingleLine, 0xFF000000u, 0xFFFFFFu, shadowOffset,
+                      shadowOffset, 3, fontSize);
 }
 
 void TGui::DrawFrame(TMyBitmap& target, const TMyBitmap& frame, int32_t left, int32_t top,
                      int32_t w, int32_t h, int32_t b, int32_t e, int32_t t, TColor fill,
-                     bool gradient, int mode) {
+                     bool gradient, TBlitMode mode) {
     const int32_t hw = frame.Width() / 2, hh = frame.Height() / 2;
     if (hw > 0 && hh > 0) {
         // Corners.
@@ -229,7 +230,7 @@ void TGui::DrawFrame(TMyBitmap& target, const TMyBitmap& frame, int32_t left, in
 }
 
 void TGui::DrawTray(TMyBitmap& target, int32_t left, int32_t top, int32_t w, int32_t h,
-                    TColor boardColour, bool highlighted, int mode) {
+                    TColor boardColour, bool highlighted, TBlitMode mode) {
     if (w <= 0 || h <= 0)
         return;
     if (w != FTrayWidth || h != FTrayHeight || boardColour != FTrayColour ||
@@ -237,7 +238,7 @@ void TGui::DrawTray(TMyBitmap& target, int32_t left, int32_t top, int32_t w, int
         FTrayCache.SetSize(w, h);
         std::memset(FTrayCache.Bits(), 0, static_cast<size_t>(FTrayCache.Stride()) * h);
         DrawFrame(FTrayCache, FImages[highlighted ? giTrayHighlighted : giTray], 0, 0, w, h,
-                  TrayBevel, TrayBorder, TrayTitle, boardColour, false, 0);
+                  TrayBevel, TrayBorder, TrayTitle, boardColour, false, TBlitMode::Copy);
         FTrayWidth = w;
         FTrayHeight = h;
         FTrayColour = boardColour;
@@ -247,7 +248,7 @@ void TGui::DrawTray(TMyBitmap& target, int32_t left, int32_t top, int32_t w, int
     target.Blit(Rect(left, top, left + w, top + h), FTrayCache, FTrayCache.BoundsRect(), mode);
 }
 
-void TGui::DrawCell(TMyBitmap& target, const TRect& rect, int32_t cell, int mode,
+void TGui::DrawCell(TMyBitmap& target, const TRect& rect, int32_t cell, TBlitMode mode,
                     const TMyBitmap& strip) {
     const int32_t size = strip.Height();
     if (size <= 0 || cell < 0 || cell >= strip.Width() / size)
@@ -258,7 +259,7 @@ void TGui::DrawCell(TMyBitmap& target, const TRect& rect, int32_t cell, int mode
                 Rect(cell * size, 0, (cell + 1) * size, size), mode);
 }
 
-void TGui::DrawScaled(TMyBitmap& target, const TMyBitmap& image, int mode, int32_t state,
+void TGui::DrawScaled(TMyBitmap& target, const TMyBitmap& image, TBlitMode mode, int32_t state,
                       const TRect& rect) {
     const int32_t w = image.Width() / 4;
     if (w <= 0 || state < 0 || state > 3)
@@ -266,7 +267,8 @@ void TGui::DrawScaled(TMyBitmap& target, const TMyBitmap& image, int mode, int32
     DrawScaledPart(target, image, Rect(state * w, 0, (state + 1) * w, image.Height()), mode, rect);
 }
 
-void TGui::DrawCaption(TMyBitmap& target, const TRect& rect, const std::string& text, int mode) {
+void TGui::DrawCaption(TMyBitmap& target, const TRect& rect, const std::string& text,
+                       TBlitMode mode) {
     target.DrawText(rect, text, mode, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     WindowTextColour(), 16);
 }

@@ -68,18 +68,18 @@ class TGui {
     void DrawButton(TMyBitmap& target, const TButtonLook& button) const;
     static void DrawFrame(TMyBitmap& target, const TMyBitmap& frame, int32_t left, int32_t top,
                           int32_t w, int32_t h, int32_t b, int32_t e, int32_t t, TColor fill,
-                          bool gradient, int mode);
+                          bool gradient, TBlitMode mode);
     // A tray frame through the cache: drawn afresh only when the size, the
     // board colour or the highlight differs from the last one.
     void DrawTray(TMyBitmap& target, int32_t left, int32_t top, int32_t w, int32_t h,
-                  TColor boardColour, bool highlighted, int mode);
+                  TColor boardColour, bool highlighted, TBlitMode mode);
     int32_t TrayRedraws() const { return FTrayRedraws; }
-    static void DrawCell(TMyBitmap& target, const TRect& rect, int32_t cell, int mode,
+    static void DrawCell(TMyBitmap& target, const TRect& rect, int32_t cell, TBlitMode mode,
                          const TMyBitmap& strip);
-    static void DrawScaled(TMyBitmap& target, const TMyBitmap& image, int mode, int32_t state,
+    static void DrawScaled(TMyBitmap& target, const TMyBitmap& image, TBlitMode mode, int32_t state,
                            const TRect& rect);
     static void DrawCaption(TMyBitmap& target, const TRect& rect, const std::string& text,
-                            int mode);
+                            TBlitMode mode);
 
     // Live scroll bars register here so the repeat timer finds its owner.
     void AddScrollBar(TGuiScrollBar* bar);

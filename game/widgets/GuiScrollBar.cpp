@@ -221,14 +221,15 @@ void TGuiScrollBar::Paint(TMyBitmap& target, int32_t originX, int32_t originY) c
     Fill(target, Rect(b.Left, b.Bottom - 1, b.Right, b.Bottom), light);
     Fill(target, Rect(b.Right - 1, b.Top, b.Right, b.Bottom), light);
     const TRect thumb = OffsetRect(PartRect(sbThumb), -originX, -originY);
-    TGui::DrawScaled(target, FGui.Image(Vertical() ? TGui::giCircleV : TGui::giCircle), 3,
-                     FParts[sbThumb].State, thumb);
+    TGui::DrawScaled(target, FGui.Image(Vertical() ? TGui::giCircleV : TGui::giCircle),
+                     TBlitMode::Blend, FParts[sbThumb].State, thumb);
     const TMyBitmap& cells = FGui.Image(TGui::giScrollbar);
-    TGui::DrawCell(target, thumb, 14, 3, cells);
+    TGui::DrawCell(target, thumb, 14, TBlitMode::Blend, cells);
     const int32_t backGlyph = Vertical() ? 15 : 17;
     for (TPart arrow : {sbBack, sbForward}) {
         const TRect r = OffsetRect(PartRect(arrow), -originX, -originY);
-        TGui::DrawCell(target, r, 10 + FParts[arrow].State, 3, cells);
-        TGui::DrawCell(target, r, backGlyph + (arrow == sbForward ? 1 : 0), 3, cells);
+        TGui::DrawCell(target, r, 10 + FParts[arrow].State, TBlitMode::Blend, cells);
+        TGui::DrawCell(target, r, backGlyph + (arrow == sbForward ? 1 : 0), TBlitMode::Blend,
+                       cells);
     }
 }

@@ -101,5 +101,5 @@ void TSkin::TileBackground(TMyBitmap& target, int32_t x, int32_t y) const {
     for (int32_t ty = FirstTile(y, h); ty < target.Height(); ty += h)
         for (int32_t tx = FirstTile(x, w); tx < target.Width(); tx += w)
             target.Blit(Rect(tx, ty, tx + w, ty + h), FBackgroundBits, FBackgroundBits.BoundsRect(),
-                        0);
+                        TBlitMode::Copy);
 }

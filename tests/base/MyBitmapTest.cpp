@@ -151,22 +151,22 @@ TEST(MyBitmap, OwnerMapFollowsASizeChange) {
 
 TEST(MyBitmapBlit, ModesPerPixel) {
     struct Case {
-        int Mode;
+        TBlitMode Mode;
         uint32_t Src, Dst, Expected;
     };
     const uint32_t white = Bgra(255, 255, 255, 200);
     const Case cases[] = {
-        {0, Bgra(1, 2, 3, 0), white, Bgra(1, 2, 3, 0)},
-        {1, Bgra(1, 2, 3, 0), white, white},
-        {1, Bgra(1, 2, 3, 1), white, Bgra(1, 2, 3, 1)},
-        {2, Bgra(1, 2, 3, 0), white, white},
-        {2, Bgra(1, 2, 3, 201), white, Bgra(1, 2, 3, 100)},
-        {3, Bgra(0, 0, 0, 128), white, Bgra(127, 127, 127, 200)},
-        {3, Bgra(9, 8, 7, 255), white, Bgra(9, 8, 7, 255)},
-        {3, Bgra(9, 8, 7, 0), white, white},
-        {3, Bgra(255, 100, 0, 64), Bgra(0, 100, 255, 10), Bgra(63, 100, 191, 10)},
-        {4, Bgra(1, 2, 3, 0), white, white},
-        {4, Bgra(1, 2, 3, 9), white, Bgra(255, 255, 255, 9)},
+        {TBlitMode::Copy, Bgra(1, 2, 3, 0), white, Bgra(1, 2, 3, 0)},
+        {TBlitMode::CopyOpaque, Bgra(1, 2, 3, 0), white, white},
+        {TBlitMode::CopyOpaque, Bgra(1, 2, 3, 1), white, Bgra(1, 2, 3, 1)},
+        {TBlitMode::CopyHalfAlpha, Bgra(1, 2, 3, 0), white, white},
+        {TBlitMode::CopyHalfAlpha, Bgra(1, 2, 3, 201), white, Bgra(1, 2, 3, 100)},
+        {TBlitMode::Blend, Bgra(0, 0, 0, 128), white, Bgra(127, 127, 127, 200)},
+        {TBlitMode::Blend, Bgra(9, 8, 7, 255), white, Bgra(9, 8, 7, 255)},
+        {TBlitMode::Blend, Bgra(9, 8, 7, 0), white, white},
+        {TBlitMode::Blend, Bgra(255, 100, 0, 64), Bgra(0, 100, 255, 10), Bgra(63, 100, 191, 10)},
+        {TBlitMode::CopyAlpha, Bgra(1, 2, 3, 0), white, white},
+        {TBlitMode::CopyAlpha, Bgra(1, 2, 3, 9), white, Bgra(255, 255, 255, 9)},
     };
     for (const Case& c : cases) {
         // 8 + 4 + 1 pixels: every path of the row loops.
@@ -175,7 +175,7 @@ TEST(MyBitmapBlit, ModesPerPixel) {
         MakeFilled(dst, 13, 2, c.Dst);
         dst.Blit(dst.BoundsRect(), src, src.BoundsRect(), c.Mode);
         for (uint32_t p : Pixels(dst))
-            ASSERT_EQ(p, c.Expected) << "mode " << c.Mode << " src " << std::hex << c.Src;
+            ASSERT_EQ(p, c.Expected) << "mode " << int(c.Mode) << " src " << std::hex << c.Src;
     }
 }
 
@@ -206,7 +206,8 @@ TEST(MyBitmapBlit, Mode3IsExactForEveryValue) {
         for (int strip : {256, 4, 3}) {
             dst.Assign(start, true);
             for (int x = 0; x < 256; x += strip)
-                dst.Blit(Rect(x, 0, x + strip, 256), src, Rect(x, 0, x + strip, 256), 3);
+                dst.Blit(Rect(x, 0, x + strip, 256), src, Rect(x, 0, x + strip, 256),
+                         TBlitMode::Blend);
             if (std::memcmp(dst.Bits(), expected.Bits(), bytes) != 0) {
                 ASSERT_EQ(Pixels(dst), Pixels(expected)) << "alpha " << a << " strip " << strip;
             }
@@ -244,7 +245,7 @@ TEST(MyBitmapBlit, ClipsBothRectanglesToTheirCommonPart) {
                     sy >= std::max(c.Src.Top, 0) && sy < std::min(c.Src.Bottom, 8))
                     expected.SetPixel(x, y, src.Pixel(sx, sy));
             }
-        dst.Blit(c.Dst, src, c.Src, 0);
+        dst.Blit(c.Dst, src, c.Src, TBlitMode::Copy);
         EXPECT_EQ(Pixels(dst), Pixels(expected)) << "dst " << c.Dst.Left << "," << c.Dst.Top
                                                  << " src " << c.Src.Left << "," << c.Src.Top;
     }
@@ -254,7 +255,7 @@ TEST(MyBitmapBlit, OverlappingCopyWithinOneBitmap) {
     TMyBitmap bmp, original;
     MakePattern(bmp, 6, 6);
     original.Assign(bmp, true);
-    bmp.Blit(Rect(1, 1, 6, 6), bmp, Rect(0, 0, 5, 5), 1);
+    bmp.Blit(Rect(1, 1, 6, 6), bmp, Rect(0, 0, 5, 5), TBlitMode::CopyOpaque);
     for (int y = 1; y < 6; ++y)
         for (int x = 1; x < 6; ++x)
             ASSERT_EQ(bmp.Pixel(x, y), original.Pixel(x - 1, y - 1)) << x << "," << y;
@@ -266,8 +267,8 @@ TEST(MyBitmapBlit, OnlyBetween32BitBitmaps) {
     palette.SetSize(4, 4);
     std::memset(palette.Bits(), 0xAB, palette.Stride() * 4);
     MakeFilled(dst, 4, 4, Bgra(1, 2, 3, 4));
-    dst.Blit(dst.BoundsRect(), palette, palette.BoundsRect(), 0);
-    palette.Blit(palette.BoundsRect(), dst, dst.BoundsRect(), 0);
+    dst.Blit(dst.BoundsRect(), palette, palette.BoundsRect(), TBlitMode::Copy);
+    palette.Blit(palette.BoundsRect(), dst, dst.BoundsRect(), TBlitMode::Copy);
     for (uint32_t p : Pixels(dst))
         EXPECT_EQ(p, Bgra(1, 2, 3, 4));
     EXPECT_EQ(palette.Bits()[0], 0xAB);
@@ -524,7 +525,7 @@ TEST(MyBitmapImage, DrawToPaintsOpaqueAtTheSameCoordinates) {
 TEST(MyBitmapText, DrawTextPaintsInsideTheRectangleOnly) {
     TMyBitmap bmp;
     MakeFilled(bmp, 80, 40, Bgra(0, 0, 0, 0));
-    bmp.DrawText(Rect(10, 5, 70, 35), "Hg", 0, Qt::AlignCenter, RGB(255, 0, 0), 14);
+    bmp.DrawText(Rect(10, 5, 70, 35), "Hg", TBlitMode::Copy, Qt::AlignCenter, RGB(255, 0, 0), 14);
     int red = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 80; ++x) {
@@ -538,7 +539,8 @@ TEST(MyBitmapText, DrawTextPaintsInsideTheRectangleOnly) {
                 ASSERT_EQ(p, Bgra(0, 0, 0, 255)) << "not anti-aliased";
         }
     EXPECT_GT(red, 20);
-    bmp.DrawText(Rect(10, 5, 70, 35), "Hg", 2, Qt::AlignCenter, RGB(255, 0, 0), 14);
+    bmp.DrawText(Rect(10, 5, 70, 35), "Hg", TBlitMode::CopyHalfAlpha, Qt::AlignCenter,
+                 RGB(255, 0, 0), 14);
     EXPECT_EQ(Alpha(bmp.Pixel(10, 5)), 127);
 }
 
@@ -546,7 +548,8 @@ TEST(MyBitmapText, DrawTextAAEmptyTextDrawsNothing) {
     TMyBitmap bmp;
     MakePattern(bmp, 40, 20);
     const auto before = Pixels(bmp);
-    bmp.DrawTextAA(bmp.BoundsRect(), "", 0, Qt::AlignCenter, 0xFF000000, 0xFFFFFF, 1, 1, 3, 12);
+    bmp.DrawTextAA(bmp.BoundsRect(), "", TBlitMode::Copy, Qt::AlignCenter, 0xFF000000, 0xFFFFFF, 1,
+                   1, 3, 12);
     EXPECT_EQ(Pixels(bmp), before);
 }
 
@@ -554,7 +557,8 @@ TEST(MyBitmapText, DrawTextAAEmptyTextDrawsNothing) {
 TEST(MyBitmapText, DrawTextAAAlphaCountsSubPixels) {
     TMyBitmap bmp;
     MakeFilled(bmp, 120, 50, 0);
-    bmp.DrawTextAA(Rect(5, 5, 115, 45), "WMX", 0, Qt::AlignCenter, 0, 0x123456, 0, 0, 0, 20);
+    bmp.DrawTextAA(Rect(5, 5, 115, 45), "WMX", TBlitMode::Copy, Qt::AlignCenter, 0, 0x123456, 0, 0,
+                   0, 20);
     std::set<int> alphas;
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 120; ++x) {
@@ -574,10 +578,10 @@ TEST(MyBitmapText, DrawTextAABlendsWithShadow) {
     TMyBitmap plain, shadowed;
     MakeFilled(plain, 100, 40, Bgra(255, 255, 255, 255));
     shadowed.Assign(plain, true);
-    plain.DrawTextAA(Rect(0, 0, 100, 40), "Ok", 3, Qt::AlignCenter, 0xFF000000, 0xFF0000, 1, 1, 0,
-                     18);
-    shadowed.DrawTextAA(Rect(0, 0, 100, 40), "Ok", 3, Qt::AlignCenter, 0xFF000000, 0xFF0000, 1, 1,
-                        3, 18);
+    plain.DrawTextAA(Rect(0, 0, 100, 40), "Ok", TBlitMode::Blend, Qt::AlignCenter, 0xFF000000,
+                     0xFF0000, 1, 1, 0, 18);
+    shadowed.DrawTextAA(Rect(0, 0, 100, 40), "Ok", TBlitMode::Blend, Qt::AlignCenter, 0xFF000000,
+                        0xFF0000, 1, 1, 3, 18);
     int darker = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 100; ++x) {

@@ -220,7 +220,7 @@ class Dirty : public ::testing::Test {
         List.EraseSprites();
         Painted.clear();
         for (const TRect& r : rects)
-            List.AddSprite(r, Sprite, 1);
+            List.AddSprite(r, Sprite, TBlitMode::CopyOpaque);
         List.FlushSprites();
     }
 

@@ -37,14 +37,11 @@ struct TTrayBoard {
     TRecordingHost Host;
     TUndoLog Log;
     TPieces Pieces{Header};
-    TBoxes Boxes{Pieces, Info, Settings, Host};
+    TBoxes Boxes{Pieces, Info, Settings, Host, &Log};
     TJigsawOpen Open{Pieces, Info, NoTemplates};
     TMyBitmap Picture;
 
-    TTrayBoard() {
-        Settings.BoxExplode = false;
-        Boxes.Undo = &Log;
-    }
+    TTrayBoard() { Settings.BoxExplode = false; }
 };
 
 class Trays : public ::testing::Test {
@@ -216,7 +213,7 @@ TEST_F(Trays, NewTrayTakesTheSmallestFreeNumberCascadeAndColour) {
     Boxes().Mural().SetBoardColour(0x00AA00);
     const int changes = B.Host.TraysChangedCount;
     B.Host.Sounds.clear();
-    Boxes().Modified = false;
+    Boxes().SetModified(false);
 
     TBox& third = NewTray(true);
     EXPECT_EQ(third.Number, 3) << "trays 1, 2 and 4 exist";
@@ -226,7 +223,7 @@ TEST_F(Trays, NewTrayTakesTheSmallestFreeNumberCascadeAndColour) {
     EXPECT_EQ(B.Log.Kinds, Strings{"tray operation"});
     EXPECT_EQ(B.Host.Sounds, Strings{"Show/Hide a tray"});
     EXPECT_GT(B.Host.TraysChangedCount, changes);
-    EXPECT_TRUE(Boxes().Modified);
+    EXPECT_TRUE(Boxes().Modified());
     EXPECT_EQ(ListNumbers(), (std::vector<int32_t>{0, 1, 2, 4, 3})) << "newest lies on top";
 }
 
@@ -371,7 +368,7 @@ TEST_F(Trays, GetPiecesTakesUnsolvedPiecesOfAKindAndArrangesThem) {
     Boxes().Pieces().JoinPiece(Boxes().Pieces().Piece(1), Boxes().Pieces().Piece(0), dirty);
     Boxes().Pieces().Piece(2).AtHome = true;
     Boxes().Pieces().Piece(9).Touched = true;
-    Boxes().GetPieces(tray, TBoxes::KindEdge);
+    Boxes().GetPieces(tray, TPieceKind::Edge);
     std::set<int> taken;
     for (const TFormPiece* p : tray.Pieces) {
         taken.insert(p->Index);
@@ -404,19 +401,19 @@ TEST_F(Trays, TrayColourChoices) {
     TBox& tray = NewTray();
     tray.Colour = 0x111111;
     B.Host.AcceptColour = false;
-    Boxes().SetTrayColour(tray, TBoxes::ColourCustom);
+    Boxes().SetTrayColour(tray, TTrayColour::Custom);
     EXPECT_EQ(tray.Colour, 0x111111u) << "a cancelled colour dialog changes nothing";
     B.Host.AcceptColour = true;
     B.Host.ColourAnswer = 0x445566;
-    Boxes().SetTrayColour(tray, TBoxes::ColourCustom);
+    Boxes().SetTrayColour(tray, TTrayColour::Custom);
     EXPECT_EQ(tray.Colour, 0x445566u);
     const TColor average = TMural::AverageColour(B.Open.Images().Picture());
-    Boxes().SetTrayColour(tray, TBoxes::ColourMatching);
+    Boxes().SetTrayColour(tray, TTrayColour::Matching);
     EXPECT_EQ(tray.Colour, average);
-    Boxes().SetTrayColour(tray, TBoxes::ColourContrasting);
+    Boxes().SetTrayColour(tray, TTrayColour::Contrasting);
     EXPECT_EQ(tray.Colour, 0xFFFFFF - average);
     B.Info.BoardColour = 0x010203;
-    Boxes().SetTrayColour(tray, TBoxes::ColourDefault);
+    Boxes().SetTrayColour(tray, TTrayColour::Default);
     EXPECT_EQ(tray.Colour, 0x010203u);
 }
 
@@ -631,7 +628,7 @@ TEST_F(Trays, ArrangeGridPlacesLoosePiecesInSortedOrder) {
     for (int i : indices)
         if (i != 21)
             loose.push_back(&Boxes().Pieces().Piece(i));
-    Boxes().Pieces().SortPieces(loose, TPieces::SortByShuffle);
+    Boxes().Pieces().SortPieces(loose, TSortOrder::ByShuffle);
     const TRect inner = tray.InnerRect();
     for (size_t k = 0; k < loose.size(); ++k) {
         EXPECT_EQ(loose[k]->Left, inner.Left + 5 + int32_t(k % 4) * 45) << k;

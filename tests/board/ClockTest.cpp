@@ -213,16 +213,16 @@ TEST_F(AutoSave, AtMultiplesOfTheIntervalWhenModified) {
         stamp += 1;
         Jigsaw.Today = [stamp] { return stamp; };
         Header.PlaySeconds = c.Played;
-        Jigsaw.Trays().Modified = c.Modified;
+        Jigsaw.Trays().SetModified(c.Modified);
         Jigsaw.ClockTick();
         EXPECT_EQ(savedAt() == stamp, c.Saves) << c.Played << " " << c.Modified;
         if (c.Saves) {
-            EXPECT_FALSE(Jigsaw.Trays().Modified);
+            EXPECT_FALSE(Jigsaw.Trays().Modified());
         }
     }
     Settings.AutoSave = false;
     Header.PlaySeconds = 1500;
-    Jigsaw.Trays().Modified = true;
+    Jigsaw.Trays().SetModified(true);
     Jigsaw.Today = [] { return 47000.0; };
     Jigsaw.ClockTick();
     EXPECT_NE(savedAt(), 47000.0);
@@ -235,11 +235,11 @@ TEST_F(AutoSave, FailureIsReportedAndPlayGoesOn) {
     // A folder where the saved game should go: the write cannot succeed.
     std::filesystem::create_directory(SavedGamePath(jigsaw));
     Header.PlaySeconds = 300;
-    Jigsaw.Trays().Modified = true;
+    Jigsaw.Trays().SetModified(true);
     Jigsaw.ClockTick();
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_NE(Errors[0].find("game.jss"), std::string::npos) << Errors[0];
-    EXPECT_TRUE(Jigsaw.Trays().Modified);
+    EXPECT_TRUE(Jigsaw.Trays().Modified());
     EXPECT_EQ(Header.PlaySeconds, 301);
     EXPECT_EQ(Jigsaw.Mode(), TJigsaw::ModePlaying);
 }

@@ -34,7 +34,7 @@ TEST_F(JigsawAssist, DisarrangeScattersTheLoosePiecesOverTheBoardAndCanBeUndone)
         EXPECT_FALSE(IntersectRect(Rect(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height), board)
                          .IsEmpty());
     }
-    EXPECT_TRUE(Jigsaw.Trays().Modified);
+    EXPECT_TRUE(Jigsaw.Trays().Modified());
     EXPECT_EQ(Jigsaw.History().UndoCaption(), "Undo disarrange");
     Jigsaw.History().Undo();
     EXPECT_EQ(Places(), before);

@@ -157,7 +157,7 @@ TEST_F(JigsawGame, NewGameOpensOnTheView) {
     EXPECT_EQ(Host.Modes.back(), TJigsaw::ModePlaying);
     EXPECT_EQ(Host.Title, "Harbour");
     EXPECT_EQ(Jigsaw.JigsawPath(), path);
-    EXPECT_FALSE(Jigsaw.Trays().Modified);
+    EXPECT_FALSE(Jigsaw.Trays().Modified());
     EXPECT_EQ(Jigsaw.Pieces().Count(), Header.PieceCount);
     EXPECT_EQ(Jigsaw.Trays().Drawing().BoardImage().Width(), 640);
     EXPECT_EQ(Jigsaw.Trays().Drawing().BoardImage().Height(), 480);
@@ -237,14 +237,14 @@ TEST_F(JigsawGame, SaveAndResumeKeepEveryPiece) {
     const TRect ghost = Jigsaw.Trays().Mural().GhostRect();
 
     ASSERT_OK(Jigsaw.SaveCurrent());
-    EXPECT_FALSE(Jigsaw.Trays().Modified);
+    EXPECT_FALSE(Jigsaw.Trays().Modified());
     const std::string saved = SavedGamePath(path);
     ASSERT_TRUE(std::filesystem::exists(saved));
 
     TOtherBoard other(Settings);
     ASSERT_TRUE(other.Jigsaw.PlaySelected(path));
     EXPECT_EQ(other.Jigsaw.JigsawPath(), path);
-    EXPECT_FALSE(other.Jigsaw.Trays().Modified);
+    EXPECT_FALSE(other.Jigsaw.Trays().Modified());
     EXPECT_EQ(other.Header.PlaySeconds, 321);
     EXPECT_EQ(other.Info.TimerOn, 1);
     EXPECT_EQ(other.Info.TimeLimit, 900);
@@ -257,7 +257,7 @@ TEST_F(JigsawGame, SaveAndResumeKeepEveryPiece) {
     EXPECT_TRUE(other.Host.Questions.empty());
 
     // Saving the resumed game again reads its picture from the saved game.
-    other.Jigsaw.Trays().Modified = true;
+    other.Jigsaw.Trays().SetModified(true);
     std::filesystem::remove(path);
     ASSERT_OK(other.Jigsaw.SaveCurrent());
     TJigsawHeader h;
@@ -273,7 +273,7 @@ class ResumeTurned : public JigsawFixture {
         Settings.Config.Rotation = true;
         const std::string path = MakeJigsaw(20);
         EXPECT_OK(Jigsaw.OpenForPlay(path, {}));
-        Jigsaw.Trays().Modified = true;
+        Jigsaw.Trays().SetModified(true);
         EXPECT_OK(Jigsaw.SaveCurrent());
         const auto& records = Jigsaw.Pieces().Records();
         EXPECT_TRUE(std::any_of(records.begin(), records.end(),
@@ -305,7 +305,7 @@ TEST_F(ResumeTurned, YesTurnsEveryPieceUpright) {
     ASSERT_EQ(other.Host.Questions.size(), 1u);
     for (const TFormPiece& p : other.Jigsaw.Pieces().Records())
         EXPECT_EQ(p.Rotation, 0) << p.Index;
-    EXPECT_TRUE(other.Jigsaw.Trays().Modified);
+    EXPECT_TRUE(other.Jigsaw.Trays().Modified());
 }
 
 // Every piece joined to its neighbour, the clock notices, going back to the
@@ -393,7 +393,7 @@ TEST_F(JigsawGame, FullGamePlayedWithTheMouse) {
     EXPECT_EQ(Header.JoinedCount, 12);
     ASSERT_EQ(Header.Completed, 1);
     EXPECT_EQ(Host.Congratulations.size(), 1u);
-    EXPECT_TRUE(Jigsaw.Trays().Modified);
+    EXPECT_TRUE(Jigsaw.Trays().Modified());
 
     Jigsaw.CloseGame();
     TJigsawHeader saved;
@@ -439,11 +439,11 @@ TEST_F(JigsawGame, EditTimer) {
     Host.TimerAnswer = {true, true, 600};
     Jigsaw.EditTimer();
     EXPECT_EQ(Info.TimerOn, 0);
-    EXPECT_FALSE(Jigsaw.Trays().Modified);
+    EXPECT_FALSE(Jigsaw.Trays().Modified());
 
     Host.AcceptTimer = true;
     Jigsaw.EditTimer();
-    EXPECT_TRUE(Jigsaw.Trays().Modified);
+    EXPECT_TRUE(Jigsaw.Trays().Modified());
     EXPECT_EQ(Info.TimerOn, 1);
     EXPECT_EQ(Info.CountDown, 1);
     EXPECT_EQ(Info.TimeLimit, 600);
@@ -462,9 +462,9 @@ TEST_F(JigsawGame, RescaleRebuildsPiecesAndGhost) {
     const double posX = Jigsaw.Pieces().Piece(2).PosX;
     TRect dirty;
     Jigsaw.Pieces().JoinPiece(Jigsaw.Pieces().Piece(5), Jigsaw.Pieces().Piece(4), dirty);
-    Jigsaw.Trays().Modified = false;
+    Jigsaw.Trays().SetModified(false);
     ASSERT_TRUE(Jigsaw.Rescale(50));
-    EXPECT_TRUE(Jigsaw.Trays().Modified);
+    EXPECT_TRUE(Jigsaw.Trays().Modified());
     EXPECT_EQ(Header.Scale, 50);
     EXPECT_EQ(Header.BoardWidth, 160);
     EXPECT_EQ(Header.BoardHeight, 120);
@@ -500,10 +500,9 @@ TEST_F(JigsawGame, PieceSizeCancelPutsTheOldSizeBack) {
     TPieceSizeDialogHost dialog;
     TJigsawHeader header;
     TBoardInfo info;
-    TJigsaw board(header, info, Settings, dialog, Templates);
-    dialog.Board = &board;
     RecordingUndo undo;
-    board.Trays().Undo = &undo;
+    TJigsaw board(header, info, Settings, dialog, Templates, &undo);
+    dialog.Board = &board;
     ASSERT_OK(board.OpenForPlay(MakeJigsaw(), {}));
     const int16_t scale = header.Scale;
     const int32_t width = header.BoardWidth;
@@ -519,9 +518,9 @@ TEST_F(JigsawGame, PieceSizeCancelPutsTheOldSizeBack) {
 
     // Cancel without changes leaves the game alone.
     dialog.NewScale = 0;
-    board.Trays().Modified = false;
+    board.Trays().SetModified(false);
     board.EditPieceSize();
-    EXPECT_FALSE(board.Trays().Modified);
+    EXPECT_FALSE(board.Trays().Modified());
     EXPECT_TRUE(Errors.empty());
 
     // The size cannot be put back when the picture cannot be read: the player

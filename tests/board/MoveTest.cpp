@@ -28,8 +28,8 @@ class TTestBoard : public TPieceHooks, public TAssistHooks {
 
   public:
     TTestBoard(TJigsawHeader& header, TBoardInfo& info, const TPlaySettings& settings,
-               TBoardHost& host, const TPieceTemplates& templates)
-        : FPieces(header, this), FTrays(FPieces, info, settings, host),
+               TBoardHost& host, const TPieceTemplates& templates, TUndoSink* undo)
+        : FPieces(header, this), FTrays(FPieces, info, settings, host, undo),
           FPointer(FPieces, FTrays, this), Open(FPieces, info, templates) {}
 
     TPieces& Pieces() { return FPieces; }
@@ -98,7 +98,7 @@ class MoveTest : public ::testing::Test {
         ASSERT_OK(Samples::MakeJigsaw(path, Samples::Cut(48, 777)));
         Settings.Config.Ghost = false;
         Settings.Config.Rotation = true;
-        Board = std::make_unique<TTestBoard>(Header, Info, Settings, Host, Templates);
+        Board = std::make_unique<TTestBoard>(Header, Info, Settings, Host, Templates, &Undo);
         TOpenRequest request;
         request.Choices.NewGame = true;
         request.BoardArea = Rect(0, 0, BoardW, BoardH);
@@ -107,7 +107,6 @@ class MoveTest : public ::testing::Test {
         ASSERT_OK(opened);
         ASSERT_EQ(Header.Columns, 8);
         ASSERT_EQ(Header.Rows, 6);
-        Board->Trays().Undo = &Undo;
         Board->Trays().Drawing().Images = &Board->Open.Images();
         Board->Trays().Drawing().CellHeight = Header.CellHeight;
         Board->Trays().Mural().SetBoardColour(RGB(60, 90, 120));
@@ -258,7 +257,7 @@ TEST_F(MoveTest, APieceDroppedNearItsNeighbourSnapsWithinTheTolerance) {
         EXPECT_EQ(Board->Pointer().Action(), TAction::Idle);
         EXPECT_EQ(Undo.Steps, std::vector<std::string>{"move pieces"});
         EXPECT_TRUE(moved.Touched);
-        EXPECT_TRUE(Board->Trays().Modified);
+        EXPECT_TRUE(Board->Trays().Modified());
         if (c.Joins) {
             // Two lone pieces: the one lying there comes over to the dropped one.
             EXPECT_EQ(moved.Left, fit.X + c.Dx);
@@ -886,7 +885,7 @@ TEST_F(MoveTrayTest, TheBandStaysInsideItsTrayAndSelectAllTakesEveryPiece) {
     EXPECT_EQ(Moving(), (std::vector<int>{20, 21}));
     Board->Pointer().CancelMove();
 
-    Board->Pointer().SelectAllInTray(*Tray, TBoxes::KindAll);
+    Board->Pointer().SelectAllInTray(*Tray, TPieceKind::All);
     EXPECT_EQ(Board->Pointer().Action(), TAction::Selected);
     EXPECT_EQ(Moving(), (std::vector<int>{20, 21}));
     Board->Pointer().CancelMove();

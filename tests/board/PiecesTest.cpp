@@ -372,16 +372,16 @@ TEST_F(PiecesFixture, SortOrders) {
     }
     Pieces.BoardViewWidth = 1000;
     struct TCase {
-        int Order;
+        TSortOrder Order;
         std::vector<int> Indexes;
     };
     // Edge classes: corners 0 2 6 8, top 1, right 5, bottom 7, left 3, interior 4.
     const TCase cases[] = {
-        {TPieces::SortByChunk, {5, 1, 4, 3, 8, 0, 2, 6, 7}},
-        {TPieces::SortByEdge, {6, 2, 0, 8, 1, 5, 7, 3, 4}},
-        {TPieces::SortByColour, {8, 7, 6, 5, 4, 3, 2, 1, 0}},
-        {TPieces::SortByEdgeColour, {6, 2, 8, 0, 1, 5, 7, 3, 4}},
-        {TPieces::SortByShuffle, {8, 1, 5, 6, 3, 7, 2, 4, 0}},
+        {TSortOrder::ByChunk, {5, 1, 4, 3, 8, 0, 2, 6, 7}},
+        {TSortOrder::ByEdge, {6, 2, 0, 8, 1, 5, 7, 3, 4}},
+        {TSortOrder::ByColour, {8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        {TSortOrder::ByEdgeColour, {6, 2, 8, 0, 1, 5, 7, 3, 4}},
+        {TSortOrder::ByShuffle, {8, 1, 5, 6, 3, 7, 2, 4, 0}},
     };
     for (const TCase& c : cases) {
         TPieceList list = Pieces.AllPieces();
@@ -389,7 +389,7 @@ TEST_F(PiecesFixture, SortOrders) {
         std::vector<int> got;
         for (const TFormPiece* p : list)
             got.push_back(p->Index);
-        EXPECT_EQ(got, c.Indexes) << "order " << c.Order;
+        EXPECT_EQ(got, c.Indexes) << "order " << int(c.Order);
     }
 }
 
@@ -404,7 +404,7 @@ TEST_F(PiecesFixture, EdgeSortPlacesByReadingOrderWithinAShape) {
         Pieces.Piece(place[0]).Top = place[2];
     }
     TPieceList list{&Pieces.Piece(0), &Pieces.Piece(2), &Pieces.Piece(6)};
-    Pieces.SortPieces(list, TPieces::SortByEdge);
+    Pieces.SortPieces(list, TSortOrder::ByEdge);
     EXPECT_EQ(list[0]->Index, 6);
     EXPECT_EQ(list[1]->Index, 0);
     EXPECT_EQ(list[2]->Index, 2);

@@ -235,7 +235,7 @@ TEST_F(PieceImagesTest, RotatePiecesTurnsImagesAsDrawingThemTurned) {
         DrawImages();
         TMyBitmap expected;
         expected.SetSize(8, 8);
-        expected.Blit(expected.BoundsRect(), images->Atlas(), Rect(0, 0, 8, 8), 0);
+        expected.Blit(expected.BoundsRect(), images->Atlas(), Rect(0, 0, 8, 8), TBlitMode::Copy);
 
         Setup(1, 1, 8);
         Place(0, Ell, 3, 4);

@@ -249,7 +249,7 @@ TEST_F(MainBoardTest, DraggingAPieceWithTheMouseMovesItOnTheBoard) {
     EXPECT_EQ(piece->Top, 4);
     EXPECT_EQ(piece->Tray, 0);
     EXPECT_EQ(Board().Pointer().Action(), TAction::Idle);
-    EXPECT_TRUE(Board().Trays().Modified);
+    EXPECT_TRUE(Board().Trays().Modified());
 }
 
 TEST_F(MainBoardTest, UndoAndRedoInTheToolsMenuNameTheirStepAndTakeItBack) {
@@ -650,7 +650,7 @@ TEST_F(MainBoardTest, BackSavesTheGameAndPlayingAgainResumesIt) {
     TFormPiece* piece = LoosePiece(at);
     ASSERT_NE(piece, nullptr);
     Drag(at, at + QPoint(4 - piece->Left, 4 - piece->Top));
-    ASSERT_TRUE(Board().Trays().Modified);
+    ASSERT_TRUE(Board().Trays().Modified());
     Board().Trays().ToggleTray(*Board().Trays().FindTray(2));
     const std::vector<TPieceState> before = States();
 

@@ -386,7 +386,7 @@ TEST_F(MakeJigsawTest, AStartedJigsawGetsItsInformationEditedOnly) {
     const std::string target = JigsawsFolder() + "Sunny.jsm";
     Save(target);
     ASSERT_TRUE(form->PlayJigsaw(target));
-    Board().Trays().Modified = true;
+    Board().Trays().SetModified(true);
     form->BackBtnClick();
     TJigNode* node = form->JigFolders()->FindNodeOfPath(target);
     ASSERT_NE(node, nullptr);

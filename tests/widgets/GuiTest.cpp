@@ -111,7 +111,7 @@ TEST(GuiImages, DamagedFileIsReportedAndPaintingGoesOn) {
     button.Bounds = Rect(0, 0, 30, 30);
     button.Tag = 3;
     gui.DrawButton(target, button);
-    gui.DrawTray(target, 0, 0, 40, 40, RGB(10, 20, 30), false, 3);
+    gui.DrawTray(target, 0, 0, 40, 40, RGB(10, 20, 30), false, TBlitMode::Blend);
     EXPECT_EQ(target.Pixel(20, 30), Opaque(RGB(10, 20, 30))); // the fill still shows
 }
 
@@ -147,7 +147,7 @@ TEST(GuiFrame, PartsComeFromTheirImagePixels) {
     MakeFilled(target, 40, 50, Bgra(0, 0, 0, 0));
     const int L = 5, T = 6, W = 20, H = 30, b = 1, e = 2, t = 3;
     const TColor fill = RGB(100, 150, 200);
-    TGui::DrawFrame(target, frame, L, T, W, H, b, e, t, fill, false, 0);
+    TGui::DrawFrame(target, frame, L, T, W, H, b, e, t, fill, false, TBlitMode::Copy);
     struct Case {
         int X, Y;
         uint32_t Expected;
@@ -180,7 +180,7 @@ TEST(GuiFrame, TallTitleRepeatsTheMiddleRowAcrossTheWidth) {
     TMyBitmap frame, target;
     MakeFrameImage(frame, 8, 8);
     MakeFilled(target, 30, 30, 0);
-    TGui::DrawFrame(target, frame, 0, 0, 20, 25, 1, 2, 7, RGB(0, 0, 0), false, 0);
+    TGui::DrawFrame(target, frame, 0, 0, 20, 25, 1, 2, 7, RGB(0, 0, 0), false, TBlitMode::Copy);
     // Rows 4..6 take image row 4: column x while below 4, 4 in the middle,
     // x - 20 + 8 in the last four columns.
     EXPECT_EQ(target.Pixel(2, 5), FramePixel(2, 4));
@@ -193,7 +193,7 @@ TEST(GuiFrame, GradientDarkensEachRowByAQuarterOfItsDepth) {
     MakeFrameImage(frame, 8, 8);
     MakeFilled(target, 40, 100, 0);
     const int H = 80;
-    TGui::DrawFrame(target, frame, 0, 0, 30, H, 1, 2, 3, RGB(200, 100, 40), true, 0);
+    TGui::DrawFrame(target, frame, 0, 0, 30, H, 1, 2, 3, RGB(200, 100, 40), true, TBlitMode::Copy);
     const int first = 3 + 1;
     for (int d : {0, 4, 40, 72}) {
         const uint32_t p = target.Pixel(10, first + d);
@@ -207,10 +207,10 @@ TEST(GuiFrame, BlendingModesBlendTranslucentStripPixels) {
     TMyBitmap frame, target;
     MakeFilled(frame, 8, 8, Bgra(200, 200, 200, 128));
     MakeFilled(target, 20, 20, Bgra(0, 0, 0));
-    TGui::DrawFrame(target, frame, 0, 0, 20, 20, 1, 2, 3, 0, false, 3);
+    TGui::DrawFrame(target, frame, 0, 0, 20, 20, 1, 2, 3, 0, false, TBlitMode::Blend);
     EXPECT_EQ(target.Pixel(10, 0), Bgra(100, 100, 100)); // title strip: half way
     MakeFilled(target, 20, 20, Bgra(0, 0, 0));
-    TGui::DrawFrame(target, frame, 0, 0, 20, 20, 1, 2, 3, 0, false, 1);
+    TGui::DrawFrame(target, frame, 0, 0, 20, 20, 1, 2, 3, 0, false, TBlitMode::CopyOpaque);
     EXPECT_EQ(target.Pixel(10, 0), Bgra(200, 200, 200, 128)); // written as it is
 }
 
@@ -218,7 +218,7 @@ TEST(GuiFrame, FrameRunningOffTheTargetIsClipped) {
     TMyBitmap frame, target;
     MakeFrameImage(frame, 8, 8);
     MakeFilled(target, 10, 10, 0);
-    TGui::DrawFrame(target, frame, -15, -12, 30, 30, 1, 2, 3, RGB(9, 9, 9), true, 3);
+    TGui::DrawFrame(target, frame, -15, -12, 30, 30, 1, 2, 3, RGB(9, 9, 9), true, TBlitMode::Blend);
     // (24, 21) of the frame: fill row 17 below its top, darkened by 17 div 4.
     EXPECT_EQ(target.Pixel(9, 9), Opaque(RGB(7, 7, 7)));
 }
@@ -241,7 +241,7 @@ TEST(GuiFrame, TrayIsRedrawnOnlyWhenSizeColourOrHighlightChange) {
         {101, 81, RGB(1, 2, 4), true, 5},
     };
     for (const Step& s : steps) {
-        gui.DrawTray(target, 10, 10, s.W, s.H, s.Colour, s.Highlight, 0);
+        gui.DrawTray(target, 10, 10, s.W, s.H, s.Colour, s.Highlight, TBlitMode::Copy);
         EXPECT_EQ(gui.TrayRedraws(), s.Redraws);
         EXPECT_EQ(target.Pixel(10 + s.W / 2, 10 + s.H / 2), Opaque(s.Colour));
     }
@@ -251,13 +251,13 @@ TEST(GuiCells, CellIsCentredAndOutOfRangeCellsAreIgnored) {
     TMyBitmap strip, target;
     MakeFrameImage(strip, 12, 4); // three 4 x 4 cells
     MakeFilled(target, 10, 10, 0);
-    TGui::DrawCell(target, Rect(0, 0, 10, 10), 2, 0, strip);
+    TGui::DrawCell(target, Rect(0, 0, 10, 10), 2, TBlitMode::Copy, strip);
     EXPECT_EQ(target.Pixel(3, 3), FramePixel(8, 0));
     EXPECT_EQ(target.Pixel(6, 6), FramePixel(11, 3));
     EXPECT_EQ(target.Pixel(2, 3), 0u);
     MakeFilled(target, 10, 10, 0);
-    TGui::DrawCell(target, Rect(0, 0, 10, 10), 3, 0, strip);
-    TGui::DrawCell(target, Rect(0, 0, 10, 10), -1, 0, strip);
+    TGui::DrawCell(target, Rect(0, 0, 10, 10), 3, TBlitMode::Copy, strip);
+    TGui::DrawCell(target, Rect(0, 0, 10, 10), -1, TBlitMode::Copy, strip);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             ASSERT_EQ(target.Pixel(x, y), 0u);
@@ -270,7 +270,7 @@ TEST(GuiCells, ScaledDrawsTheAskedStateOverTheRectangle) {
                                  Bgra(255, 255, 255)};
     for (int state = 0; state < 4; ++state) {
         MakeFilled(target, 20, 20, 0);
-        TGui::DrawScaled(target, image, 0, state, Rect(2, 3, 14, 9));
+        TGui::DrawScaled(target, image, TBlitMode::Copy, state, Rect(2, 3, 14, 9));
         EXPECT_EQ(target.Pixel(2, 3), colours[state]) << state;
         EXPECT_EQ(target.Pixel(8, 6), colours[state]) << state;
         EXPECT_EQ(target.Pixel(1, 3), 0u) << state;

@@ -28,23 +28,23 @@ const struct {
 const struct {
     const char* name;
     const char* caption;
-    int kind;
+    TPieceKind kind;
 } PieceKinds[] = {
-    {"GetAllPieces", "&All pieces", TBoxes::KindLoose},
-    {"GetEdgePieces", "&Edge pieces", TBoxes::KindEdge},
-    {"GetMiddlePieces", "&Middle pieces", TBoxes::KindMiddle},
-    {"GetFunPieces", "&Fun pieces", TBoxes::KindFun},
+    {"GetAllPieces", "&All pieces", TPieceKind::Loose},
+    {"GetEdgePieces", "&Edge pieces", TPieceKind::Edge},
+    {"GetMiddlePieces", "&Middle pieces", TPieceKind::Middle},
+    {"GetFunPieces", "&Fun pieces", TPieceKind::Fun},
 };
 
 const struct {
     const char* name;
     const char* caption;
-    int choice;
+    TTrayColour choice;
 } ColourChoices[] = {
-    {"Custom", "Custom...", TBoxes::ColourCustom},
-    {"Matching", "Matching", TBoxes::ColourMatching},
-    {"Contrasting", "Contrasting", TBoxes::ColourContrasting},
-    {"DefaultColor", "Default", TBoxes::ColourDefault},
+    {"Custom", "Custom...", TTrayColour::Custom},
+    {"Matching", "Matching", TTrayColour::Matching},
+    {"Contrasting", "Contrasting", TTrayColour::Contrasting},
+    {"DefaultColor", "Default", TTrayColour::Default},
 };
 
 } // namespace
@@ -115,8 +115,8 @@ void TBoardMenus::BuildColourMenu() {
     for (const auto& c : ColourChoices) {
         QAction* item =
             Item(ColorPopup, c.name, c.caption, [this, c] { SetBoardColour(c.choice); });
-        item->setCheckable(c.choice != TBoxes::ColourDefault);
-        item->setVisible(c.choice != TBoxes::ColourDefault);
+        item->setCheckable(c.choice != TTrayColour::Default);
+        item->setVisible(c.choice != TTrayColour::Default);
         if (item->isCheckable())
             group->addAction(item);
     }
@@ -204,7 +204,7 @@ void TBoardMenus::BuildTrayMenu(QMenu* menu, const QString& suffix, bool icon) {
             OnMenuTray([kind](TJigsaw& b, TBox& t) { b.Trays().GetPieces(t, kind); });
         });
     Item(menu, name("TraySelectAll"), "Se&lect all pieces",
-         on([](TJigsaw& b, TBox& t) { b.Pointer().SelectAllInTray(t, TBoxes::KindAll); }));
+         on([](TJigsaw& b, TBox& t) { b.Pointer().SelectAllInTray(t, TPieceKind::All); }));
     menu->addSeparator();
     Item(menu, name("TrayDescription"), "&Tray Description...", [this] { RenameMenuTray(); });
     QMenu* colour = menu->addMenu("Tray &Color");
@@ -501,8 +501,7 @@ void TBoardMenus::TurnMenuPiece(int quarterTurns) {
     TFormPiece* piece = board ? board->Pointer().MenuPiece() : nullptr;
     if (!piece || !board->Settings().Config.Rotation)
         return;
-    if (board->Trays().Undo)
-        board->Trays().Undo->RecordUndo("rotate pieces");
+    board->Trays().RecordUndo("rotate pieces");
     board->Pointer().TurnPieces(*piece, quarterTurns, true);
 }
 
@@ -514,7 +513,7 @@ void TBoardMenus::SendMenuPieceToBack() {
     board->Pieces().SendChunkToBack(*piece);
     if (TBox* tray = board->Trays().FindTray(piece->Tray))
         board->Trays().SortTray(*tray);
-    board->Trays().Modified = true;
+    board->Trays().SetModified(true);
     RedrawBoard(*board);
 }
 
@@ -527,7 +526,7 @@ void TBoardMenus::RenameMenuTray() {
         Playing()->Trays().RenameTray(*tray, text.toStdString());
 }
 
-void TBoardMenus::SetBoardColour(int choice) {
+void TBoardMenus::SetBoardColour(TTrayColour choice) {
     TJigsaw* board = Playing();
     if (!board)
         return;
@@ -536,13 +535,13 @@ void TBoardMenus::SetBoardColour(int choice) {
     const TPlaySettings& settings = board->Settings();
     TBoardColourChoice how{settings.BackgroundColor, true, 0};
     switch (choice) {
-    case TBoxes::ColourCustom:
+    case TTrayColour::Custom:
         if (!board->Host().ChooseColour(colour))
             return;
         break;
-    case TBoxes::ColourMatching:
-    case TBoxes::ColourContrasting:
-        how.Method = choice == TBoxes::ColourMatching ? 1 : 2;
+    case TTrayColour::Matching:
+    case TTrayColour::Contrasting:
+        how.Method = choice == TTrayColour::Matching ? 1 : 2;
         colour = mural.StartColour(how, board->Info().BoardColour, board->Open().BoardPicture());
         break;
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/board/BoardHost.h"
+#include "game/board/Boxes.h"
 #include "game/widgets/ui/MenuRunner.h"
 
 #include <QPoint>
@@ -80,7 +81,7 @@ class TBoardMenus {
     void TurnMenuPiece(int quarterTurns);
     void SendMenuPieceToBack();
     void RenameMenuTray();
-    void SetBoardColour(int choice);
+    void SetBoardColour(TTrayColour choice);
     void CheckBoardColour();
     void RedrawBoard(TJigsaw& board);
 

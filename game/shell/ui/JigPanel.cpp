@@ -352,7 +352,7 @@ void TJigPanel::LayoutDescription() {
     TMyBitmap& text = FDescription;
     text.SetSize(std::max(textWidth, 1), std::max(textHeight, 1));
     text.Clear();
-    text.DrawTextAA(Rect(0, 0, textWidth, textHeight), FText.Description, 0,
+    text.DrawTextAA(Rect(0, 0, textWidth, textHeight), FText.Description, TBlitMode::Copy,
                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ShadowPixel, TextColour, 1, 1,
                     2, DescriptionFont);
 }
@@ -365,7 +365,7 @@ void TJigPanel::paintEvent(QPaintEvent*) {
     FCtrl->Resize(width(), height());
     surface.Clear();
     TGui::DrawFrame(surface, FGui.Image(TGui::giTray), 0, 0, width(), height(), 1, FrameBorder,
-                    FrameBorder, Colour, false, 0);
+                    FrameBorder, Colour, false, TBlitMode::Copy);
     PaintLines(surface);
     // While the panel opens or closes, the well shows as far as there is room.
     const int32_t room = height() - BottomRowGap - BottomRowHeight - 6;
@@ -396,8 +396,8 @@ void TJigPanel::PaintLines(TMyBitmap& surface) {
             advice += (advice.empty() ? "" : "\n\n") + line;
         const int32_t bottom = ButtonTop + 3 * ButtonHeight + 2 * ButtonGap;
         surface.DrawTextAA(Rect(LinesLeft, LinesTop, LinesLeft + LinesWidth(true), bottom), advice,
-                           3, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ShadowPixel,
-                           TextColour, 1, 1, 2, LineFont + 1);
+                           TBlitMode::Blend, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                           ShadowPixel, TextColour, 1, 1, 2, LineFont + 1);
         return;
     }
     int32_t y = LinesTop;
@@ -406,7 +406,7 @@ void TJigPanel::PaintLines(TMyBitmap& surface) {
         const int font = i == 0 ? TitleFont : LineFont;
         const int32_t h = i == 0 ? TitleHeight : LineHeight;
         surface.DrawTextAA(Rect(LinesLeft, y, LinesLeft + width, y + h),
-                           Elided(FText.Lines[i], font, width), 3,
+                           Elided(FText.Lines[i], font, width), TBlitMode::Blend,
                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ShadowPixel,
                            TextColour, 1, 1, 2, font);
         y += h;
@@ -430,7 +430,7 @@ void TJigPanel::PaintDescription(TMyBitmap& surface, int32_t bottom) {
     const TRect inner = Rect(area.Left + TextPad, area.Top + TextPad,
                              area.Left + TextPad + FDescription.Width(), area.Bottom - TextPad);
     surface.Blit(inner, FDescription,
-                 Rect(0, scroll, FDescription.Width(), scroll + inner.Height()), 3);
+                 Rect(0, scroll, FDescription.Width(), scroll + inner.Height()), TBlitMode::Blend);
     if (scrolls && area == DescriptionRect())
         bar.Paint(surface);
 }

@@ -382,7 +382,7 @@ void TMainForm::RecutWithChosenTemplates() {
     RecordTemplates(header_, templates_.Items);
     if (jigsaw_->Rescale(header_.Scale)) {
         jigsaw_->History().CommitUndo();
-        jigsaw_->Trays().Modified = true;
+        jigsaw_->Trays().SetModified(true);
         return;
     }
     // The game stays as it was cut.
@@ -753,7 +753,7 @@ void TMainForm::FormWindowStateChange() {
 
 // The game being played goes to its saved-game file when it changed.
 void TMainForm::StoreGame() {
-    if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModePlaying || !jigsaw_->Trays().Modified)
+    if (!jigsaw_ || jigsaw_->Mode() != TJigsaw::ModePlaying || !jigsaw_->Trays().Modified())
         return;
     // A failed save has been reported by the board; play goes on.
     (void)jigsaw_->SaveCurrent();

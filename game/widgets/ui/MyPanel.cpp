@@ -30,7 +30,7 @@ void TMyPanel::paintEvent(QPaintEvent*) {
         PanelSkin->TileBackground(surface, at.x(), at.y());
     }
     if (!Caption.empty())
-        TGui::DrawCaption(surface, Rect(4, 0, width() - 4, height()), Caption, 0);
+        TGui::DrawCaption(surface, Rect(4, 0, width() - 4, height()), Caption, TBlitMode::Copy);
     QPainter painter(this);
     surface.DrawTo(painter, surface.BoundsRect());
 }

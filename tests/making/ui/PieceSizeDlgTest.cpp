@@ -69,11 +69,11 @@ TEST_F(PieceSizeDlgTest, ScaleStopsAtTheLastValidOne) {
 
 TEST_F(PieceSizeDlgTest, OkWithoutChangesLeavesTheGame) {
     const int16_t scale = Header.Scale;
-    Jigsaw.Trays().Modified = false;
+    Jigsaw.Trays().SetModified(false);
     Dialog.OKBtn->click();
     EXPECT_EQ(Dialog.result(), QDialog::Accepted);
     EXPECT_EQ(Header.Scale, scale);
-    EXPECT_FALSE(Jigsaw.Trays().Modified);
+    EXPECT_FALSE(Jigsaw.Trays().Modified());
 }
 
 } // namespace
