@@ -253,6 +253,10 @@ const TMyBitmap& TJigsaw::BoardPicture() const {
     return FUseRescaled ? FRescaled : FOpen.BoardPicture();
 }
 
+TFileResult TJigsaw::ReadFullPicture(TMyBitmap& picture) const {
+    return ReadJigsawPicture(FOpenedPath, FPieces.Header(), false, picture);
+}
+
 void TJigsaw::SetUpMural() {
     const TPlaySettings& s = Settings();
     TMural& mural = FTrays.Mural();

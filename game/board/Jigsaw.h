@@ -147,6 +147,8 @@ class TJigsaw {
 
     // The board picture the pieces were cut from (the ghost picture).
     const TMyBitmap& BoardPicture() const;
+    // The whole picture at its own size, read again from the open file.
+    TFileResult ReadFullPicture(TMyBitmap& picture) const;
 
     // "Disarrange" and "Disarrange Tray": the loose pieces of the tray are
     // scattered over it again (and turned at random while rotation is on).

@@ -4,6 +4,8 @@
 #include "game/platform/IniFile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <variant>
 
 #ifndef TESSERAMA_DEVELOPER_VALUE
@@ -180,8 +182,15 @@ void WriteBinding(TIniFile& ini, const TBinding& b) {
         ini.WriteInteger(b.Section, b.Key, *std::get<TRanged>(b.Field).Field);
 }
 
-bool IsListedLoupeRatio(int ratio) {
-    return ratio == 150 || ratio == 200 || ratio == 300 || ratio == 400;
+// The magnification is a divisor and the preferences offer four choices:
+// a stored value becomes the nearest of them (the lower one on a tie).
+int NearestLoupeRatio(int ratio) {
+    constexpr int Ratios[] = {150, 200, 300, 400};
+    int nearest = Ratios[0];
+    for (int choice : Ratios)
+        if (std::abs(int64_t(choice) - ratio) < std::abs(int64_t(nearest) - ratio))
+            nearest = choice;
+    return nearest;
 }
 
 std::string PicFolderKey(int k) {
@@ -231,9 +240,7 @@ void Read(const TIniFile& ini, THistory& history, TConfigValues& values, TPlaySe
     const std::vector<TBinding> bindings = Bindings(values, settings);
     for (size_t i = 0; i < bindings.size(); ++i)
         ReadBinding(ini, bindings[i], defaults[i]);
-    // The magnification list selects only its own entries.
-    if (!IsListedLoupeRatio(values.LoupeRatio))
-        values.LoupeRatio = 200;
+    values.LoupeRatio = NearestLoupeRatio(values.LoupeRatio);
     settings.BackgroundColor &= 0xFFFFFF;
     settings.TrayColor &= 0xFFFFFF;
 

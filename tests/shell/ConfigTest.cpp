@@ -73,6 +73,22 @@ TEST(Config, ValuesOfTheWrongKindGiveDefaultsAndControlsKeepTheirRanges) {
     EXPECT_EQ(r.Settings.BoxCreate, 99);
 }
 
+// The magnification divides the loupe's size: a stored value outside the
+// preferences' choices becomes the nearest of them.
+TEST(Config, LoupeRatioBecomesTheNearestChoiceOfThePreferences) {
+    const struct {
+        const char* stored;
+        int read;
+    } cases[] = {{"0", 150},   {"-400", 150}, {"175", 150},        {"176", 200},
+                 {"300", 300}, {"351", 400},  {"2147483647", 400}, {"-2147483648", 150}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QTemporaryDir dir;
+        const TRead r = ReadText(dir, std::string("[Options]\nLoupeRatio=") + c.stored + "\n");
+        EXPECT_EQ(r.Values.LoupeRatio, c.read);
+    }
+}
+
 TEST(Config, HistoryIsCompactedOnReadAndStaleKeysStayOnWrite) {
     QTemporaryDir dir;
     TIniFile ini = Parsed(dir, "[History]\nFile1=\nFile2=/j/a.jsm\nTitle2=Harbour\n");

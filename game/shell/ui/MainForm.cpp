@@ -10,6 +10,7 @@
 #include "game/shell/ui/Demonstration.h"
 #include "game/shell/ui/FileCommands.h"
 #include "game/shell/ui/JigPanel.h"
+#include "game/shell/ui/LensPanel.h"
 #include "game/shell/ui/MainMenu.h"
 #include "game/shell/ui/OpeningMenus.h"
 #include "game/shell/ui/SpeedBar.h"
@@ -56,6 +57,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QCursor>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -193,9 +195,8 @@ void TMainForm::CreateComponents() {
     // Floating over the drawing surface.
     CtrlPanel = Panel(BoardView, "CtrlPanel");
     CtrlPanel->setFixedSize(346, 365);
-    LensPanel = Panel(BoardView, "LensPanel");
+    LensPanel = new TLensPanel(BoardView);
     LensPanel->setFixedSize(208, 208);
-    LensPanel->hide();
     CreateHiddenImages();
 }
 
@@ -207,6 +208,9 @@ void TMainForm::CreateHost() {
         ShowPlayBars(mode == TJigsaw::ModePlaying);
         if (menus_)
             menus_->ModeChanged(mode);
+        // The picture views go with the game they show.
+        if (view_ && mode != TJigsaw::ModePlaying)
+            view_->GameClosed();
     };
     host_->OnPopupMenu = [this](TBoardMenu menu, int32_t x, int32_t y, const QPoint& global) {
         switch (menu) {
@@ -251,12 +255,19 @@ void TMainForm::CreateMenus() {
     files_->Rescan = [this] { RebuildOpeningScreen(); };
     files_->Back = [this] { BackBtnClick(); };
     files_->Play = [this](TJigNode& node) { PlayNode(node); };
-    view_ =
-        std::make_unique<TViewCommands>(this, settings_, *host_, [this] { return jigsaw_.get(); });
+    view_ = std::make_unique<TViewCommands>(this, settings_, configValues_, *host_,
+                                            [this] { return jigsaw_.get(); });
     view_->AddMenu(mainMenu_->ViewMenu);
+    view_->AddButtons();
+    view_->AttachLens(LensPanel);
     view_->LeaveMystery = [this] { SetMysteryMode(false); };
+    view_->Relayout = [this] { ShowPlayBars(jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying); };
+    view_->BoardMouse = [this] { return BoardView->mapFromGlobal(QCursor::pos()); };
+    host_->OnBoardInvalidated = [this](const TRect& r) { view_->BoardInvalidated(r); };
+    host_->OnZoomPicture = [this](bool stretch) { view_->ZoomPicture(stretch); };
     menus_ = std::make_unique<TBoardMenus>(this, [this] { return jigsaw_.get(); });
     menus_->AddMainMenus(*mainMenu_);
+    menus_->AddPlayItem(view_->Zoompicture);
     mainMenu_->AddToolItems();
     mainMenu_->AddHelpItems();
     menus_->AllowCheating = [this](bool on) { settings_.Config.CheatingAllowed = on; };
@@ -463,6 +474,7 @@ void TMainForm::ReadConfig() {
     skin_->Apply(configValues_.SkinFile, configValues_.TextureFile);
     layout_->DockBar(SpeedBar, configValues_.ToolBarAlign);
     layout_->DockBar(BoxBar, configValues_.BoxBarAlign);
+    view_->ReadBounds();
 }
 
 void TMainForm::WriteConfig() {
@@ -476,6 +488,7 @@ void TMainForm::WriteConfig() {
     configValues_.ToolBarAlign = layout_->BarSide(SpeedBar);
     configValues_.BoxBarAlign = layout_->BarSide(BoxBar);
     configValues_.Music = sound_->Music();
+    view_->StoreBounds();
     Config::Write(*config_, history_, configValues_, settings_);
     layout_->WriteWindowConfig(*config_);
 }
@@ -653,9 +666,8 @@ void TMainForm::MysteryClick() {
 void TMainForm::SetMysteryMode(bool on) {
     settings_.MysteryMode = on;
     mysteryItem_->setChecked(on);
-    // The picture window closes here once it exists.
     if (on)
-        configValues_.Picture = false;
+        view_->MysteryEntered();
     // The ghost is hidden only while mystery mode lasts: the player's
     // "Ghost" setting stays as it was for the games after it.
     if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying) {
@@ -676,6 +688,7 @@ void TMainForm::SetMysteryMode(bool on) {
     }
     RedrawOpeningScreen();
     chooseMenu_->ShowSettings();
+    view_->Refresh();
 }
 
 void TMainForm::InstallJigsaws(bool reinstall) {
@@ -809,6 +822,7 @@ bool TMainForm::PlayJigsaw(const std::string& path, bool demonstration) {
         AddToHistory(path, header_.Title);
     host_->TraysChanged();
     BoardView->update();
+    view_->GameOpened();
     return true;
 }
 
@@ -847,6 +861,7 @@ void TMainForm::FormResize() {
         return;
     settings_.Config.BoardWidth = BoardView->width();
     settings_.Config.BoardHeight = BoardView->height();
+    view_->ViewResized();
     if (jigsaw_->Mode() == TJigsaw::ModePlaying)
         jigsaw_->LayoutPlayArea(BoardView->width(), BoardView->height());
     else if (jigsaw_->Mode() == TJigsaw::ModeMaking && making_->Maker())

@@ -49,6 +49,7 @@ class TJigsawMaking;
 class TWindowLayout;
 class TDemonstration;
 class TViewCommands;
+class TLensPanel;
 class TFileCommands;
 class TBoardViewInput;
 
@@ -230,7 +231,7 @@ class TMainForm : public QMainWindow {
     TPaintBox* BoardView = nullptr;
     TTrayBar* BoxBar = nullptr;
     QWidget* CtrlPanel = nullptr;
-    QWidget* LensPanel = nullptr;
+    TLensPanel* LensPanel = nullptr;
     QAbstractButton* BackButton = nullptr;
     QTimer* ClockTimer = nullptr;
     TSplashForm* splash_ = nullptr;

@@ -12,6 +12,7 @@
 #include "game/widgets/Skin.h"
 #include "game/widgets/ui/MyButton.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFrame>
@@ -21,6 +22,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QStringList>
 #include <QTimer>
 
 namespace {
@@ -190,6 +192,8 @@ void TMainHost::LetPendingEventsRun() {
 
 void TMainHost::InvalidateBoard(const TRect& r) {
     view_.InvalidateBoardRect(r);
+    if (OnBoardInvalidated)
+        OnBoardInvalidated(r);
 }
 
 void TMainHost::UpdateBoard() {
@@ -283,8 +287,16 @@ TRect TMainHost::TrayButtonRect(int32_t tray) {
                 topLeft.y() + button->height());
 }
 
+// The game goes on while the player looks through one of the game's own
+// floating windows.
 bool TMainHost::WindowActive() {
-    return window_.isActiveWindow() && !window_.isMinimized();
+    if (window_.isMinimized())
+        return false;
+    if (window_.isActiveWindow())
+        return true;
+    const QWidget* active = QApplication::activeWindow();
+    static const QStringList views{"OverlayForm", "LoupeForm", "SolveDlg"};
+    return active && active->parentWidget() == &window_ && views.contains(active->objectName());
 }
 
 bool TMainHost::Minimised() {
@@ -326,8 +338,9 @@ bool TMainHost::ChooseColour(TColor& colour) {
     return colourBox_ && colourBox_(colour);
 }
 
-void TMainHost::ShowZoomedPicture(bool) {
-    // The zoom window shows the finished picture once it exists.
+void TMainHost::ShowZoomedPicture(bool stretch) {
+    if (OnZoomPicture)
+        OnZoomPicture(stretch);
 }
 
 bool TMainHost::Animating() const {

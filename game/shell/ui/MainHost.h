@@ -47,6 +47,10 @@ class TMainHost : public TBoardHost, public TProgressSink {
     std::function<void(const std::string& event)> OnPlaySound;
     // The piece-size dialog takes the panel colour of the skin.
     const TSkin* Skin = nullptr;
+    // A rectangle of the board was repainted (the lens shows it too).
+    std::function<void(const TRect& r)> OnBoardInvalidated;
+    // The finished picture full screen; stretched to the screen or not.
+    std::function<void(bool stretch)> OnZoomPicture;
     // The auto-solve window's "Stop!" (after the board has been told).
     std::function<void()> OnSolveStopped;
     // A demonstration keeps the auto-solve window up between its jigsaws.
