@@ -4,6 +4,7 @@
 #include "game/shell/Config.h"
 #include "game/shell/Reachable.h"
 #include "game/shell/ui/ChooseMenu.h"
+#include "game/widgets/ui/DialogFit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -127,7 +128,7 @@ void TChooseDlg::ShowBar() {
 void TChooseDlg::ShowAt(const QPoint& global) {
     FValues.ChooseToolbarOn = true;
     ShowSettings();
-    adjustSize();
+    DialogFit::Fit(*this);
     QList<QRect> screens;
     if (const QScreen* primary = QGuiApplication::primaryScreen())
         screens << primary->geometry();
@@ -139,6 +140,11 @@ void TChooseDlg::ShowAt(const QPoint& global) {
     FValues.ChooseToolbarY = y();
     show();
     raise();
+}
+
+void TChooseDlg::showEvent(QShowEvent* event) {
+    DialogFit::Fit(*this);
+    QDialog::showEvent(event);
 }
 
 void TChooseDlg::moveEvent(QMoveEvent* event) {

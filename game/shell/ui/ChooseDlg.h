@@ -35,6 +35,7 @@ class TChooseDlg : public QDialog {
 
   protected:
     void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void NumComboChange(int index);

@@ -16,7 +16,6 @@ class TShadowedTitle : public QWidget {
         setObjectName("TitleText");
         setFixedSize(260, 44);
     }
-    QString Text() const { return FText; }
 
   protected:
     void paintEvent(QPaintEvent*) override {
