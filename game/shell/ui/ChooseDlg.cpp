@@ -1,6 +1,7 @@
 #include "game/shell/ui/ChooseDlg.h"
 
 #include "game/board/PlaySettings.h"
+#include "game/platform/Help.h"
 #include "game/shell/Config.h"
 #include "game/shell/Reachable.h"
 #include "game/shell/ui/ChooseMenu.h"
@@ -12,6 +13,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -145,6 +147,14 @@ void TChooseDlg::ShowAt(const QPoint& global) {
 void TChooseDlg::showEvent(QShowEvent* event) {
     DialogFit::Fit(*this);
     QDialog::showEvent(event);
+}
+
+void TChooseDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        Help::ShowHelp(HelpContext);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TChooseDlg::moveEvent(QMoveEvent* event) {

@@ -15,6 +15,8 @@ struct TPlaySettings;
 // state (the settings), so a choice in either shows in both.
 class TChooseDlg : public QDialog {
   public:
+    static constexpr int HelpContext = 3000;
+
     TChooseDlg(QWidget* parent, TChooseMenu& menu, TPlaySettings& settings, TConfigValues& values);
 
     // Shows the window at its stored place, or at a screen point.
@@ -36,6 +38,8 @@ class TChooseDlg : public QDialog {
   protected:
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // F1: the window's help page.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void NumComboChange(int index);
