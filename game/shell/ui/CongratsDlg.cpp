@@ -38,7 +38,7 @@ QPixmap PiecePicture() {
 }
 
 QPixmap TitlePicture() {
-    QPixmap picture(300, 48);
+    QPixmap picture(340, 48);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
