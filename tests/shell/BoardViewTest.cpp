@@ -46,6 +46,8 @@ class BoardViewTest : public ::testing::Test {
         form->Settings().BoxCreate = 0;
         form->FirstRunInstall = false;
         form->show();
+        // No tip window over the board: its coming and going repaints it.
+        form->ConfigValues().TipDisplay = false;
         QApplication::processEvents();
         view = form->findChild<TPaintBox*>("PaintBox1");
         ASSERT_NE(view, nullptr);

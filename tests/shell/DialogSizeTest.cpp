@@ -6,7 +6,15 @@
 #include "game/install/ui/InstallForm.h"
 #include "game/making/ui/PieceSizeDlg.h"
 #include "game/platform/Messages.h"
+#include "game/shell/ui/AboutBox.h"
+#include "game/shell/ui/AboutJigDlg.h"
+#include "game/shell/ui/CongratsDlg.h"
+#include "game/shell/ui/HardLuckDlg.h"
 #include "game/shell/ui/MainForm.h"
+#include "game/shell/ui/NewFolderDlg.h"
+#include "game/shell/ui/PicFoldersDlg.h"
+#include "game/shell/ui/QuickHelpDlg.h"
+#include "game/shell/ui/TrayDlg.h"
 #include "game/widgets/ui/DialogFit.h"
 #include "tests/support/ShellTestSupport.h"
 
@@ -52,7 +60,8 @@ TEST(DialogSize, EveryDialogTakesWhatItsContentsAndTitleNeed) {
         kept.insert(dialog->objectName().toStdString());
         ExpectFits(*dialog);
     }
-    for (const char* name : {"CustomDlg", "CustomScaleDlg", "GenerateDlg", "NewDlg"})
+    for (const char* name :
+         {"CustomDlg", "CustomScaleDlg", "GenerateDlg", "NewDlg", "ChooseDlg", "TipDlg"})
         EXPECT_TRUE(kept.count(name)) << name;
 
     // The ones made for each use.
@@ -63,5 +72,21 @@ TEST(DialogSize, EveryDialogTakesWhatItsContentsAndTitleNeed) {
     TInstallForm install(PathOf(temp, "pack/"), PathOf(temp, "jigsaws/"), &form);
     install.setObjectName("InstallForm");
     ExpectFits(install);
+    TQuickHelpDlg quickHelp(&form);
+    ExpectFits(quickHelp);
+    TNewFolderDlg newFolder(&form);
+    ExpectFits(newFolder);
+    TPicFoldersDlg places(&form);
+    ExpectFits(places);
+    TTrayDlg tray(&form);
+    ExpectFits(tray);
+    TAboutBox about(&form);
+    ExpectFits(about);
+    TAboutJigDlg aboutJigsaw(&form);
+    ExpectFits(aboutJigsaw);
+    TCongratsDlg solved(&form);
+    ExpectFits(solved);
+    THardLuckDlg timeUp(&form);
+    ExpectFits(timeUp);
     form.close();
 }

@@ -457,7 +457,7 @@ TEST_F(HostileWindowTest, RenamingANonUtf8FolderKeepsItsBytesUnlessANewNameIsTyp
     form->OpeningScreen()->MenuItem = cafe;
     QString offered;
     QString answer;
-    form->OpeningMenus()->SetInputBox([&](const QString&, QString& text) {
+    form->OpeningMenus()->SetInputBox([&](const std::string&, QString& text) {
         offered = text;
         if (!answer.isEmpty())
             text = answer;

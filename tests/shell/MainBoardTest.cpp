@@ -14,6 +14,7 @@
 #include "game/shell/SignalWatcher.h"
 #include "game/shell/ui/BoardMenus.h"
 #include "game/shell/ui/Demonstration.h"
+#include "game/shell/ui/HardLuckDlg.h"
 #include "game/shell/ui/MainForm.h"
 #include "game/shell/ui/PaintBox.h"
 #include "game/shell/ui/TrayBar.h"
@@ -553,14 +554,25 @@ TEST_F(MainBoardTest, StatusPanelsShowWhatTheBoardSaysAfterAClockTick) {
     EXPECT_NE(set.toImage(), Child<QLabel>("AlarmRingImg")->pixmap().toImage());
     EXPECT_EQ(timer->statusTip().toStdString(), "Time in hours, minutes and seconds before alarm");
 
-    // At the limit the alarm rings once and the time's-up message shows.
+    // At the limit the alarm rings once and the time's-up window shows how
+    // far the jigsaw got.
     Board().Pieces().Header().PlaySeconds = 600;
+    int windows = 0;
+    QString caption, status;
+    WhenModal<THardLuckDlg>([&](THardLuckDlg& dialog) {
+        ++windows;
+        caption = dialog.windowTitle();
+        status = dialog.JigStatus->text();
+        dialog.OKButton->click();
+    });
     Board().ClockTick();
     EXPECT_EQ(form->Host().AlarmState(), TAlarmState::Expired);
     EXPECT_EQ(Child<QLabel>("TimPaintBox")->pixmap().toImage(),
               Child<QLabel>("AlarmRingImg")->pixmap().toImage());
-    ASSERT_EQ(Log.Texts.size(), 1u);
-    EXPECT_EQ(Log.Texts[0].rfind("Time's up!", 0), 0u) << Log.Texts[0];
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(caption, "Time limit");
+    EXPECT_EQ(status.toStdString(), Board().SolvedText());
+    EXPECT_TRUE(Log.Texts.empty());
 
     // Going back clears the panels away.
     form->BackBtnClick();

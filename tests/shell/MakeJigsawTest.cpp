@@ -15,6 +15,7 @@
 #include "game/shell/JigNode.h"
 #include "game/shell/ui/JigsawMaking.h"
 #include "game/shell/ui/MainForm.h"
+#include "game/shell/ui/PicFoldersDlg.h"
 #include "game/widgets/Gui.h"
 #include "game/widgets/ui/MyButton.h"
 #include "tests/support/MessageLog.h"
@@ -34,7 +35,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
@@ -316,19 +316,38 @@ TEST_F(MakeJigsawTest, TheWallpaperItemIsOfferedOnlyWhenTheDesktopNamesAPicture)
     EXPECT_TRUE(Log.Texts.empty());
 }
 
-TEST_F(MakeJigsawTest, ANewPlaceToLookIsChosenStartingInThePicturesFolder) {
-    QString startedIn;
-    form->Making().ChooseFolder = [&](const QString& start, QString& folder) {
-        startedIn = start;
-        folder = QString::fromStdString(PathOf(temp, "more"));
-        return true;
-    };
-    form->findChild<QAction*>("PicItemAdd")->trigger();
-    EXPECT_EQ(startedIn, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-    EXPECT_FALSE(startedIn.isEmpty());
-    QAction* second = form->findChild<QAction*>("PicItem2");
-    EXPECT_EQ(second->text().toStdString(), "Look in " + PathOf(temp, "more"));
-    EXPECT_TRUE(second->isVisible());
+// The places dialog edits all eight folders; a "..." button takes the
+// folder of the picture chosen, starting where its line points.
+TEST_F(MakeJigsawTest, ThePlacesDialogSetsThePictureItems) {
+    const std::string more = PathOf(temp, "more/");
+    picture = more + "boats.png";
+    for (const bool ok : {false, true}) {
+        WhenModal<TPicFoldersDlg>([&](TPicFoldersDlg& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Places to look for pictures");
+            EXPECT_EQ(dialog.PicEdit[0]->text().toStdString(), PathOf(temp, "pics"));
+            EXPECT_EQ(dialog.PicEdit[1]->text(), "");
+            dialog.PicEdit[0]->clear();
+            dialog.PicEdit[2]->setText("/srv/photos/");
+            dialog.PicEdit[3]->setText(QString::fromStdString(PathOf(temp, "pics")));
+            dialog.BrowseBtn[3]->click();
+            EXPECT_EQ(lookedIn, PathOf(temp, "pics"));
+            EXPECT_EQ(dialog.PicEdit[3]->text().toStdString(), more);
+            ok ? dialog.OKBtn->click() : dialog.CancelBtn->click();
+        });
+        form->findChild<QAction*>("PicItemAdd")->trigger();
+        QAction* first = form->findChild<QAction*>("PicItem1");
+        QAction* third = form->findChild<QAction*>("PicItem3");
+        QAction* fourth = form->findChild<QAction*>("PicItem4");
+        EXPECT_EQ(first->isVisible(), !ok);
+        EXPECT_EQ(third->isVisible(), ok);
+        EXPECT_EQ(fourth->isVisible(), ok);
+        if (ok) {
+            EXPECT_EQ(third->text(), "Look in /srv/photos/");
+            EXPECT_EQ(fourth->text().toStdString(), "Look in " + more);
+        }
+        EXPECT_FALSE(form->findChild<QAction*>("PicItem2")->isVisible());
+        EXPECT_EQ(form->ConfigValues().PicFolders[3], ok ? more : "");
+    }
 }
 
 TEST_F(MakeJigsawTest, CaptureAndCancelGoBackToTheOpeningScreen) {

@@ -2,10 +2,10 @@
 
 #include "game/board/Jigsaw.h"
 #include "game/shell/ui/MainMenu.h"
+#include "game/shell/ui/TrayDlg.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QInputDialog>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -52,13 +52,9 @@ const struct {
 TBoardMenus::TBoardMenus(QWidget* owner, std::function<TJigsaw*()> board)
     : owner_(owner), board_(std::move(board)) {
     runner_ = ModalMenuRunner();
-    inputBox_ = [this](const QString& label, QString& text) {
-        bool ok = false;
-        const QString answer = QInputDialog::getText(owner_, owner_->windowTitle(), label,
-                                                     QLineEdit::Normal, text, &ok);
-        if (ok)
-            text = answer;
-        return ok;
+    inputBox_ = [this](const QString&, QString& text) {
+        TTrayDlg dialog(owner_);
+        return dialog.Execute(text);
     };
     BuildColourMenu();
     BuildPlayMenu();

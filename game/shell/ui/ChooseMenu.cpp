@@ -116,6 +116,8 @@ void TChooseMenu::ShowSettings() {
     Check(style_, settings_.OpenStyle);
     Check(fun_, settings_.OpenFunPieces);
     PrefMystery->setChecked(settings_.MysteryMode);
+    if (SettingsShown)
+        SettingsShown();
 }
 
 void TChooseMenu::Popup(const QPoint& global) {
@@ -157,8 +159,10 @@ void TChooseMenu::ScaleClick(int index) {
 
 void TChooseMenu::StyleClick(int index) {
     settings_.OpenStyle = index;
+    ShowSettings();
 }
 
 void TChooseMenu::FunClick(int index) {
     settings_.OpenFunPieces = index;
+    ShowSettings();
 }

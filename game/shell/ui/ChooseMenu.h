@@ -30,6 +30,8 @@ class TChooseMenu {
     std::function<void()> DifficultyChanged;
     // "Mystery mode" was chosen; the main window asks and toggles.
     std::function<void()> MysteryClick;
+    // The checks were set from the settings: the choose toolbar follows.
+    std::function<void()> SettingsShown;
 
     // "Easy (35 pieces)" .. "Hard (250 pieces)", "Custom (%d pieces)...".
     static QString DifficultyCaption(int index, int customNumber);

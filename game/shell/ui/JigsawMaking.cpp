@@ -16,6 +16,7 @@
 #include "game/shell/JigNode.h"
 #include "game/shell/ui/MainHost.h"
 #include "game/shell/ui/PaintBox.h"
+#include "game/shell/ui/PicFoldersDlg.h"
 
 #include <QAction>
 #include <QDialog>
@@ -102,10 +103,6 @@ void TJigsawMaking::CreatePopupCreate() {
             "Pictures (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp);;All files (*)");
         return !file.isEmpty();
     };
-    ChooseFolder = [this](const QString& start, QString& folder) {
-        folder = QFileDialog::getExistingDirectory(&window_, "Add new place to look", start);
-        return !folder.isEmpty();
-    };
     CaptureScreen = [](QImage& screen) {
         QScreen* primary = QGuiApplication::primaryScreen();
         if (!primary)
@@ -184,20 +181,15 @@ void TJigsawMaking::CreateImportItemClick(int place) {
     MakeJigsaw(path, TitleOfFile(path));
 }
 
-// The places dialog is not there yet: a chosen folder takes the first free
-// place (the last one when all are taken).
+// The places dialog edits all eight folders; its "..." buttons pick a
+// picture with the same file dialog as "Create from picture file".
 void TJigsawMaking::PicItemAddClick() {
-    // The player's pictures are the likely place, not the program's folder.
-    QString folder;
-    if (!ChooseFolder ||
-        !ChooseFolder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), folder))
-        return;
-    auto& places = config_.PicFolders;
-    auto free = std::find(places.begin(), places.end(), std::string());
-    if (free == places.end())
-        free = places.end() - 1;
-    *free = folder.toStdString();
-    UpdatePicItems();
+    TPicFoldersDlg dialog(&window_);
+    dialog.ChoosePictureFile = [this](const QString& folder, QString& file) {
+        return ChoosePictureFile && ChoosePictureFile(folder, file);
+    };
+    if (dialog.Execute(config_.PicFolders))
+        UpdatePicItems();
 }
 
 void TJigsawMaking::MakeJigsaw(const std::string& path, const std::string& title) {
@@ -353,11 +345,14 @@ void TJigsawMaking::EditJigsawClick() {
 }
 
 // The jigsaw file's header and, for a started one, its saved game's are
-// rewritten in place; the open jigsaw's shared header is left as it was.
-void TJigsawMaking::EditJigsawInformation() {
-    if (!Tree() || !Tree()->CurrentNode)
+// rewritten in place; the open jigsaw's shared header is put back as it was,
+// with the new texts when it is that jigsaw's game.
+void TJigsawMaking::EditJigsawInformation(TJigNode* edited) {
+    if (!edited)
+        edited = Tree() ? Tree()->CurrentNode : nullptr;
+    if (!edited)
         return;
-    TJigNode& node = *Tree()->CurrentNode;
+    TJigNode& node = *edited;
     const std::string path = node.FullPath();
     const TJigsawHeader kept = header_;
     TJigsawHeader header;
@@ -382,6 +377,12 @@ void TJigsawMaking::EditJigsawInformation() {
     };
     if (!update(path, header))
         return;
+    if (board_ && board_->Mode() == TJigsaw::ModePlaying && board_->JigsawPath() == path) {
+        header_.Title = header.Title;
+        header_.Creator = header.Creator;
+        header_.Notes = header.Notes;
+        host_.SetJigsawTitle(header.Title);
+    }
     if (AddToHistory)
         AddToHistory(path, header.Title);
     if (node.Started()) {
@@ -391,7 +392,8 @@ void TJigsawMaking::EditJigsawInformation() {
     }
     node.Title = header.Title;
     node.ForgetThumbnail();
-    Tree()->RefreshRequested = true;
+    if (Tree())
+        Tree()->RefreshRequested = true;
     if (RedrawOpeningScreen)
         RedrawOpeningScreen();
 }

@@ -17,6 +17,7 @@ class TGenerateDlg;
 class TJigFolders;
 class TJigsaw;
 class TJigsawMaker;
+class TJigNode;
 class TMainHost;
 class TNewDlg;
 class TPaintBox;
@@ -63,8 +64,10 @@ class TJigsawMaking {
     void PicItemAddClick();
     // The opening screen's "Edit jigsaw" on the current node.
     void EditJigsawClick();
-    // Title, creator and notes of the current node only.
-    void EditJigsawInformation();
+    // Title, creator and notes only, of node (none: the current node). When
+    // it is the jigsaw being played, the open game takes them too, so that
+    // its next save keeps them.
+    void EditJigsawInformation(TJigNode* node = nullptr);
     // Every place gets "Look in " + its folder and shows when it has one.
     void UpdatePicItems();
     // "Create from current wallpaper" is offered only when the desktop's
@@ -83,9 +86,6 @@ class TJigsawMaking {
     // capture; tests replace them.
     std::function<bool(const QString& folder, QString& file)> ChoosePictureFile;
     std::function<bool(QImage& screen)> CaptureScreen;
-    // The folder dialog of "Add new place to look..." (start folder in,
-    // chosen folder out); tests replace it.
-    std::function<bool(const QString& start, QString& folder)> ChooseFolder;
 
   private:
     TJigFolders* Tree() const { return JigFolders ? JigFolders() : nullptr; }

@@ -8,6 +8,7 @@
 #include "game/shell/OpeningScreen.h"
 #include "game/shell/ui/BoardViewInput.h"
 #include "game/shell/ui/Demonstration.h"
+#include "game/shell/ui/DialogCommands.h"
 #include "game/shell/ui/FileCommands.h"
 #include "game/shell/ui/JigPanel.h"
 #include "game/shell/ui/LensPanel.h"
@@ -159,6 +160,10 @@ void TMainForm::FormCreate() {
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager&) { CloseGame(); });
     splash_ = new TSplashForm(this);
+    splash_->OnClosed = [this] {
+        if (ready_)
+            dialogs_->StartShown();
+    };
     splash_->ShowSplash();
 }
 
@@ -211,6 +216,8 @@ void TMainForm::CreateHost() {
         // The picture views go with the game they show.
         if (view_ && mode != TJigsaw::ModePlaying)
             view_->GameClosed();
+        if (dialogs_)
+            dialogs_->ModeChanged(mode);
     };
     host_->OnPopupMenu = [this](TBoardMenu menu, int32_t x, int32_t y, const QPoint& global) {
         switch (menu) {
@@ -297,6 +304,13 @@ void TMainForm::CreateMenus() {
             folders_->RefreshRequested = true;
         if (jigPanel_)
             jigPanel_->Refresh();
+    };
+    dialogs_ = std::make_unique<TDialogCommands>(this, configValues_, settings_, *chooseMenu_,
+                                                 [this] { return jigsaw_.get(); });
+    dialogs_->ClaimItems(*menus_);
+    dialogs_->EditPlayedInformation = [this] {
+        if (TJigNode* node = folders_ ? folders_->FindNodeOfPath(jigsaw_->JigsawPath()) : nullptr)
+            making_->EditJigsawInformation(node);
     };
     connect(ClaimItem(this, "DemoItem"), &QAction::triggered, this,
             [this] { Demonstrate(nullptr); });
@@ -409,8 +423,10 @@ void TMainForm::CreateMaking() {
         files_->FileMenu->setEnabled(!making);
         if (making)
             CtrlPanel->hide();
-        else
+        else {
             ShowOpeningScreen();
+            dialogs_->OpeningShown();
+        }
     };
     making_->RebuildOpeningScreen = [this] { RebuildOpeningScreen(); };
     making_->RedrawOpeningScreen = [this] { RedrawOpeningScreen(); };
@@ -459,6 +475,9 @@ void TMainForm::FormShow() {
     // A first run fills the opening screen with the supplied pack.
     installPending_ = FirstRunInstall &&
                       JigsawInstallation::InstallPendingAtFirstShow(configValues_.NewInstallv722);
+    // Without a splash to wait for, the choose toolbar comes at once.
+    if (!splash_->isVisible())
+        dialogs_->StartShown();
     // The two workers start here once they exist.
     if (closeRequested_)
         CloseGame();
@@ -592,7 +611,7 @@ void TMainForm::CreateJigPanel() {
         making_->UpdateWallpaperItem();
         making_->PopupCreate->popup(global);
     };
-    jigPanel_->OnChoose = [this](const QPoint& global) { chooseMenu_->Popup(global); };
+    jigPanel_->OnChoose = [this](const QPoint& global) { dialogs_->ChooseClick(global); };
     jigPanel_->OnTidyNodes = [this] {
         folders_->TidyNodes();
         folders_->Settle();
@@ -823,6 +842,8 @@ bool TMainForm::PlayJigsaw(const std::string& path, bool demonstration) {
     host_->TraysChanged();
     BoardView->update();
     view_->GameOpened();
+    if (!demonstration)
+        dialogs_->JigsawOpened();
     return true;
 }
 
@@ -843,6 +864,7 @@ void TMainForm::BackBtnClick() {
         folders_->RefreshRequested = true;
     }
     ShowOpeningScreen();
+    dialogs_->OpeningShown();
     try {
         WriteConfig();
     } catch (const std::exception& error) {

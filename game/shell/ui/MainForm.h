@@ -52,6 +52,7 @@ class TViewCommands;
 class TLensPanel;
 class TFileCommands;
 class TBoardViewInput;
+class TDialogCommands;
 
 // The game's one main window: the opening screen and the jigsaw board are
 // drawn into BoardView, with the toolbar above and the tray bar and status
@@ -144,6 +145,8 @@ class TMainForm : public QMainWindow {
     TSoundCommands& Sound() { return *sound_; }
     // The window's bounds and the docking of its bars.
     TWindowLayout& Layout() { return *layout_; }
+    // The choose toolbar, tips, quick help and the about windows.
+    TDialogCommands& Dialogs() { return *dialogs_; }
 
   protected:
     bool event(QEvent* event) override;
@@ -209,6 +212,7 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TFileCommands> files_;
     std::unique_ptr<TBoardViewInput> input_;
     std::unique_ptr<TChooseMenu> chooseMenu_;
+    std::unique_ptr<TDialogCommands> dialogs_;
     std::unique_ptr<TOptionsDlg> options_;
     std::unique_ptr<TWindowLayout> layout_;
     TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists

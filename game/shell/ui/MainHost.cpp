@@ -7,6 +7,8 @@
 #include "game/platform/Hints.h"
 #include "game/platform/Messages.h"
 #include "game/platform/Product.h"
+#include "game/shell/ui/CongratsDlg.h"
+#include "game/shell/ui/HardLuckDlg.h"
 #include "game/shell/ui/PaintBox.h"
 #include "game/shell/ui/TrayBar.h"
 #include "game/widgets/Skin.h"
@@ -307,15 +309,15 @@ bool TMainHost::LeftButtonDown() {
     return QGuiApplication::mouseButtons() & Qt::LeftButton;
 }
 
-// Plain messages until the congratulation and time's-up windows exist.
 void TMainHost::ShowCongratulation(const std::string& finishText) {
-    Messages::Show(TMsgKind::Information, finishText);
+    TCongratsDlg dialog(&window_);
+    dialog.Execute(QString::fromStdString(finishText));
 }
 
 void TMainHost::ShowTimeUp() {
     const TJigsaw* board = Board ? Board() : nullptr;
-    const std::string solved = board ? board->SolvedText() : std::string();
-    Messages::Show(TMsgKind::Information, "Time's up!\n\n" + solved);
+    THardLuckDlg dialog(&window_);
+    dialog.Execute(QString::fromStdString(board ? board->SolvedText() : std::string()));
 }
 
 bool TMainHost::EditTimer(TTimerValues& values, int32_t playSeconds) {

@@ -2,22 +2,18 @@
 
 #include "game/shell/JigFolders.h"
 #include "game/shell/OpeningScreen.h"
+#include "game/shell/ui/NewFolderDlg.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QMenu>
 #include <QWidget>
 
 TOpeningMenus::TOpeningMenus(QWidget* owner, TJigFolders& folders, TOpeningScreen& screen)
     : owner_(owner), folders_(folders), screen_(screen) {
     runner_ = ModalMenuRunner();
-    inputBox_ = [this](const QString& label, QString& text) {
-        bool ok = false;
-        const QString answer = QInputDialog::getText(owner_, owner_->windowTitle(), label,
-                                                     QLineEdit::Normal, text, &ok);
-        if (ok)
-            text = answer;
-        return ok;
+    inputBox_ = [this](const std::string& path, QString& name) {
+        TNewFolderDlg dialog(owner_);
+        return dialog.Execute(path, name);
     };
 
     PopupNodeMenu = new QMenu(owner_);
@@ -118,8 +114,9 @@ void TOpeningMenus::PopupChooser(const QPoint& global) {
 }
 
 void TOpeningMenus::NewFolder() {
-    QString name = QString::fromStdString(folders_.ProposedFolderName());
-    if (!inputBox_("New folder name:", name))
+    const std::string proposed = folders_.ProposedFolderName();
+    QString name = QString::fromStdString(proposed);
+    if (!inputBox_(folders_.Root().Path() + proposed, name))
         return;
     if (folders_.NewFolder(name.trimmed().toStdString(), screen_.MenuX, screen_.MenuY) && Changed)
         Changed();
@@ -133,7 +130,9 @@ void TOpeningMenus::RenameFolder() {
     // keeps them unless the player really typed another name.
     const QString shown = QString::fromStdString(folder->ShownName());
     QString name = shown;
-    if (!inputBox_("Folder name:", name) || name.trimmed() == shown)
+    std::string path = folder->Path();
+    path.pop_back(); // the folder itself, not its inside
+    if (!inputBox_(path, name) || name.trimmed() == shown)
         return;
     if (folders_.RenameFolder(*folder, name.trimmed().toStdString()) && Changed)
         Changed();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -18,7 +19,9 @@ class TOpeningScreen;
 // screen's. Their commands act on the tree through TJigFolders.
 class TOpeningMenus {
   public:
-    using TInputBox = std::function<bool(const QString& label, QString& text)>;
+    // The new-folder dialog: the folder to rename or the proposed new one
+    // in, the name typed out; false when cancelled.
+    using TFolderNameBox = std::function<bool(const std::string& path, QString& name)>;
 
     TOpeningMenus(QWidget* owner, TJigFolders& folders, TOpeningScreen& screen);
 
@@ -34,7 +37,7 @@ class TOpeningMenus {
     void PopupChooser(const QPoint& global);
 
     void SetMenuRunner(TMenuRunner runner) { runner_ = std::move(runner); }
-    void SetInputBox(TInputBox box) { inputBox_ = std::move(box); }
+    void SetInputBox(TFolderNameBox box) { inputBox_ = std::move(box); }
 
     QMenu* PopupNodeMenu = nullptr;
     QMenu* PopupFolderMenu = nullptr;
@@ -52,7 +55,7 @@ class TOpeningMenus {
     TJigFolders& folders_;
     TOpeningScreen& screen_;
     TMenuRunner runner_;
-    TInputBox inputBox_;
+    TFolderNameBox inputBox_;
     QAction* playItem_ = nullptr;
     QAction* startOverItem_ = nullptr;
     QAction* openFolderItem_ = nullptr;

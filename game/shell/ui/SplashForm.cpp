@@ -49,5 +49,6 @@ void TSplashForm::paintEvent(QPaintEvent*) {
 void TSplashForm::CloseTimerTick() {
     CloseTimer->stop();
     close();
-    // The choose toolbar appears here once it exists, when its setting is on.
+    if (OnClosed)
+        OnClosed();
 }

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 
 class QTimer;
 
@@ -18,6 +19,8 @@ class TSplashForm : public QWidget {
     // Shows the splash without waiting and paints it at once. Without its
     // picture there is nothing to show.
     void ShowSplash();
+    // The splash has closed itself.
+    std::function<void()> OnClosed;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
