@@ -197,7 +197,7 @@ TEST_F(SmallDialogsTest, EditingTheJigsawsInformationWhilePlayingOutlivesTheNext
     EXPECT_EQ(after, "Lighthouse");
     EXPECT_EQ(form->windowTitle(), QString("Lighthouse - ") + Product::Name);
 
-    Board().Trays().Modified = true;
+    Board().Trays().SetModified(true);
     form->BackBtnClick(); // saves the game
     EXPECT_FALSE(about->isVisible());
     Play(); // resumes the saved game

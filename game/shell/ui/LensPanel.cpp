@@ -91,7 +91,7 @@ void TLensPanel::paintEvent(QPaintEvent*) {
     beneath_.SetSize(width(), height());
     beneath_.Clear();
     beneath_.Blit(Rect(0, 0, width(), height()), *board,
-                  Rect(x(), y(), x() + width(), y() + height()), 0);
+                  Rect(x(), y(), x() + width(), y() + height()), TBlitMode::Copy);
 
     QPainter painter(this);
     painter.drawImage(0, 0, TPictureBox::ScreenImage(beneath_));
