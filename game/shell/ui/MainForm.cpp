@@ -9,9 +9,11 @@
 #include "game/shell/ui/BoardViewInput.h"
 #include "game/shell/ui/Demonstration.h"
 #include "game/shell/ui/FileCommands.h"
+#include "game/shell/ui/HelpCommands.h"
 #include "game/shell/ui/JigPanel.h"
 #include "game/shell/ui/MainMenu.h"
 #include "game/shell/ui/OpeningMenus.h"
+#include "game/shell/ui/OptionsCommands.h"
 #include "game/shell/ui/SpeedBar.h"
 #include "game/shell/ui/ViewCommands.h"
 
@@ -40,6 +42,7 @@
 #include "game/shell/ui/JigsawMaking.h"
 #include "game/shell/ui/OptionsDlg.h"
 #include "game/shell/ui/PaintBox.h"
+#include "game/shell/ui/Printing.h"
 #include "game/shell/ui/SoundCommands.h"
 #include "game/shell/ui/SplashForm.h"
 #include "game/shell/ui/StatusPictures.h"
@@ -133,6 +136,7 @@ void TMainForm::FormCreate() {
     sound_ = std::make_unique<TSoundCommands>(nullptr, settings_);
     CreateComponents();
     host_->InstallMessageBoxes();
+    host_->CustomColours = &configValues_.CustomColors;
     CreateMenus();
     SetProgressSink(host_.get());
     gui_ = std::make_unique<TGui>();
@@ -259,26 +263,34 @@ void TMainForm::CreateMenus() {
     menus_->AddMainMenus(*mainMenu_);
     mainMenu_->AddToolItems();
     mainMenu_->AddHelpItems();
+    help_ = std::make_unique<THelpCommands>(this, Product::WebHost);
+    help_->Ask = [this](const std::string& text) {
+        return host_->Ask(text, TAskButtons::YesNo) == TAnswer::Yes;
+    };
+    help_->HelpBlocked = [this] { return host_->Animating(); };
+    help_->AddOnlineMenu(mainMenu_->Online);
+    help_->ClaimHelpItems();
+    help_->ClaimButtons();
+    printing_ = std::make_unique<TPrinting>(this);
+    printing_->BoardPicture = [this] { return BoardPicture(); };
+    printing_->PrintClear = [this] { return configValues_.PrintClear; };
+    printing_->PlainBoard = [this](bool plain) { PlainBoard(plain); };
+    files_->Print = [this] { printing_->PrintClick(); };
+    files_->PrinterSetup = [this] { printing_->PrinterSetupClick(); };
+    files_->Exit = [this] { close(); };
     menus_->AllowCheating = [this](bool on) { settings_.Config.CheatingAllowed = on; };
     CreateMaking();
-    QMenu* options = mainMenu_->OptionsMenu;
-    sound_->AddMenuItems(options);
-    rotationItem_ = options->addAction("&Rotating Pieces");
-    rotationItem_->setObjectName("Rotation");
-    rotationItem_->setCheckable(true);
-    connect(rotationItem_, &QAction::triggered, this, [this](bool on) {
-        settings_.Config.Rotation = jigsaw_ ? jigsaw_->SwitchRotation(on) : on;
-        rotationItem_->setChecked(settings_.Config.Rotation);
-    });
-    QAction* preferences = options->addAction("&Preferences...");
-    preferences->setObjectName("AdvOptions");
-    preferences->setShortcut(Qt::Key_F8);
-    connect(preferences, &QAction::triggered, this, [this] { options_->Execute(); });
+    optionsMenu_ = std::make_unique<TOptionsCommands>(nullptr, settings_, *sound_);
+    optionsMenu_->Board = [this] { return jigsaw_.get(); };
+    optionsMenu_->PanelsChanged = [this] {
+        ShowPlayBars(jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying);
+    };
+    optionsMenu_->MysteryClick = [this] { MysteryClick(); };
+    optionsMenu_->Preferences = [this] { options_->Execute(); };
+    optionsMenu_->AddMenu(mainMenu_->OptionsMenu);
+    rotationItem_ = optionsMenu_->Rotation;
+    mysteryItem_ = optionsMenu_->Mystery;
     CreateOptions();
-    mysteryItem_ = options->addAction("M&ystery Mode");
-    mysteryItem_->setObjectName("Mystery");
-    mysteryItem_->setCheckable(true);
-    connect(mysteryItem_, &QAction::triggered, this, [this] { MysteryClick(); });
     chooseMenu_ = std::make_unique<TChooseMenu>(this, settings_);
     chooseMenu_->MysteryClick = [this] { MysteryClick(); };
     chooseMenu_->DifficultyChanged = [this] {
@@ -445,6 +457,8 @@ void TMainForm::FormShow() {
         Messages::Show(TMsgKind::Information, message);
     CreateOpeningScreen();
     ShowOpeningScreen();
+    files_->ReselectLastPlayed();
+    RedrawOpeningScreen();
     // A first run fills the opening screen with the supplied pack.
     installPending_ = FirstRunInstall &&
                       JigsawInstallation::InstallPendingAtFirstShow(configValues_.NewInstallv722);
@@ -458,7 +472,14 @@ void TMainForm::ReadConfig() {
     Config::Read(*config_, history_, configValues_, settings_);
     files_->UpdateHistoryMenu();
     making_->UpdatePicItems();
-    mysteryItem_->setChecked(settings_.MysteryMode);
+    // The first start after an update shows the new look and says so.
+    if (configValues_.NewUpgrade) {
+        settings_.Config.OutlineIndex = 2;
+        configValues_.SkinsEnabled = true;
+        help_->ShowHelp(THelpCommands::UpgradeContext);
+    }
+    optionsMenu_->ShowSettings();
+    files_->ShowDeveloperItems(settings_.DeveloperMode);
     skin_->SkinsOn = configValues_.SkinsEnabled;
     skin_->Apply(configValues_.SkinFile, configValues_.TextureFile);
     layout_->DockBar(SpeedBar, configValues_.ToolBarAlign);
@@ -990,6 +1011,51 @@ void TMainForm::ShowPlayBars(bool playing) {
     SpeedBar->setVisible(playing && configValues_.Toolbar);
     BoxBar->setVisible(playing && configValues_.Traybar);
     host_->ShowPlayPanels(playing, configValues_.Statusbar, settings_.ShowNum, settings_.ShowTimer);
+}
+
+// What the board view shows, as the printer gets it.
+QImage TMainForm::BoardPicture() const {
+    if (!jigsaw_)
+        return {};
+    const QImage image = jigsaw_->Trays().Drawing().BoardImage().ToImage();
+    return image.copy(0, 0, std::min(image.width(), BoardView->width()),
+                      std::min(image.height(), BoardView->height()));
+}
+
+// For printing: the board alone, without bars, gradient, texture or ghost,
+// then everything as it was.
+void TMainForm::PlainBoard(bool plain) {
+    static constexpr const char* Bars[] = {"SpeedBar", "StatusLine", "BoxBar"};
+    TMural* mural = jigsaw_ ? &jigsaw_->Trays().Mural() : nullptr;
+    if (plain) {
+        plainKept_ = {};
+        for (int i = 0; i < 3; ++i)
+            if (auto* bar = findChild<QWidget*>(Bars[i])) {
+                plainKept_.Bars[i] = bar->isVisible();
+                bar->hide();
+            }
+        if (mural) {
+            plainKept_.Ghost = mural->GhostPicture;
+            mural->Gradient = false;
+            mural->TextureEnabled = false;
+            mural->GhostPicture = false;
+        }
+    } else {
+        for (int i = 0; i < 3; ++i)
+            if (auto* bar = findChild<QWidget*>(Bars[i]))
+                bar->setVisible(plainKept_.Bars[i]);
+        if (mural) {
+            mural->Gradient = settings_.PriGradient;
+            mural->TextureEnabled = settings_.TexturesEnabled;
+            mural->GhostPicture = plainKept_.Ghost;
+        }
+    }
+    // The view takes the room of the bars now, not at the next event.
+    centralWidget()->layout()->activate();
+    if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying)
+        jigsaw_->LayoutPlayArea(BoardView->width(), BoardView->height());
+    else
+        FormResize();
 }
 
 void TMainForm::ToggleTray(int32_t tray) {

@@ -13,6 +13,7 @@
 #include "game/shell/ui/MainHost.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
@@ -50,6 +51,9 @@ class TWindowLayout;
 class TDemonstration;
 class TViewCommands;
 class TFileCommands;
+class TOptionsCommands;
+class THelpCommands;
+class TPrinting;
 class TBoardViewInput;
 
 // The game's one main window: the opening screen and the jigsaw board are
@@ -143,6 +147,7 @@ class TMainForm : public QMainWindow {
     TSoundCommands& Sound() { return *sound_; }
     // The window's bounds and the docking of its bars.
     TWindowLayout& Layout() { return *layout_; }
+    TPrinting& Printing() { return *printing_; }
 
   protected:
     bool event(QEvent* event) override;
@@ -180,6 +185,8 @@ class TMainForm : public QMainWindow {
     void ReadConfig();
     void WriteConfig();
     void ShowPlayBars(bool playing);
+    QImage BoardPicture() const;
+    void PlainBoard(bool plain);
     void ToggleTray(int32_t tray);
     void ScrollTrayBar(int direction);
     void CreateMaking();
@@ -206,13 +213,21 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TDemonstration> demo_;
     std::unique_ptr<TViewCommands> view_;
     std::unique_ptr<TFileCommands> files_;
+    std::unique_ptr<TOptionsCommands> optionsMenu_;
+    std::unique_ptr<THelpCommands> help_;
+    std::unique_ptr<TPrinting> printing_;
+    // What printing switched off, to be put back.
+    struct {
+        bool Bars[3] = {};
+        bool Ghost = false;
+    } plainKept_;
     std::unique_ptr<TBoardViewInput> input_;
     std::unique_ptr<TChooseMenu> chooseMenu_;
     std::unique_ptr<TOptionsDlg> options_;
     std::unique_ptr<TWindowLayout> layout_;
     TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists
-    QAction* rotationItem_ = nullptr; // "&Rotating Pieces"
-    QAction* mysteryItem_ = nullptr;  // "M&ystery Mode"
+    QAction* rotationItem_ = nullptr; // "&Rotating Pieces", of the Options menu
+    QAction* mysteryItem_ = nullptr;  // "M&ystery Mode", of the Options menu
     bool brokenQueued_ = false;       // a telling of damaged jigsaws is on its way
     bool installPending_ = false;
     bool installing_ = false; // the pack installer runs: the board ignores the mouse

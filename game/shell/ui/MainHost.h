@@ -7,6 +7,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -47,6 +50,9 @@ class TMainHost : public TBoardHost, public TProgressSink {
     std::function<void(const std::string& event)> OnPlaySound;
     // The piece-size dialog takes the panel colour of the skin.
     const TSkin* Skin = nullptr;
+    // The colour dialog's own colours ("CustomColors": "ColorA".."ColorP"
+    // with the colour in hex), given to it and read back from it.
+    std::vector<std::pair<std::string, std::string>>* CustomColours = nullptr;
     // The auto-solve window's "Stop!" (after the board has been told).
     std::function<void()> OnSolveStopped;
     // A demonstration keeps the auto-solve window up between its jigsaws.
