@@ -18,6 +18,7 @@
 #include "tests/support/JigsawSamples.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/Printers.h"
+#include "tests/support/SampleJigsaw.h"
 #include "tests/support/WidgetTestSupport.h"
 
 #include <QAbstractButton>
@@ -40,7 +41,7 @@
 namespace {
 
 class MainCommandsTest : public MainWindowFixture {
-  protected:
+  public:
     void SetUp() override {
         MainWindowFixture::SetUp();
         Desktop::SetUrlOpener([this](const QUrl& url) {
@@ -106,9 +107,10 @@ class MainCommandsTest : public MainWindowFixture {
         QWidget* view = Child<QWidget>("PaintBox1");
         QMimeData data;
         data.setData(TWindowLayout::BarMimeType, bar.toUtf8());
-        QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &move);
-        if (!move.isAccepted())
+        // The view takes the rest of a drag only when it takes its entering.
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+        if (!enter.isAccepted())
             return false;
         QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view, &drop);
@@ -179,8 +181,9 @@ TEST_F(MainCommandsTest, OptionsTogglesReachTheBoardAndTheSettingsAndSurviveARes
         item->trigger();
         EXPECT_EQ(c.setting(form->Settings()), !before);
         EXPECT_EQ(item->isChecked(), !before);
-        if (c.board)
+        if (c.board) {
             EXPECT_EQ(c.board(*this), !before);
+        }
         chosen.push_back(!before);
     }
 
@@ -192,8 +195,9 @@ TEST_F(MainCommandsTest, OptionsTogglesReachTheBoardAndTheSettingsAndSurviveARes
     }
     Play();
     for (size_t i = 0; i < std::size(cases); ++i)
-        if (cases[i].board)
+        if (cases[i].board) {
             EXPECT_EQ(cases[i].board(*this), chosen[i]) << cases[i].item;
+        }
 }
 
 TEST_F(MainCommandsTest, AnOutlineMaterialRedrawsTheOpenGameAndIsKept) {
