@@ -5,12 +5,14 @@
 #include "game/base/Random.h"
 #include "game/board/Jigsaw.h"
 #include "game/board/Mural.h"
+#include "game/format/JigsawReader.h"
 #include "game/platform/Desktop.h"
 #include "game/platform/Folders.h"
 #include "game/platform/IniFile.h"
 #include "game/shell/JigFolder.h"
 #include "game/shell/JigFolders.h"
 #include "game/shell/JigNode.h"
+#include "game/shell/ui/CustomDlg.h"
 #include "game/shell/ui/MainForm.h"
 #include "game/shell/ui/Printing.h"
 #include "game/shell/ui/TrayBar.h"
@@ -148,6 +150,19 @@ TEST_F(MainCommandsTest, TheFileAndOptionsMenusHoldTheirItemsInOrder) {
     EXPECT_EQ(Item("FileExitItem")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
+TEST_F(MainCommandsTest, ExitClosesTheWindowAndKeepsTheGame) {
+    Start();
+    const std::string path = PathOf(temp, "play.jsm");
+    Play(path);
+    Board().Trays().Modified = true;
+    Item("FileExitItem")->trigger();
+    QApplication::processEvents(); // after the menu has closed
+    EXPECT_TRUE(form->Closed());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(std::filesystem::exists(SavedGamePath(path)));
+    EXPECT_TRUE(std::filesystem::exists(DataFile("Config.ini")));
+}
+
 // Each toggle changes its setting, what the open game draws with, and is
 // the same after the game starts again.
 TEST_F(MainCommandsTest, OptionsTogglesReachTheBoardAndTheSettingsAndSurviveARestart) {
@@ -276,6 +291,35 @@ TEST_F(MainCommandsTest, HelpItemsAndF1OpenTheirPagesButNotDuringAHint) {
     EXPECT_TRUE(opened.empty());
 }
 
+TEST_F(MainCommandsTest, TheFirstStartAfterAnUpdateShowsItsPageAndTheNewLook) {
+    std::filesystem::create_directories(PathOf(temp, "data/Tesserama"));
+    WriteWholeFile(DataFile("Config.ini"), "[History]\nNewUpgrade=1\n[Options]\nOutlinesIndex=0\n");
+    Start();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith("/Help/HtmlHelp/54.html"));
+    EXPECT_EQ(form->Settings().Config.OutlineIndex, 2);
+    EXPECT_TRUE(Item("OutlinesPaper")->isChecked());
+    EXPECT_TRUE(form->ConfigValues().SkinsEnabled);
+
+    Restart(); // once only
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(MainCommandsTest, F1InADialogOpensThatDialogsPage) {
+    Start();
+    TCustomDlg dialog(form.get());
+    dialog.show();
+    // The main window's F1 is for the main window alone: the dialog is up.
+    dialog.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &dialog);
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &f1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith("/Help/HtmlHelp/3100.html"))
+        << opened[0].toString().toStdString();
+}
+
 TEST_F(MainCommandsTest, PrintingPutsThePlainBoardOnThePageAndPutsTheBoardBack) {
     Start();
     Play();
@@ -294,6 +338,15 @@ TEST_F(MainCommandsTest, PrintingPutsThePlainBoardOnThePageAndPutsTheBoardBack) 
         viewWhileAsked = Child<QWidget>("PaintBox1")->size();
         return answer;
     });
+
+    QPrinter* setUp = nullptr;
+    form->Printing().SetSetupDialog([&](QPrinter& printer) {
+        setUp = &printer;
+        return true;
+    });
+    Item("FilePrintSetupItem")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(setUp, &form->Printing().Printer()); // the printer that prints
 
     Item("FilePrintItem")->trigger();
     QApplication::processEvents(); // the command runs after the menu closed
