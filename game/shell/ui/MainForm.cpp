@@ -271,10 +271,9 @@ void TMainForm::CreateMenus() {
     help_->AddOnlineMenu(mainMenu_->Online);
     help_->ClaimHelpItems();
     help_->ClaimButtons();
-    printing_ = std::make_unique<TPrinting>(this);
-    printing_->BoardPicture = [this] { return BoardPicture(); };
+    printing_ = std::make_unique<TPrinting>(this, *BoardView, [this] { return jigsaw_.get(); });
     printing_->PrintClear = [this] { return configValues_.PrintClear; };
-    printing_->PlainBoard = [this](bool plain) { PlainBoard(plain); };
+    printing_->Relayout = [this] { FormResize(); };
     files_->Print = [this] { printing_->PrintClick(); };
     files_->PrinterSetup = [this] { printing_->PrinterSetupClick(); };
     files_->Exit = [this] { close(); };
@@ -1011,51 +1010,6 @@ void TMainForm::ShowPlayBars(bool playing) {
     SpeedBar->setVisible(playing && configValues_.Toolbar);
     BoxBar->setVisible(playing && configValues_.Traybar);
     host_->ShowPlayPanels(playing, configValues_.Statusbar, settings_.ShowNum, settings_.ShowTimer);
-}
-
-// What the board view shows, as the printer gets it.
-QImage TMainForm::BoardPicture() const {
-    if (!jigsaw_)
-        return {};
-    const QImage image = jigsaw_->Trays().Drawing().BoardImage().ToImage();
-    return image.copy(0, 0, std::min(image.width(), BoardView->width()),
-                      std::min(image.height(), BoardView->height()));
-}
-
-// For printing: the board alone, without bars, gradient, texture or ghost,
-// then everything as it was.
-void TMainForm::PlainBoard(bool plain) {
-    static constexpr const char* Bars[] = {"SpeedBar", "StatusLine", "BoxBar"};
-    TMural* mural = jigsaw_ ? &jigsaw_->Trays().Mural() : nullptr;
-    if (plain) {
-        plainKept_ = {};
-        for (int i = 0; i < 3; ++i)
-            if (auto* bar = findChild<QWidget*>(Bars[i])) {
-                plainKept_.Bars[i] = bar->isVisible();
-                bar->hide();
-            }
-        if (mural) {
-            plainKept_.Ghost = mural->GhostPicture;
-            mural->Gradient = false;
-            mural->TextureEnabled = false;
-            mural->GhostPicture = false;
-        }
-    } else {
-        for (int i = 0; i < 3; ++i)
-            if (auto* bar = findChild<QWidget*>(Bars[i]))
-                bar->setVisible(plainKept_.Bars[i]);
-        if (mural) {
-            mural->Gradient = settings_.PriGradient;
-            mural->TextureEnabled = settings_.TexturesEnabled;
-            mural->GhostPicture = plainKept_.Ghost;
-        }
-    }
-    // The view takes the room of the bars now, not at the next event.
-    centralWidget()->layout()->activate();
-    if (jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying)
-        jigsaw_->LayoutPlayArea(BoardView->width(), BoardView->height());
-    else
-        FormResize();
 }
 
 void TMainForm::ToggleTray(int32_t tray) {

@@ -13,7 +13,6 @@
 #include "game/shell/ui/MainHost.h"
 
 #include <QCoreApplication>
-#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
@@ -185,8 +184,6 @@ class TMainForm : public QMainWindow {
     void ReadConfig();
     void WriteConfig();
     void ShowPlayBars(bool playing);
-    QImage BoardPicture() const;
-    void PlainBoard(bool plain);
     void ToggleTray(int32_t tray);
     void ScrollTrayBar(int direction);
     void CreateMaking();
@@ -216,11 +213,6 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TOptionsCommands> optionsMenu_;
     std::unique_ptr<THelpCommands> help_;
     std::unique_ptr<TPrinting> printing_;
-    // What printing switched off, to be put back.
-    struct {
-        bool Bars[3] = {};
-        bool Ghost = false;
-    } plainKept_;
     std::unique_ptr<TBoardViewInput> input_;
     std::unique_ptr<TChooseMenu> chooseMenu_;
     std::unique_ptr<TOptionsDlg> options_;

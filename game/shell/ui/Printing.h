@@ -6,6 +6,7 @@
 
 class QPrinter;
 class QWidget;
+class TJigsaw;
 
 // Printing the board: the system's print and printer setup dialogs, and the
 // board's picture scaled onto the printable page, keeping its proportions.
@@ -13,7 +14,8 @@ class QWidget;
 // gradient, texture or ghost) and put back afterwards.
 class TPrinting {
   public:
-    explicit TPrinting(QWidget* owner);
+    // owner: the main window with its bars; view: the board view.
+    TPrinting(QWidget* owner, QWidget& view, std::function<TJigsaw*()> board);
     ~TPrinting();
     TPrinting(const TPrinting&) = delete;
     TPrinting& operator=(const TPrinting&) = delete;
@@ -24,11 +26,10 @@ class TPrinting {
     void SetPrintDialog(TPrinterDialog dialog) { printDialog_ = std::move(dialog); }
     void SetSetupDialog(TPrinterDialog dialog) { setupDialog_ = std::move(dialog); }
 
-    // The board as the window shows it; a null image prints nothing.
-    std::function<QImage()> BoardPicture;
-    // "PrintClear": the board drawn plainly (true) and as before (false).
+    // "PrintClear": the board is printed plainly.
     std::function<bool()> PrintClear;
-    std::function<void(bool plain)> PlainBoard;
+    // The board drawn again for the view's size.
+    std::function<void()> Relayout;
 
     // "&Print" and "P&rinter Setup...".
     void PrintClick();
@@ -39,8 +40,22 @@ class TPrinting {
     // kept, at the page's top left; false when nothing could be printed.
     static bool PrintPicture(QPrinter& printer, const QImage& picture);
 
+    // The board as the view shows it.
+    QImage BoardPicture() const;
+
   private:
+    // The board alone, without bars, gradient, texture or ghost (true), and
+    // everything as it was (false).
+    void PlainBoard(bool plain);
+
     QWidget* owner_;
+    QWidget& view_;
+    std::function<TJigsaw*()> board_;
+    // What printing plainly switched off.
+    struct {
+        bool Bars[3] = {};
+        bool Gradient = false, Texture = false, Ghost = false;
+    } kept_;
     std::unique_ptr<QPrinter> printer_;
     TPrinterDialog printDialog_;
     TPrinterDialog setupDialog_;
