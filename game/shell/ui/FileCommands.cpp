@@ -96,7 +96,8 @@ void TFileCommands::RemoveFromHistory(const std::string& file) {
     UpdateHistoryMenu();
 }
 
-bool TFileCommands::Locate(const std::string& file, TJigFolder*& folder, TJigNode*& node) {
+bool TFileCommands::Locate(const std::string& file, TJigFolder*& folder, TJigNode*& node,
+                           bool rescan) {
     TJigFolders* tree = Tree ? Tree() : nullptr;
     if (!tree)
         return false;
@@ -109,7 +110,7 @@ bool TFileCommands::Locate(const std::string& file, TJigFolder*& folder, TJigNod
     };
     locate();
     // A jigsaw or folder that arrived after the tree was read needs a new scan.
-    if (!node && std::filesystem::exists(file) && Rescan) {
+    if (!node && rescan && std::filesystem::exists(file) && Rescan) {
         Rescan();
         locate();
     }
@@ -134,7 +135,8 @@ void TFileCommands::ReselectLastPlayed() {
         return;
     TJigFolder* folder = nullptr;
     TJigNode* node = nullptr;
-    if (Locate(file, folder, node))
+    // The tree has just been read: no new scan.
+    if (Locate(file, folder, node, false))
         Select(*tree, *folder, *node);
 }
 
@@ -145,7 +147,7 @@ void TFileCommands::PlayRecent(int entry) {
         return;
     TJigFolder* folder = nullptr;
     TJigNode* node = nullptr;
-    Locate(file, folder, node);
+    Locate(file, folder, node, true);
     if (!folder) {
         Messages::Show(TMsgKind::Information,
                        "Couldn't find folder " + file + ". Folders need to be in the path " +

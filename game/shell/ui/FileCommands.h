@@ -59,9 +59,9 @@ class TFileCommands {
 
   private:
     QAction* AddItem(const char* name, const QString& caption, std::function<void()>& command);
-    // Finds the folder and node of a jigsaw file, scanning again when it
-    // arrived after the tree was read; false when either is missing.
-    bool Locate(const std::string& file, TJigFolder*& folder, TJigNode*& node);
+    // Finds the folder and node of a jigsaw file, scanning again (rescan)
+    // when it arrived after the tree was read; false when either is missing.
+    bool Locate(const std::string& file, TJigFolder*& folder, TJigNode*& node, bool rescan);
     static void Select(TJigFolders& tree, TJigFolder& folder, TJigNode& node);
 
     QWidget* owner_;
