@@ -136,7 +136,6 @@ void TMainForm::FormCreate() {
     sound_ = std::make_unique<TSoundCommands>(nullptr, settings_);
     CreateComponents();
     host_->InstallMessageBoxes();
-    host_->CustomColours = &configValues_.CustomColors;
     CreateMenus();
     SetProgressSink(host_.get());
     gui_ = std::make_unique<TGui>();
@@ -477,6 +476,7 @@ void TMainForm::ReadConfig() {
         configValues_.SkinsEnabled = true;
         help_->ShowHelp(THelpCommands::UpgradeContext);
     }
+    TMainHost::GiveCustomColours(configValues_.CustomColors);
     optionsMenu_->ShowSettings();
     files_->ShowDeveloperItems(settings_.DeveloperMode);
     skin_->SkinsOn = configValues_.SkinsEnabled;
@@ -496,6 +496,7 @@ void TMainForm::WriteConfig() {
     configValues_.ToolBarAlign = layout_->BarSide(SpeedBar);
     configValues_.BoxBarAlign = layout_->BarSide(BoxBar);
     configValues_.Music = sound_->Music();
+    TMainHost::TakeCustomColours(configValues_.CustomColors);
     Config::Write(*config_, history_, configValues_, settings_);
     layout_->WriteWindowConfig(*config_);
 }

@@ -73,7 +73,9 @@ int CustomPlace(const std::string& name) {
     return name[5] - 'A';
 }
 
-void GiveCustomColours(const std::vector<std::pair<std::string, std::string>>& list) {
+} // namespace
+
+void TMainHost::GiveCustomColours(const TCustomColours& list) {
     for (const auto& [name, value] : list) {
         const int place = CustomPlace(name);
         bool ok = false;
@@ -84,7 +86,7 @@ void GiveCustomColours(const std::vector<std::pair<std::string, std::string>>& l
     }
 }
 
-void TakeCustomColours(std::vector<std::pair<std::string, std::string>>& list) {
+void TMainHost::TakeCustomColours(TCustomColours& list) {
     for (int place = 0; place < QColorDialog::customCount(); ++place) {
         const std::string name = std::string("Color") + char('A' + place);
         const QColor c = QColorDialog::customColor(place);
@@ -99,8 +101,6 @@ void TakeCustomColours(std::vector<std::pair<std::string, std::string>>& list) {
     }
 }
 
-} // namespace
-
 TMainHost::TMainHost(QMainWindow& window, TPaintBox& view, TTrayBar& trays)
     : window_(window), view_(view), trays_(trays) {}
 
@@ -112,12 +112,7 @@ void TMainHost::InstallMessageBoxes() {
     };
     colourBox_ = [this](TColor& colour) {
         const QColor start(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-        if (CustomColours)
-            GiveCustomColours(*CustomColours);
         const QColor chosen = QColorDialog::getColor(start, &window_);
-        // The player may have set colours of their own even when cancelling.
-        if (CustomColours)
-            TakeCustomColours(*CustomColours);
         if (!chosen.isValid())
             return false;
         colour = RGB(chosen.red(), chosen.green(), chosen.blue());

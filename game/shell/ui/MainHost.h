@@ -50,9 +50,12 @@ class TMainHost : public TBoardHost, public TProgressSink {
     std::function<void(const std::string& event)> OnPlaySound;
     // The piece-size dialog takes the panel colour of the skin.
     const TSkin* Skin = nullptr;
-    // The colour dialog's own colours ("CustomColors": "ColorA".."ColorP"
-    // with the colour in hex), given to it and read back from it.
-    std::vector<std::pair<std::string, std::string>>* CustomColours = nullptr;
+    // The colour dialogs' own colours ("CustomColors": "ColorA".."ColorP"
+    // with the colour in hex), shared by every colour dialog of the game:
+    // given to them when the settings are read, taken back for writing.
+    using TCustomColours = std::vector<std::pair<std::string, std::string>>;
+    static void GiveCustomColours(const TCustomColours& list);
+    static void TakeCustomColours(TCustomColours& list);
     // The auto-solve window's "Stop!" (after the board has been told).
     std::function<void()> OnSolveStopped;
     // A demonstration keeps the auto-solve window up between its jigsaws.
