@@ -714,6 +714,22 @@ bool TJigsaw::Rescale(int scale) {
     return true;
 }
 
+void TJigsaw::ApplyPieceLook() {
+    if (FMode != ModePlaying || FPieces.Count() == 0)
+        return;
+    const TJigConfig& c = Settings().Config;
+    const int outlines = std::clamp(c.OutlineIndex, 0, 4);
+    if (outlines != FOpen.Outlines()) {
+        Host().ShowBusy(true);
+        FOpen.ChangeOutlines(outlines, BoardPicture());
+        Host().ShowBusy(false);
+    }
+    FOpen.Images().SetSmooth(c.Smooth);
+    FOpen.Images().SetAutoHide(c.AutoOutline);
+    FTrays.Drawing().Shadows = c.Shadows;
+    LayoutPlayArea(ViewWidth(), ViewHeight());
+}
+
 // ---- Texts ----------------------------------------------------------------
 
 std::string TJigsaw::PiecesText() const {

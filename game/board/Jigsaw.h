@@ -118,6 +118,9 @@ class TJigsaw {
     void EditTimer();
     void EditPieceSize();
     bool Rescale(int scale);
+    // The piece look of the settings (outline material, smoothing, auto
+    // hide, shadows) applied to the open game and the board redrawn.
+    void ApplyPieceLook();
 
     std::string PiecesText() const;
     std::string CreatedText() const;

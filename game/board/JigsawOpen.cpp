@@ -139,6 +139,20 @@ void TJigsawOpen::PlaceSavedPieces() {
     }
 }
 
+void TJigsawOpen::ChangeOutlines(int outlines, const TMyBitmap& picture) {
+    FOutlines = outlines;
+    FPieces.WoodOutlines = outlines == OutlinesWood;
+    // The shapes are those already cut: a failure here could only be one
+    // that the open already survived.
+    if (!FMasks.BuildAll(FPieces.Records(), FOutlines, FPieces.Header().Style))
+        return;
+    FPieces.ComputeThickness();
+    FImages.SetOutlines(outlines);
+    if (outlines == OutlinesWood && FImages.Wood().Width() == 0)
+        FImages.LoadWood();
+    FImages.DrawPieceImages(picture, FMasks.Atlas());
+}
+
 bool TJigsawOpen::CutPieces(std::string& error) {
     TJigsawHeader& h = FPieces.Header();
     if (!FMasks.BuildAll(FPieces.Records(), FOutlines, h.Style)) {

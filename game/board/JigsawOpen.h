@@ -59,6 +59,9 @@ class TJigsawOpen {
     // The board rectangle (tray 0).
     const TRect& BoardArea() const { return FBoardArea; }
     int Outlines() const { return FOutlines; }
+    // Another "Outlines" material for the open game: the masks and piece
+    // images are made again from `picture` (the board picture as it is).
+    void ChangeOutlines(int outlines, const TMyBitmap& picture);
 
   private:
     TFileResult Fail(const TFileResult& result);

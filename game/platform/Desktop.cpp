@@ -27,7 +27,15 @@ bool OpenUrl(const QUrl& url) {
 
 bool OpenWebAddress(const std::string& address) {
     // There is no browser cache to clear here: the browser fetches afresh.
-    return OpenUrl(QUrl::fromUserInput(QString::fromStdString(address)));
+    const QString typed = QString::fromStdString(address).trimmed();
+    // The guess would be "http://"; the game's sites answer over https.
+    if (!typed.isEmpty() && !typed.contains("://"))
+        return OpenUrl(QUrl("https://" + typed));
+    return OpenUrl(QUrl::fromUserInput(typed));
+}
+
+QUrl WebPage(const std::string& host, const std::string& path) {
+    return QUrl(QString::fromStdString("https://" + host + path), QUrl::StrictMode);
 }
 
 bool OpenLocalFile(const std::string& path) {

@@ -16,8 +16,12 @@ using TUrlOpener = std::function<bool(const QUrl&)>;
 void SetUrlOpener(TUrlOpener opener);
 
 bool OpenUrl(const QUrl& url);
-// A web address as typed ("www.example.org/page" gets "http://").
+// A web address as typed; one without a scheme ("www.example.org/page")
+// is opened over "https://".
 bool OpenWebAddress(const std::string& address);
+// A page of a web site: "https://" + host + path ("/jigs.htm", or empty
+// for the home page).
+QUrl WebPage(const std::string& host, const std::string& path);
 bool OpenLocalFile(const std::string& path);
 
 } // namespace Desktop

@@ -43,10 +43,18 @@ TEST_F(HelpTest, AContextWithoutAPageDoesNothing) {
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(HelpTest, WebAddressesOpenAsTyped) {
+TEST_F(HelpTest, WebAddressesWithoutASchemeOpenOverHttps) {
     EXPECT_TRUE(Desktop::OpenWebAddress("www.tesserama.example/patches/"));
     EXPECT_TRUE(Desktop::OpenWebAddress("https://www.tesserama.example/news?id=3"));
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0], QUrl("http://www.tesserama.example/patches/"));
+    EXPECT_TRUE(Desktop::OpenWebAddress("http://www.tesserama.example/old"));
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0], QUrl("https://www.tesserama.example/patches/"));
     EXPECT_EQ(opened[1], QUrl("https://www.tesserama.example/news?id=3"));
+    EXPECT_EQ(opened[2], QUrl("http://www.tesserama.example/old"));
+}
+
+TEST_F(HelpTest, AWebPageIsHttpsHostAndPath) {
+    EXPECT_EQ(Desktop::WebPage("www.tesserama.example", ""), QUrl("https://www.tesserama.example"));
+    EXPECT_EQ(Desktop::WebPage("www.tesserama.example", "/jigs.htm"),
+              QUrl("https://www.tesserama.example/jigs.htm"));
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+class QIcon;
 class QRadioButton;
 class QToolButton;
 class QWidget;
@@ -19,3 +20,8 @@ struct TStyleRow {
 };
 
 TStyleRow CreateStyleRow(QWidget* parent, bool hintOnLights, std::function<void(int style)> pick);
+
+// The picture of a piece style 1..6 (a sample piece of that shape on a
+// transparent square of `size` pixels): the style buttons show it, and so
+// do the menus that choose a style.
+QIcon StylePicture(int style, int size = 32);

@@ -1,6 +1,7 @@
 #include "game/shell/ui/ChooseMenu.h"
 
 #include "game/board/PlaySettings.h"
+#include "game/making/ui/StyleRow.h"
 #include "game/shell/PanelText.h"
 #include "game/shell/ui/CustomDlg.h"
 #include "game/shell/ui/CustomScaleDlg.h"
@@ -49,6 +50,10 @@ TChooseMenu::TChooseMenu(QWidget* owner, TPlaySettings& settings)
                           {"StyleMixtureItem", "Mixture"},
                           {"StyleSurpriseItem", "Surprise!"}},
                          style_, &TChooseMenu::StyleClick);
+    // The six styles show their pieces, as the style buttons of the making
+    // dialogs do.
+    for (int style = 1; style <= PieceStyleCount && style < int(style_.size()); ++style)
+        style_[style]->setIcon(StylePicture(style, 24));
     PrefFun = AddGroup("PrefFun", "Fun pieces",
                        {{"MenuItem25", "Use jigsaw setting"},
                         {"MenuItem26", "None"},

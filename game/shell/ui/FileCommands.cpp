@@ -5,8 +5,10 @@
 #include "game/shell/JigFolder.h"
 #include "game/shell/JigFolders.h"
 #include "game/shell/JigNode.h"
+#include "game/shell/ui/MainMenu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -27,7 +29,16 @@ void TFileCommands::AddMenu(QMenu* menu) {
                 Back();
         });
     });
-    // The other file commands go above the history once they exist.
+    AddPendingItem(FileMenu, "FileSaveGiftItem", "Save As &Gift...");
+    FileSaveSaverItem = AddPendingItem(FileMenu, "FileSaveSaverItem", "Save As Screensaver");
+    FileSaveSaverItem->setVisible(false);
+    FileMenu->addSeparator();
+    FilePrintItem = AddItem("FilePrintItem", "&Print", Print);
+    FilePrintItem->setShortcut(QKeySequence::Print);
+    FilePrintSetupItem = AddItem("FilePrintSetupItem", "P&rinter Setup...", PrinterSetup);
+    FileMenu->addSeparator();
+    FileExitItem = AddItem("FileExitItem", "E&xit", Exit);
+    FileExitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     MRUBreak = FileMenu->addSeparator();
     MRUBreak->setObjectName("MRUBreak");
     for (int k = 1; k <= THistory::Count; ++k) {
@@ -40,6 +51,25 @@ void TFileCommands::AddMenu(QMenu* menu) {
         MRU[k - 1] = item;
     }
     UpdateHistoryMenu();
+}
+
+QAction* TFileCommands::AddItem(const char* name, const QString& caption,
+                                std::function<void()>& command) {
+    QAction* item = FileMenu->addAction(caption);
+    item->setObjectName(name);
+    // Queued, so that it runs after the menu has closed.
+    QObject::connect(item, &QAction::triggered, owner_, [this, &command] {
+        QTimer::singleShot(0, owner_, [&command] {
+            if (command)
+                command();
+        });
+    });
+    return item;
+}
+
+void TFileCommands::ShowDeveloperItems(bool developer) {
+    if (FileSaveSaverItem)
+        FileSaveSaverItem->setVisible(developer);
 }
 
 void TFileCommands::UpdateHistoryMenu() {
@@ -66,13 +96,11 @@ void TFileCommands::RemoveFromHistory(const std::string& file) {
     UpdateHistoryMenu();
 }
 
-void TFileCommands::PlayRecent(int entry) {
-    const std::string file = history_.Entry(entry).File;
+bool TFileCommands::Locate(const std::string& file, TJigFolder*& folder, TJigNode*& node,
+                           bool rescan) {
     TJigFolders* tree = Tree ? Tree() : nullptr;
-    if (file.empty() || !tree)
-        return;
-    TJigFolder* folder = nullptr;
-    TJigNode* node = nullptr;
+    if (!tree)
+        return false;
     const auto locate = [&] {
         folder = tree->FolderOfPath(file);
         node = folder ? tree->FindNodeOfPath(file) : nullptr;
@@ -82,10 +110,44 @@ void TFileCommands::PlayRecent(int entry) {
     };
     locate();
     // A jigsaw or folder that arrived after the tree was read needs a new scan.
-    if (!node && std::filesystem::exists(file) && Rescan) {
+    if (!node && rescan && std::filesystem::exists(file) && Rescan) {
         Rescan();
         locate();
     }
+    return folder && node;
+}
+
+// The jigsaw's folder opens in front and the jigsaw is selected alone.
+void TFileCommands::Select(TJigFolders& tree, TJigFolder& folder, TJigNode& node) {
+    if (!folder.IsRoot()) {
+        tree.OpenFolder(folder, true);
+        tree.BringToFront(folder);
+    }
+    tree.SetCurrentFolder(&folder);
+    tree.SelectNode(node, true);
+}
+
+void TFileCommands::ReselectLastPlayed() {
+    const std::string file = history_.Entry(1).File;
+    TJigFolders* tree = Tree ? Tree() : nullptr;
+    std::error_code error;
+    if (file.empty() || !tree || !std::filesystem::is_regular_file(file, error))
+        return;
+    TJigFolder* folder = nullptr;
+    TJigNode* node = nullptr;
+    // The tree has just been read: no new scan.
+    if (Locate(file, folder, node, false))
+        Select(*tree, *folder, *node);
+}
+
+void TFileCommands::PlayRecent(int entry) {
+    const std::string file = history_.Entry(entry).File;
+    TJigFolders* tree = Tree ? Tree() : nullptr;
+    if (file.empty() || !tree)
+        return;
+    TJigFolder* folder = nullptr;
+    TJigNode* node = nullptr;
+    Locate(file, folder, node, true);
     if (!folder) {
         Messages::Show(TMsgKind::Information,
                        "Couldn't find folder " + file + ". Folders need to be in the path " +
@@ -98,12 +160,7 @@ void TFileCommands::PlayRecent(int entry) {
     }
     if (Back)
         Back();
-    if (!folder->IsRoot()) {
-        tree->OpenFolder(*folder, true);
-        tree->BringToFront(*folder);
-    }
-    tree->SetCurrentFolder(folder);
-    tree->SelectNode(*node, true);
+    Select(*tree, *folder, *node);
     if (Play)
         Play(*node);
 }

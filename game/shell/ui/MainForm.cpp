@@ -10,10 +10,12 @@
 #include "game/shell/ui/Demonstration.h"
 #include "game/shell/ui/DialogCommands.h"
 #include "game/shell/ui/FileCommands.h"
+#include "game/shell/ui/HelpCommands.h"
 #include "game/shell/ui/JigPanel.h"
 #include "game/shell/ui/LensPanel.h"
 #include "game/shell/ui/MainMenu.h"
 #include "game/shell/ui/OpeningMenus.h"
+#include "game/shell/ui/OptionsCommands.h"
 #include "game/shell/ui/SpeedBar.h"
 #include "game/shell/ui/ViewCommands.h"
 
@@ -42,6 +44,7 @@
 #include "game/shell/ui/JigsawMaking.h"
 #include "game/shell/ui/OptionsDlg.h"
 #include "game/shell/ui/PaintBox.h"
+#include "game/shell/ui/Printing.h"
 #include "game/shell/ui/SoundCommands.h"
 #include "game/shell/ui/SplashForm.h"
 #include "game/shell/ui/StatusPictures.h"
@@ -277,26 +280,33 @@ void TMainForm::CreateMenus() {
     menus_->AddPlayItem(view_->Zoompicture);
     mainMenu_->AddToolItems();
     mainMenu_->AddHelpItems();
+    help_ = std::make_unique<THelpCommands>(this, Product::WebHost);
+    help_->Ask = [this](const std::string& text) {
+        return host_->Ask(text, TAskButtons::YesNo) == TAnswer::Yes;
+    };
+    help_->HelpBlocked = [this] { return host_->Animating(); };
+    help_->AddOnlineMenu(mainMenu_->Online);
+    help_->ClaimHelpItems();
+    help_->ClaimButtons();
+    printing_ = std::make_unique<TPrinting>(this, *BoardView, [this] { return jigsaw_.get(); });
+    printing_->PrintClear = [this] { return configValues_.PrintClear; };
+    printing_->Relayout = [this] { FormResize(); };
+    files_->Print = [this] { printing_->PrintClick(); };
+    files_->PrinterSetup = [this] { printing_->PrinterSetupClick(); };
+    files_->Exit = [this] { close(); };
     menus_->AllowCheating = [this](bool on) { settings_.Config.CheatingAllowed = on; };
     CreateMaking();
-    QMenu* options = mainMenu_->OptionsMenu;
-    sound_->AddMenuItems(options);
-    rotationItem_ = options->addAction("&Rotating Pieces");
-    rotationItem_->setObjectName("Rotation");
-    rotationItem_->setCheckable(true);
-    connect(rotationItem_, &QAction::triggered, this, [this](bool on) {
-        settings_.Config.Rotation = jigsaw_ ? jigsaw_->SwitchRotation(on) : on;
-        rotationItem_->setChecked(settings_.Config.Rotation);
-    });
-    QAction* preferences = options->addAction("&Preferences...");
-    preferences->setObjectName("AdvOptions");
-    preferences->setShortcut(Qt::Key_F8);
-    connect(preferences, &QAction::triggered, this, [this] { options_->Execute(); });
+    optionsMenu_ = std::make_unique<TOptionsCommands>(nullptr, settings_, *sound_);
+    optionsMenu_->Board = [this] { return jigsaw_.get(); };
+    optionsMenu_->PanelsChanged = [this] {
+        ShowPlayBars(jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying);
+    };
+    optionsMenu_->MysteryClick = [this] { MysteryClick(); };
+    optionsMenu_->Preferences = [this] { options_->Execute(); };
+    optionsMenu_->AddMenu(mainMenu_->OptionsMenu);
+    rotationItem_ = optionsMenu_->Rotation;
+    mysteryItem_ = optionsMenu_->Mystery;
     CreateOptions();
-    mysteryItem_ = options->addAction("M&ystery Mode");
-    mysteryItem_->setObjectName("Mystery");
-    mysteryItem_->setCheckable(true);
-    connect(mysteryItem_, &QAction::triggered, this, [this] { MysteryClick(); });
     chooseMenu_ = std::make_unique<TChooseMenu>(this, settings_);
     chooseMenu_->MysteryClick = [this] { MysteryClick(); };
     chooseMenu_->DifficultyChanged = [this] {
@@ -472,6 +482,8 @@ void TMainForm::FormShow() {
         Messages::Show(TMsgKind::Information, message);
     CreateOpeningScreen();
     ShowOpeningScreen();
+    files_->ReselectLastPlayed();
+    RedrawOpeningScreen();
     // A first run fills the opening screen with the supplied pack.
     installPending_ = FirstRunInstall &&
                       JigsawInstallation::InstallPendingAtFirstShow(configValues_.NewInstallv722);
@@ -488,7 +500,15 @@ void TMainForm::ReadConfig() {
     Config::Read(*config_, history_, configValues_, settings_);
     files_->UpdateHistoryMenu();
     making_->UpdatePicItems();
-    mysteryItem_->setChecked(settings_.MysteryMode);
+    // The first start after an update shows the new look and says so.
+    if (configValues_.NewUpgrade) {
+        settings_.Config.OutlineIndex = 2;
+        configValues_.SkinsEnabled = true;
+        help_->ShowHelp(THelpCommands::UpgradeContext);
+    }
+    TMainHost::GiveCustomColours(configValues_.CustomColors);
+    optionsMenu_->ShowSettings();
+    files_->ShowDeveloperItems(settings_.DeveloperMode);
     skin_->SkinsOn = configValues_.SkinsEnabled;
     skin_->Apply(configValues_.SkinFile, configValues_.TextureFile);
     layout_->DockBar(SpeedBar, configValues_.ToolBarAlign);
@@ -508,6 +528,7 @@ void TMainForm::WriteConfig() {
     configValues_.BoxBarAlign = layout_->BarSide(BoxBar);
     configValues_.Music = sound_->Music();
     view_->StoreBounds();
+    TMainHost::TakeCustomColours(configValues_.CustomColors);
     Config::Write(*config_, history_, configValues_, settings_);
     layout_->WriteWindowConfig(*config_);
 }

@@ -51,6 +51,9 @@ class TDemonstration;
 class TViewCommands;
 class TLensPanel;
 class TFileCommands;
+class TOptionsCommands;
+class THelpCommands;
+class TPrinting;
 class TBoardViewInput;
 class TDialogCommands;
 
@@ -147,6 +150,7 @@ class TMainForm : public QMainWindow {
     TWindowLayout& Layout() { return *layout_; }
     // The choose toolbar, tips, quick help and the about windows.
     TDialogCommands& Dialogs() { return *dialogs_; }
+    TPrinting& Printing() { return *printing_; }
 
   protected:
     bool event(QEvent* event) override;
@@ -210,14 +214,17 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TDemonstration> demo_;
     std::unique_ptr<TViewCommands> view_;
     std::unique_ptr<TFileCommands> files_;
+    std::unique_ptr<TOptionsCommands> optionsMenu_;
+    std::unique_ptr<THelpCommands> help_;
+    std::unique_ptr<TPrinting> printing_;
     std::unique_ptr<TBoardViewInput> input_;
     std::unique_ptr<TChooseMenu> chooseMenu_;
     std::unique_ptr<TDialogCommands> dialogs_;
     std::unique_ptr<TOptionsDlg> options_;
     std::unique_ptr<TWindowLayout> layout_;
     TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists
-    QAction* rotationItem_ = nullptr; // "&Rotating Pieces"
-    QAction* mysteryItem_ = nullptr;  // "M&ystery Mode"
+    QAction* rotationItem_ = nullptr; // "&Rotating Pieces", of the Options menu
+    QAction* mysteryItem_ = nullptr;  // "M&ystery Mode", of the Options menu
     bool brokenQueued_ = false;       // a telling of damaged jigsaws is on its way
     bool installPending_ = false;
     bool installing_ = false; // the pack installer runs: the board ignores the mouse

@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -67,7 +68,42 @@ TAnswer AskWithBox(QWidget* parent, const QString& text, TAskButtons buttons) {
     }
 }
 
+// "ColorA".."ColorP" are the dialog's sixteen places; their values are
+// colours as the game stores them (blue, green, red), in hex.
+int CustomPlace(const std::string& name) {
+    if (name.size() != 6 || !name.starts_with("Color") || name[5] < 'A' ||
+        name[5] >= 'A' + QColorDialog::customCount())
+        return -1;
+    return name[5] - 'A';
+}
+
 } // namespace
+
+void TMainHost::GiveCustomColours(const TCustomColours& list) {
+    for (const auto& [name, value] : list) {
+        const int place = CustomPlace(name);
+        bool ok = false;
+        const uint32_t colour = QString::fromStdString(value).toUInt(&ok, 16);
+        if (place >= 0 && ok)
+            QColorDialog::setCustomColor(
+                place, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    }
+}
+
+void TMainHost::TakeCustomColours(TCustomColours& list) {
+    for (int place = 0; place < QColorDialog::customCount(); ++place) {
+        const std::string name = std::string("Color") + char('A' + place);
+        const QColor c = QColorDialog::customColor(place);
+        const std::string value =
+            QString::asprintf("%02X%02X%02X", c.blue(), c.green(), c.red()).toStdString();
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const auto& entry) { return entry.first == name; });
+        if (it != list.end())
+            it->second = value;
+        else
+            list.emplace_back(name, value);
+    }
+}
 
 TMainHost::TMainHost(QMainWindow& window, TPaintBox& view, TTrayBar& trays)
     : window_(window), view_(view), trays_(trays) {}

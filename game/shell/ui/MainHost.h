@@ -7,6 +7,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -51,6 +54,12 @@ class TMainHost : public TBoardHost, public TProgressSink {
     std::function<void(const TRect& r)> OnBoardInvalidated;
     // The finished picture full screen; stretched to the screen or not.
     std::function<void(bool stretch)> OnZoomPicture;
+    // The colour dialogs' own colours ("CustomColors": "ColorA".."ColorP"
+    // with the colour in hex), shared by every colour dialog of the game:
+    // given to them when the settings are read, taken back for writing.
+    using TCustomColours = std::vector<std::pair<std::string, std::string>>;
+    static void GiveCustomColours(const TCustomColours& list);
+    static void TakeCustomColours(TCustomColours& list);
     // The auto-solve window's "Stop!" (after the board has been told).
     std::function<void()> OnSolveStopped;
     // A demonstration keeps the auto-solve window up between its jigsaws.

@@ -4,10 +4,16 @@
 #include "game/shell/Reachable.h"
 #include "game/shell/ui/TrayBar.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QScreen>
 #include <algorithm>
 
@@ -34,10 +40,91 @@ QRect PrimaryRect() {
     return primary ? primary->geometry() : QRect(QPoint(), TWindowLayout::DesignedSize);
 }
 
+// A bar is dragged away by its background (its buttons keep their clicks)
+// and dropped near an edge of the board view.
+class TBarDocking : public QObject {
+  public:
+    TBarDocking(TWindowLayout& layout, QWidget& view, std::initializer_list<QWidget*> bars)
+        : layout_(layout), view_(view) {
+        view.setAcceptDrops(true);
+        view.installEventFilter(this);
+        for (QWidget* bar : bars)
+            bar->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &view_)
+            return ViewEvent(event);
+        auto* bar = qobject_cast<QWidget*>(watched);
+        if (bar && event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton)
+                pressedAt_ = mouse->position().toPoint();
+        } else if (bar && event->type() == QEvent::MouseMove) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if ((mouse->buttons() & Qt::LeftButton) &&
+                (mouse->position().toPoint() - pressedAt_).manhattanLength() >=
+                    QApplication::startDragDistance())
+                StartDrag(bar);
+        }
+        return false;
+    }
+
+  private:
+    static const QMimeData* BarData(QEvent* event) {
+        const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+        return data && data->hasFormat(TWindowLayout::BarMimeType) ? data : nullptr;
+    }
+
+    bool ViewEvent(QEvent* event) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            const bool edge = BarData(event) && TWindowLayout::DropSide(drag->position().toPoint(),
+                                                                        view_.size()) != 0;
+            if (edge)
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return BarData(event) != nullptr;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QMimeData* data = BarData(event);
+            if (!data)
+                return false;
+            if (layout_.DropBar(QString::fromUtf8(data->data(TWindowLayout::BarMimeType)),
+                                drop->position().toPoint()))
+                drop->acceptProposedAction();
+            else
+                drop->ignore();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    void StartDrag(QWidget* bar) {
+        auto* data = new QMimeData;
+        data->setData(TWindowLayout::BarMimeType, bar->objectName().toUtf8());
+        auto* drag = new QDrag(bar);
+        drag->setMimeData(data);
+        drag->setPixmap(bar->grab().scaled(bar->size() / 2));
+        drag->exec(Qt::MoveAction);
+    }
+
+    TWindowLayout& layout_;
+    QWidget& view_;
+    QPoint pressedAt_;
+};
+
 } // namespace
 
 TWindowLayout::TWindowLayout(QMainWindow& window, QWidget& view, QWidget& toolBar, TTrayBar& trays)
-    : window_(window), toolBar_(toolBar), trays_(trays), grid_(new QGridLayout) {
+    : window_(window), view_(view), toolBar_(toolBar), trays_(trays), grid_(new QGridLayout) {
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(0);
     grid_->addWidget(&view, 2, 2);
@@ -45,6 +132,39 @@ TWindowLayout::TWindowLayout(QMainWindow& window, QWidget& view, QWidget& toolBa
     grid_->setColumnStretch(2, 1);
     DockBar(&toolBar_, SideTop);
     DockBar(&trays_, SideBottom);
+    docking_ = std::make_unique<TBarDocking>(*this, view,
+                                             std::initializer_list<QWidget*>{&toolBar_, &trays_});
+}
+
+TWindowLayout::~TWindowLayout() = default;
+
+int TWindowLayout::DropSide(const QPoint& at, const QSize& area) {
+    // The margin is the toolbar's thickness, the same at every edge.
+    const int margin = ToolBarThickness;
+    if (!QRect(QPoint(), area).contains(at))
+        return 0;
+    if (at.x() < margin)
+        return SideLeft;
+    if (at.y() < margin)
+        return SideTop;
+    if (at.x() >= area.width() - margin)
+        return SideRight;
+    if (at.y() >= area.height() - margin)
+        return SideBottom;
+    return 0;
+}
+
+bool TWindowLayout::DropBar(const QString& name, const QPoint& at) {
+    QWidget* bar = name == toolBar_.objectName() ? &toolBar_
+                   : name == trays_.objectName() ? static_cast<QWidget*>(&trays_)
+                                                 : nullptr;
+    const int side = DropSide(at, view_.size());
+    if (!bar || side == 0)
+        return false;
+    DockBar(bar, side);
+    // The window lays itself out again around the bar's new place.
+    grid_->activate();
+    return true;
 }
 
 void TWindowLayout::DockBar(QWidget* bar, int side) {

@@ -3,9 +3,12 @@
 #include <QList>
 #include <QRect>
 #include <QSize>
+#include <memory>
 
 class QGridLayout;
 class QMainWindow;
+class QObject;
+class QPoint;
 class QWidget;
 class TIniFile;
 class TTrayBar;
@@ -25,7 +28,18 @@ class TWindowLayout {
     // The grid takes the board view; the toolbar docks at the top and the
     // tray bar at the bottom.
     TWindowLayout(QMainWindow& window, QWidget& view, QWidget& toolBar, TTrayBar& trays);
+    ~TWindowLayout();
     QGridLayout* Grid() const { return grid_; }
+
+    // The kind of data a bar carries while it is dragged (its object name).
+    static constexpr const char* BarMimeType = "application/x-tesserama-bar";
+    // The side a dragged bar docks on when dropped at `at` over a board
+    // area of `area`: within the toolbar's thickness of an edge, tested
+    // left, top, right, bottom; 0 when the point is on no edge.
+    static int DropSide(const QPoint& at, const QSize& area);
+    // A bar (by object name) dropped at `at` on the board view; false when
+    // that is no place for it.
+    bool DropBar(const QString& name, const QPoint& at);
 
     // Docks the toolbar or the tray bar on a side; at the left or right its
     // row of buttons becomes a column.
@@ -42,8 +56,11 @@ class TWindowLayout {
 
   private:
     QMainWindow& window_;
+    QWidget& view_;
     QWidget& toolBar_;
     TTrayBar& trays_;
     QGridLayout* grid_;
     int toolBarSide_ = SideTop, trayBarSide_ = SideBottom;
+    // Drags the bars by their background and takes their drops on the view.
+    std::unique_ptr<QObject> docking_;
 };

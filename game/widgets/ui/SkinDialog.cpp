@@ -4,6 +4,7 @@
 #include "game/widgets/Skin.h"
 #include "game/widgets/ui/DialogFit.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -21,6 +22,15 @@ void TSkinDialog::SetSkin(const TSkin* skin) {
 
 void TSkinDialog::HelpBtnClick() {
     Help::ShowHelp(FHelpContext);
+}
+
+void TSkinDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        HelpBtnClick();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TSkinDialog::showEvent(QShowEvent* event) {

@@ -20,6 +20,8 @@ class TSkinDialog : public QDialog {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // F1 is the dialog's Help button.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     int FHelpContext;
