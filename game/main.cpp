@@ -1,8 +1,12 @@
 #include "game/platform/Product.h"
+#include "game/shell/CommandLine.h"
+#include "game/shell/InstanceServer.h"
 #include "game/shell/SignalWatcher.h"
 #include "game/shell/Startup.h"
 #include "game/shell/ui/Application.h"
 #include "game/shell/ui/MainForm.h"
+
+#include <QDir>
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
@@ -10,7 +14,18 @@ int main(int argc, char** argv) {
     // First, so that an early SIGTERM waits for the normal close path.
     TSignalWatcher signalWatcher;
     TStartup startup;
+    // A file opened while the game runs goes to the running game.
+    const std::string socketPath = TInstanceServer::SocketPath(startup.LockPath());
+    const std::string file =
+        CommandLineFile(application.arguments(), QDir::currentPath().toStdString());
+    if (!file.empty() && startup.OtherInstanceRuns() && TInstanceServer::HandOver(socketPath, file))
+        return 0;
+    TInstanceServer instanceServer;
+    if (startup.Holds())
+        instanceServer.Listen(socketPath);
     TMainForm mainForm;
+    QObject::connect(&instanceServer, &TInstanceServer::FileReceived, &mainForm,
+                     [&mainForm](const QString& path) { mainForm.OpenFile(path.toStdString()); });
     // The dialogs that live for the whole run are created here, after the
     // main window, once they exist.
     QObject::connect(&signalWatcher, &TSignalWatcher::Terminate, &mainForm, &TMainForm::CloseGame);

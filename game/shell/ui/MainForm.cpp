@@ -55,6 +55,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -79,6 +80,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -101,7 +103,8 @@ QWidget* Bar(QWidget* parent, const char* name, int height) {
 } // namespace
 
 TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent), arguments_(arguments) {
+    : QMainWindow(parent), arguments_(arguments),
+      pendingFile_(CommandLineFile(arguments, QDir::currentPath().toStdString())) {
     FormCreate();
 }
 
@@ -438,11 +441,9 @@ void TMainForm::FormShow() {
     ShowPlayBars(false);
     ready_ = true;
     sound_->Start(Folders::DataFolder(), configValues_.Music);
-    const std::string message = CommandLineMessage(arguments_);
-    if (!message.empty())
-        Messages::Show(TMsgKind::Information, message);
     CreateOpeningScreen();
     ShowOpeningScreen();
+    OpenPendingFile();
     // A first run fills the opening screen with the supplied pack.
     installPending_ = FirstRunInstall &&
                       JigsawInstallation::InstallPendingAtFirstShow(configValues_.NewInstallv722);
@@ -808,6 +809,35 @@ bool TMainForm::PlayJigsaw(const std::string& path, bool demonstration) {
     host_->TraysChanged();
     BoardView->update();
     return true;
+}
+
+void TMainForm::OpenFile(const std::string& path) {
+    pendingFile_ = path;
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    OpenPendingFile();
+}
+
+void TMainForm::OpenPendingFile() {
+    if (pendingFile_.empty() || closed_ || closeRequested_)
+        return;
+    if (demo_ && demo_->Running())
+        demo_->Stop();
+    const bool busy =
+        !ready_ || installing_ || (demo_ && demo_->Running()) || QApplication::activeModalWidget();
+    if (busy) {
+        QTimer::singleShot(500, this, [this] { OpenPendingFile(); });
+        return;
+    }
+    const std::string path = std::exchange(pendingFile_, {});
+    if (!IsPlayableFileName(path)) {
+        Messages::Show(TMsgKind::Information,
+                       "File " + path + " is neither a jigsaw (.jsm) nor a saved game (.jss).");
+        return;
+    }
+    PlayJigsaw(JigsawToPlay(path));
 }
 
 void TMainForm::BackBtnClick() {
