@@ -7,10 +7,14 @@
 #include "game/shell/ui/MainForm.h"
 
 #include <QDir>
+#include <QIcon>
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
     application.setApplicationName(Product::Name);
+    // Desktops match the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(Product::DesktopId);
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(Product::DesktopId));
     // First, so that an early SIGTERM waits for the normal close path.
     TSignalWatcher signalWatcher;
     TStartup startup;
