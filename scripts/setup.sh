@@ -8,6 +8,8 @@ packages=(
     libjpeg62-turbo-dev libopenal-dev libcurl4-openssl-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
+    # the desktop files' validators and file types, and the Debian package
+    desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev
     # the supplied jigsaw pack: resources/make_pack.py resizes these wallpapers
     python3-pil lomiri-wallpapers-16.04 lomiri-wallpapers-20.04 mate-backgrounds
 )
