@@ -84,14 +84,18 @@ std::string ProgramFolder() {
     return *cached;
 }
 
-std::string HelpFolder() {
-    const std::string supplied = ProgramFolder() + "Help/HtmlHelp/";
+std::string FindHelpFolder(const std::string& programFolder) {
+    const std::string supplied = WithSeparator(programFolder) + "Help/HtmlHelp/";
     if (IsFolder(supplied))
         return supplied;
     // share/tesserama/ -> share/doc/tesserama/
-    return fs::path(ProgramFolder() + "../doc/" + InstallName + "/HtmlHelp/")
+    return fs::path(WithSeparator(programFolder) + "../doc/" + InstallName + "/HtmlHelp/")
         .lexically_normal()
         .string();
+}
+
+std::string HelpFolder() {
+    return FindHelpFolder(ProgramFolder());
 }
 
 std::string DataFolder() {

@@ -14,6 +14,7 @@ std::string FindProgramFolder(const std::string& executableFolder);
 // The help pages: Help/HtmlHelp in the program folder, else where an
 // installation keeps documentation, share/doc/tesserama/HtmlHelp.
 std::string HelpFolder();
+std::string FindHelpFolder(const std::string& programFolder);
 // $XDG_DATA_HOME (or ~/.local/share) + "Tesserama/", created with its parents
 // the first time it is asked for.
 std::string DataFolder();

@@ -78,3 +78,12 @@ TEST(Folders, SuppliedFilesAreFoundBesideTheProgramElseInTheInstalledShareFolder
             << (c.guiFolder ? c.guiFolder : "none");
     }
 }
+
+TEST(Folders, HelpPagesAreFoundBesideTheSuppliedFilesElseWithTheInstalledDocumentation) {
+    QTemporaryDir temp;
+    const std::string share = PathOf(temp, "share/tesserama");
+    fs::create_directories(share);
+    EXPECT_EQ(Folders::FindHelpFolder(share), PathOf(temp, "share/doc/tesserama/HtmlHelp/"));
+    fs::create_directories(share + "/Help/HtmlHelp");
+    EXPECT_EQ(Folders::FindHelpFolder(share), share + "/Help/HtmlHelp/");
+}
