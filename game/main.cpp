@@ -25,8 +25,6 @@ int main(int argc, char** argv) {
     if (!file.empty() && startup.OtherInstanceRuns() && TInstanceServer::HandOver(socketPath, file))
         return 0;
     TInstanceServer instanceServer;
-    if (startup.Holds())
-        instanceServer.Listen(socketPath);
     TMainForm mainForm;
     QObject::connect(&instanceServer, &TInstanceServer::FileReceived, &mainForm,
                      [&mainForm](const QString& path) { mainForm.OpenFile(path.toStdString()); });
@@ -40,5 +38,8 @@ int main(int argc, char** argv) {
     // Ended while the first showing waited for a message.
     if (mainForm.Closed())
         return 0;
+    // Once the window has read its settings, files handed over are played at once.
+    if (startup.Holds())
+        instanceServer.Listen(socketPath);
     return application.exec();
 }

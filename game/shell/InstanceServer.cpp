@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <algorithm>
 
 namespace {
@@ -10,6 +11,8 @@ namespace {
 // A request is one path: anything longer than a path can be is not one.
 constexpr qint64 MaxRequestBytes = 16 * 1024;
 const QByteArray Acknowledgement = "ok\n";
+// How often a later start knocks while the game it found is not serving yet.
+constexpr int RetryMs = 100;
 
 bool SomeoneServes(const QString& socketPath) {
     QLocalSocket probe;
@@ -78,9 +81,14 @@ bool TInstanceServer::HandOver(const std::string& socketPath, const std::string&
     clock.start();
     const auto left = [&] { return std::max(1, timeoutMs - int(clock.elapsed())); };
     QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(socketPath));
-    if (!socket.waitForConnected(left()))
-        return false;
+    for (;;) {
+        socket.connectToServer(QString::fromStdString(socketPath));
+        if (socket.waitForConnected(left()))
+            break;
+        if (clock.elapsed() + RetryMs >= timeoutMs)
+            return false;
+        QThread::msleep(RetryMs);
+    }
     socket.write(QByteArray::fromStdString(path) + '\n');
     if (!socket.waitForBytesWritten(left()))
         return false;

@@ -26,7 +26,9 @@ class TInstanceServer : public QObject {
     bool Listening() const;
 
     // Sends path to the game serving socketPath. True once that game has
-    // taken it; false when none answers within timeoutMs.
+    // taken it; false when none answers within timeoutMs. A game that has
+    // just started serves once its window is ready: until then this tries
+    // again.
     static bool HandOver(const std::string& socketPath, const std::string& path,
                          int timeoutMs = 5000);
 

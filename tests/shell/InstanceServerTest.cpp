@@ -4,8 +4,10 @@
 #include "tests/support/ShellTestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
@@ -40,13 +42,35 @@ TEST(InstanceServer, TheRunningGameReceivesTheFileOfALaterStart) {
     EXPECT_EQ(received, (QStringList{"/home/u/Jigsaws/Été.jsm", "/home/u/b.jss"}));
 }
 
-TEST(InstanceServer, WithNoGameServingTheHandOverFailsAtOnce) {
+TEST(InstanceServer, WithNoGameServingTheHandOverFailsWithinItsTime) {
     QTemporaryDir temp;
     const std::string socket = PathOf(temp, "tesseramaPuzzler.socket");
-    EXPECT_FALSE(TInstanceServer::HandOver(socket, "/a.jsm", 5000));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(TInstanceServer::HandOver(socket, "/a.jsm", 300));
     // A file that nobody serves, as a game that crashed leaves its socket.
     WriteWholeFile(socket, "");
-    EXPECT_FALSE(TInstanceServer::HandOver(socket, "/a.jsm", 5000));
+    EXPECT_FALSE(TInstanceServer::HandOver(socket, "/a.jsm", 300));
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
+TEST(InstanceServer, AGameThatStartsServingWhileTheLaterStartWaitsGetsTheFile) {
+    QTemporaryDir temp;
+    const std::string socket = PathOf(temp, "tesseramaPuzzler.socket");
+    TInstanceServer server;
+    QStringList received;
+    QObject::connect(&server, &TInstanceServer::FileReceived,
+                     [&](const QString& path) { received << path; });
+    auto sent = std::async(std::launch::async,
+                           [&] { return TInstanceServer::HandOver(socket, "/a.jsm", 5000); });
+    // The window of the running game becomes ready a moment later.
+    QThread::msleep(300);
+    ASSERT_TRUE(server.Listen(socket));
+    while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(sent.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received, QStringList{"/a.jsm"});
 }
 
 TEST(InstanceServer, ALeftOverSocketIsTakenOverButALiveOneIsLeftToItsGame) {

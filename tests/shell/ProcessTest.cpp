@@ -149,6 +149,11 @@ TEST(Process, ASecondStartHandsItsFileToTheRunningGame) {
     const std::string jigsaw = PathOf(game.temp, "Harbour.jsm");
     ASSERT_OK(Samples::MakeJigsaw(jigsaw, Samples::Cut(12, 777, "Harbour")));
     ASSERT_TRUE(game.Started()) << game.Errors();
+    // The game serves once its window is ready.
+    const std::string socket = game.Run() + "/tesseramaPuzzler.socket";
+    for (int attempt = 0; attempt < 300 && !std::filesystem::exists(socket); ++attempt)
+        QThread::msleep(50);
+    ASSERT_TRUE(std::filesystem::exists(socket)) << game.Errors();
 
     QProcess second;
     second.setProcessEnvironment(game.game.processEnvironment());
