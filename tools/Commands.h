@@ -18,7 +18,9 @@ int Fail(const std::string& text);
 int BadUsage(const std::string& text);
 
 // Saves a PNG beside the target and renames it, so a failure leaves no half file.
-[[nodiscard]] bool SavePngAtomically(const QImage& image, const std::string& path);
+// quality as the toolkit takes it: -1 its default, higher is faster and larger.
+[[nodiscard]] bool SavePngAtomically(const QImage& image, const std::string& path,
+                                     int quality = -1);
 
 // A signed 32-bit seed: decimal (possibly negative) or hexadecimal after "$".
 std::optional<int32_t> ParseSeed(const std::string& text);
@@ -35,3 +37,4 @@ int CountsCommand(const TArgs& args);
 int PreviewCommand(const TArgs& args);
 int MakeCommand(const TArgs& args);
 int RenderCommand(const TArgs& args);
+int ThumbnailCommand(const TArgs& args);

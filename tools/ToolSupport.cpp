@@ -19,10 +19,11 @@ int BadUsage(const std::string& text) {
     return 2;
 }
 
-bool SavePngAtomically(const QImage& image, const std::string& path) {
+bool SavePngAtomically(const QImage& image, const std::string& path, int quality) {
     QByteArray encoded;
     QBuffer buffer(&encoded);
-    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) ||
+        !image.save(&buffer, "PNG", quality))
         return false;
     const std::vector<uint8_t> bytes(encoded.begin(), encoded.end());
     std::string error;

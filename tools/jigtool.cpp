@@ -21,15 +21,17 @@ void Usage() {
                 "[--seed X] [--title T] [--creator C] [--notes TEXT] [--version V] "
                 "[--templates DIR [--disabled FILE]]\n"
                 "  render FILE -o OUT.png [--scatter SEED] [--outlines 0..4] [--rotate] "
-                "[--templates DIR [--disabled FILE]]\n");
+                "[--templates DIR [--disabled FILE]]\n"
+                "  thumbnail FILE OUT.png SIZE\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const std::map<std::string, int (*)(const TArgs&)> commands = {
-        {"info", InfoCommand},       {"grid", GridCommand}, {"counts", CountsCommand},
-        {"preview", PreviewCommand}, {"make", MakeCommand}, {"render", RenderCommand},
+        {"info", InfoCommand},           {"grid", GridCommand}, {"counts", CountsCommand},
+        {"preview", PreviewCommand},     {"make", MakeCommand}, {"render", RenderCommand},
+        {"thumbnail", ThumbnailCommand},
     };
     if (argc < 2 || !commands.count(argv[1])) {
         Usage();
@@ -43,6 +45,11 @@ int main(int argc, char** argv) {
     // the command's arguments are copied first and the toolkit sees none.
     const TArgs args(argv + 2, argv + argc);
     const std::string command = argv[1];
+    // The file manager starts the thumbnailer once per file shown: it
+    // decodes a BMP and writes a PNG, which the toolkit's built-in codecs do
+    // without the application object and its platform set-up.
+    if (command == "thumbnail")
+        return ThumbnailCommand(args);
     int toolkitArgc = 1;
     QGuiApplication app(toolkitArgc, argv);
     return commands.at(command)(args);

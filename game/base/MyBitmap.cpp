@@ -558,15 +558,33 @@ void TMyBitmap::DrawTo(QPainter& canvas, const TRect& rect) const {
                                      clip.top() + clip.height()});
     if (area.IsEmpty())
         return;
-    QImage image = NewImage(area.Width(), area.Height(), QImage::Format_RGB32);
-    for (int32_t y = 0; y < area.Height(); ++y) {
-        const uint8_t* s = ScanLine(area.Top + y) + 4 * static_cast<ptrdiff_t>(area.Left);
+    // On a scaled screen the bitmap is enlarged smoothly, and from a pixel
+    // more on every side than is drawn, so that parts drawn one by one meet
+    // without seams.
+    const qreal ratio = canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0;
+    const int32_t margin = ratio != 1.0 ? 1 : 0;
+    const TRect source = IntersectRect(
+        Rect(area.Left - margin, area.Top - margin, area.Right + margin, area.Bottom + margin),
+        FBoundsRect);
+    QImage image = NewImage(source.Width(), source.Height(), QImage::Format_RGB32);
+    for (int32_t y = 0; y < source.Height(); ++y) {
+        const uint8_t* s = ScanLine(source.Top + y) + 4 * static_cast<ptrdiff_t>(source.Left);
         uint8_t* d = image.scanLine(y);
-        std::memcpy(d, s, static_cast<size_t>(area.Width()) * 4);
-        for (int32_t x = 0; x < area.Width(); ++x)
+        std::memcpy(d, s, static_cast<size_t>(source.Width()) * 4);
+        for (int32_t x = 0; x < source.Width(); ++x)
             d[4 * x + 3] = 255; // drawn opaque
     }
-    canvas.drawImage(QPoint(area.Left, area.Top), image);
+    if (margin == 0) {
+        canvas.drawImage(QPoint(area.Left, area.Top), image);
+        return;
+    }
+    // Drawn whole and clipped: a source rectangle would keep the smoothing
+    // from reaching into the margin.
+    canvas.save();
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    canvas.setClipRect(QRect(area.Left, area.Top, area.Width(), area.Height()), Qt::IntersectClip);
+    canvas.drawImage(QPoint(source.Left, source.Top), image);
+    canvas.restore();
 }
 
 QImage TMyBitmap::ToImage() const {

@@ -13,6 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The package's name in the installed tree (share/tesserama, share/doc/tesserama).
+constexpr const char* InstallName = "tesserama";
+
 std::optional<std::string>& CachedProgramFolder() {
     static std::optional<std::string> folder;
     return folder;
@@ -43,6 +46,11 @@ std::string UserDataHome() {
     return std::string(home && *home ? home : "/tmp") + "/.local/share";
 }
 
+bool IsFolder(const std::string& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
 void CreateFolder(const std::string& folder) {
     std::error_code error;
     // A failure shows later, with the path, when a file in it is written.
@@ -59,11 +67,35 @@ std::string WithSeparator(const std::string& path) {
     return path + '/';
 }
 
+std::string FindProgramFolder(const std::string& executableFolder) {
+    const std::string beside = WithSeparator(executableFolder);
+    // Relative to the executable, so that any installation prefix works.
+    const std::string installed = beside + "../share/" + InstallName + "/";
+    for (const std::string& candidate : {beside, installed})
+        if (IsFolder(candidate + "Gui"))
+            return fs::path(candidate).lexically_normal().string();
+    return beside;
+}
+
 std::string ProgramFolder() {
     auto& cached = CachedProgramFolder();
     if (!cached)
-        cached = WithSeparator(ExecutableFolder());
+        cached = FindProgramFolder(ExecutableFolder());
     return *cached;
+}
+
+std::string FindHelpFolder(const std::string& programFolder) {
+    const std::string supplied = WithSeparator(programFolder) + "Help/HtmlHelp/";
+    if (IsFolder(supplied))
+        return supplied;
+    // share/tesserama/ -> share/doc/tesserama/
+    return fs::path(WithSeparator(programFolder) + "../doc/" + InstallName + "/HtmlHelp/")
+        .lexically_normal()
+        .string();
+}
+
+std::string HelpFolder() {
+    return FindHelpFolder(ProgramFolder());
 }
 
 std::string DataFolder() {

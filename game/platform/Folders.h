@@ -5,8 +5,16 @@
 // Where the game keeps its files. Every path ends with a separator.
 namespace Folders {
 
-// The folder of the running executable: read-only supplied files.
+// The read-only supplied files: the executable's folder when they lie beside
+// it (a build tree), else the installed share/tesserama beside its bin/.
 std::string ProgramFolder();
+// Of the candidate folders, the first that holds the supplied files (a
+// "Gui" folder); the first candidate when none does.
+std::string FindProgramFolder(const std::string& executableFolder);
+// The help pages: Help/HtmlHelp in the program folder, else where an
+// installation keeps documentation, share/doc/tesserama/HtmlHelp.
+std::string HelpFolder();
+std::string FindHelpFolder(const std::string& programFolder);
 // $XDG_DATA_HOME (or ~/.local/share) + "Tesserama/", created with its parents
 // the first time it is asked for.
 std::string DataFolder();

@@ -11,8 +11,7 @@ namespace Help {
 std::string PageFor(int context) {
     if (context < 0)
         return {};
-    const std::string page =
-        Folders::ProgramFolder() + "Help/HtmlHelp/" + std::to_string(context) + ".html";
+    const std::string page = Folders::HelpFolder() + std::to_string(context) + ".html";
     std::error_code error;
     return std::filesystem::is_regular_file(page, error) ? page : std::string();
 }

@@ -8,5 +8,7 @@ inline constexpr const char* Name = "Tesserama";
 inline constexpr const char* Version = "v1.0";
 inline constexpr const char* WebHost = "www.tesserama.example";
 inline constexpr const char* SupportContact = "support@tesserama.example";
+// The name of the desktop entry, the icon and the file types' package.
+inline constexpr const char* DesktopId = "example.tesserama.Tesserama";
 
 } // namespace Product

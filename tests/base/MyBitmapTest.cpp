@@ -520,6 +520,33 @@ TEST(MyBitmapImage, DrawToPaintsOpaqueAtTheSameCoordinates) {
     EXPECT_EQ(canvas.pixel(1, 3), qRgba(255, 255, 255, 255));
 }
 
+// A 200 % screen: the bitmap is enlarged smoothly (no two-pixel steps at a
+// sharp edge), and a picture drawn in two parts equals one drawn whole.
+TEST(MyBitmapImage, DrawToOnAScaledScreenIsSmoothAndSeamless) {
+    TMyBitmap bmp;
+    MakeFilled(bmp, 20, 10, Bgra(0, 0, 0, 255));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 20; ++x)
+            bmp.SetPixel(x, y, Bgra(255, 255, 255, 255));
+    const auto paint = [&bmp](const std::vector<TRect>& parts) {
+        QImage canvas(40, 20, QImage::Format_RGB32);
+        canvas.setDevicePixelRatio(2);
+        canvas.fill(Qt::red);
+        QPainter painter(&canvas);
+        for (const TRect& part : parts)
+            bmp.DrawTo(painter, part);
+        return canvas;
+    };
+    const QImage whole = paint({Rect(0, 0, 20, 10)});
+    EXPECT_EQ(paint({Rect(0, 0, 10, 10), Rect(10, 0, 20, 10)}), whole);
+    EXPECT_EQ(paint({Rect(0, 0, 20, 4), Rect(0, 4, 20, 10)}), whole);
+    const int edge = qRed(whole.pixel(19, 5)), inside = qRed(whole.pixel(4, 5));
+    EXPECT_GT(edge, 0);
+    EXPECT_LT(edge, 255);
+    EXPECT_EQ(inside, 0);
+    EXPECT_EQ(qRed(whole.pixel(35, 5)), 255);
+}
+
 // ---- text and shadow --------------------------------------------------------
 
 TEST(MyBitmapText, DrawTextPaintsInsideTheRectangleOnly) {

@@ -59,3 +59,31 @@ TEST(Folders, DocumentsSubfolderIsCreatedAndPicturesEndWithASeparator) {
     EXPECT_TRUE(fs::is_directory(gifts));
     EXPECT_EQ(Folders::PicturesFolder(), PathOf(temp, "Pictures/"));
 }
+
+TEST(Folders, SuppliedFilesAreFoundBesideTheProgramElseInTheInstalledShareFolder) {
+    const struct {
+        const char* guiFolder; // made under the temporary prefix, if any
+        const char* expected;
+    } cases[] = {
+        {"bin/Gui", "bin/"},                         // a build tree
+        {"share/tesserama/Gui", "share/tesserama/"}, // an installation
+        {nullptr, "bin/"},                           // neither: as before
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir temp;
+        fs::create_directories(PathOf(temp, "bin"));
+        if (c.guiFolder)
+            fs::create_directories(PathOf(temp, c.guiFolder));
+        EXPECT_EQ(Folders::FindProgramFolder(PathOf(temp, "bin")), PathOf(temp, c.expected))
+            << (c.guiFolder ? c.guiFolder : "none");
+    }
+}
+
+TEST(Folders, HelpPagesAreFoundBesideTheSuppliedFilesElseWithTheInstalledDocumentation) {
+    QTemporaryDir temp;
+    const std::string share = PathOf(temp, "share/tesserama");
+    fs::create_directories(share);
+    EXPECT_EQ(Folders::FindHelpFolder(share), PathOf(temp, "share/doc/tesserama/HtmlHelp/"));
+    fs::create_directories(share + "/Help/HtmlHelp");
+    EXPECT_EQ(Folders::FindHelpFolder(share), share + "/Help/HtmlHelp/");
+}

@@ -1,6 +1,7 @@
 #include "game/shell/ui/MainForm.h"
 #include "game/shell/ui/WindowLayout.h"
 
+#include "game/board/Jigsaw.h"
 #include "game/install/InstallMarker.h"
 #include "game/making/MakeJigsaw.h"
 #include "game/platform/Desktop.h"
@@ -226,31 +227,58 @@ TEST_F(MainFormTest, AFailedConfigurationWriteDoesNotStopTheClose) {
     EXPECT_TRUE(Log.Shown.empty());
 }
 
-TEST_F(MainFormTest, TwoParametersShowTheUnimplementedMessage) {
+TEST_F(MainFormTest, AFileOnTheCommandLineIsPlayedAndBadOnesAreTold) {
+    const std::string jigsaw = PathOf(temp, "Sunset.jsm");
+    ASSERT_OK(Samples::MakeJigsaw(jigsaw, Samples::Cut(12, 777, "Sunset")));
+    const std::string missing = PathOf(temp, "Gone.jsm");
+    const std::string picture = PathOf(temp, "photo.jpg");
     const struct {
         QStringList arguments;
-        bool message;
+        bool plays;
+        std::string message; // the start of the one message shown, if any
     } cases[] = {
-        {{"/usr/bin/jigsawgame", "/home/u/a.jsm", "b"}, true},
-        {{"/usr/bin/jigsawgame", "-d", "b"}, false},
-        {{"/usr/bin/jigsawgame", "/home/u/a.jsm"}, false},
+        {{"jigsawgame", QString::fromStdString(jigsaw)}, true, ""},
+        {{"jigsawgame", QString::fromStdString(missing), "b"}, false, "File " + missing},
+        {{"jigsawgame", QString::fromStdString(picture)}, false, "File " + picture + " is neither"},
+        {{"jigsawgame", "-d", QString::fromStdString(jigsaw)}, false, ""},
     };
     for (const auto& c : cases) {
         Log.Clear();
         auto form = Make(c.arguments);
         form->FirstRunInstall = false;
         form->show();
-        ASSERT_EQ(Log.Shown.size(), c.message ? 1u : 0u) << c.arguments.join(' ').toStdString();
-        if (c.message) {
-            EXPECT_EQ(Log.Shown[0].first, TMsgKind::Information);
-            EXPECT_EQ(Log.Shown[0].second.rfind("/usr/bin/jigsawgame /home/u/a.jsm b  Opening a "
-                                                "jigsaw from a command prompt",
-                                                0),
-                      0u)
-                << Log.Shown[0].second;
+        const std::string shown = c.arguments.join(' ').toStdString();
+        ASSERT_EQ(Log.Shown.size(), c.message.empty() ? 0u : 1u) << shown;
+        if (!c.message.empty()) {
+            EXPECT_EQ(Log.Shown[0].second.rfind(c.message, 0), 0u) << Log.Shown[0].second;
+        }
+        ASSERT_TRUE(form->Jigsaw());
+        EXPECT_EQ(form->Jigsaw()->Mode() == TJigsaw::ModePlaying, c.plays) << shown;
+        if (c.plays) {
+            EXPECT_EQ(form->Jigsaw()->JigsawPath(), jigsaw);
         }
         form->close();
     }
+}
+
+TEST_F(MainFormTest, AFileHandedOverWhilePlayingReplacesTheGame) {
+    const std::string first = PathOf(temp, "First.jsm"), second = PathOf(temp, "Second.jsm");
+    ASSERT_OK(Samples::MakeJigsaw(first, Samples::Cut(12, 777, "First")));
+    ASSERT_OK(Samples::MakeJigsaw(second, Samples::Cut(12, 778, "Second")));
+    auto form = Make({"jigsawgame", QString::fromStdString(first)});
+    form->FirstRunInstall = false;
+    form->show();
+    ASSERT_EQ(form->Jigsaw()->JigsawPath(), first);
+
+    form->OpenFile(second);
+    EXPECT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModePlaying);
+    EXPECT_EQ(form->Jigsaw()->JigsawPath(), second);
+    EXPECT_TRUE(Log.Shown.empty());
+    form->close();
+    // Both went into the history, the later one first.
+    const std::string config = ReadWholeFile(ConfigPath());
+    ASSERT_NE(config.find("First.jsm"), std::string::npos) << config;
+    EXPECT_LT(config.find("Second.jsm"), config.find("First.jsm")) << config;
 }
 
 TEST_F(MainFormTest, StatusLineShowsTheLongHintAndProgress) {

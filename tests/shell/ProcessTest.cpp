@@ -1,5 +1,7 @@
 // The real program, started as a separate process.
 #include "game/shell/Startup.h"
+#include "tests/support/Printers.h"
+#include "tests/support/SampleJigsaw.h"
 #include "tests/support/ShellTestSupport.h"
 
 #include <QProcess>
@@ -123,7 +125,8 @@ TEST(Process, SigtermDuringTheFirstRunInstallationEndsTheGameWithinSeconds) {
     EXPECT_NE(config.find("WindowState=2"), std::string::npos) << config;
 }
 
-// Two parameters make the first showing wait for a message to be read.
+// A missing file on the command line makes the first showing wait for a
+// message to be read.
 TEST(Process, SigtermWhileAMessageWaitsForTheFirstShowingEndsTheGame) {
     TGameProcess game({"picture.jsm", "/p"});
     ASSERT_TRUE(game.Started()) << game.Errors();
@@ -134,4 +137,35 @@ TEST(Process, SigtermWhileAMessageWaitsForTheFirstShowingEndsTheGame) {
     const std::string config = ReadWholeFile(game.Data("Config.ini"));
     EXPECT_NE(config.find("WindowState=2"), std::string::npos) << config;
     EXPECT_FALSE(TStartup::GameRuns("Tesserama", game.Run()));
+}
+
+// A second start with a file hands it to the game already running and ends;
+// the running game plays it.
+TEST(Process, ASecondStartHandsItsFileToTheRunningGame) {
+    TGameProcess game;
+    std::filesystem::create_directories(game.Data(""));
+    // No first-run installation to wait for.
+    WriteWholeFile(game.Data("Config.ini"), "[History]\nNewInstallv722=0\n");
+    const std::string jigsaw = PathOf(game.temp, "Harbour.jsm");
+    ASSERT_OK(Samples::MakeJigsaw(jigsaw, Samples::Cut(12, 777, "Harbour")));
+    ASSERT_TRUE(game.Started()) << game.Errors();
+    // The game serves once its window is ready.
+    const std::string socket = game.Run() + "/tesseramaPuzzler.socket";
+    for (int attempt = 0; attempt < 300 && !std::filesystem::exists(socket); ++attempt)
+        QThread::msleep(50);
+    ASSERT_TRUE(std::filesystem::exists(socket)) << game.Errors();
+
+    QProcess second;
+    second.setProcessEnvironment(game.game.processEnvironment());
+    second.setWorkingDirectory(game.temp.path());
+    second.start(TESSERAMA_BUILD_DIR "/jigsawgame", {"Harbour.jsm"});
+    ASSERT_TRUE(second.waitForFinished(10000)) << "the second start opened a game of its own";
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+    // The running game has it in play: it lands in the history on the way out.
+    QThread::msleep(1500);
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.Ends(10000)) << game.Errors();
+    const std::string config = ReadWholeFile(game.Data("Config.ini"));
+    EXPECT_NE(config.find("File1=" + jigsaw), std::string::npos) << config;
 }

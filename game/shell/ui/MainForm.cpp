@@ -63,6 +63,7 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -87,6 +88,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -109,7 +111,8 @@ QWidget* Bar(QWidget* parent, const char* name, int height) {
 } // namespace
 
 TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent), arguments_(arguments) {
+    : QMainWindow(parent), arguments_(arguments),
+      pendingFile_(CommandLineFile(arguments, QDir::currentPath().toStdString())) {
     FormCreate();
 }
 
@@ -477,13 +480,11 @@ void TMainForm::FormShow() {
     ShowPlayBars(false);
     ready_ = true;
     sound_->Start(Folders::DataFolder(), configValues_.Music);
-    const std::string message = CommandLineMessage(arguments_);
-    if (!message.empty())
-        Messages::Show(TMsgKind::Information, message);
     CreateOpeningScreen();
     ShowOpeningScreen();
     files_->ReselectLastPlayed();
     RedrawOpeningScreen();
+    OpenPendingFile();
     // A first run fills the opening screen with the supplied pack.
     installPending_ = FirstRunInstall &&
                       JigsawInstallation::InstallPendingAtFirstShow(configValues_.NewInstallv722);
@@ -866,6 +867,35 @@ bool TMainForm::PlayJigsaw(const std::string& path, bool demonstration) {
     if (!demonstration)
         dialogs_->JigsawOpened();
     return true;
+}
+
+void TMainForm::OpenFile(const std::string& path) {
+    pendingFile_ = path;
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    OpenPendingFile();
+}
+
+void TMainForm::OpenPendingFile() {
+    if (pendingFile_.empty() || closed_ || closeRequested_)
+        return;
+    if (demo_ && demo_->Running())
+        demo_->Stop();
+    const bool busy =
+        !ready_ || installing_ || (demo_ && demo_->Running()) || QApplication::activeModalWidget();
+    if (busy) {
+        QTimer::singleShot(500, this, [this] { OpenPendingFile(); });
+        return;
+    }
+    const std::string path = std::exchange(pendingFile_, {});
+    if (!IsPlayableFileName(path)) {
+        Messages::Show(TMsgKind::Information,
+                       "File " + path + " is neither a jigsaw (.jsm) nor a saved game (.jss).");
+        return;
+    }
+    PlayJigsaw(JigsawToPlay(path));
 }
 
 void TMainForm::BackBtnClick() {

@@ -108,6 +108,11 @@ class TMainForm : public QMainWindow {
     // game. The game open before is stored first. False when nothing opened.
     // demonstration: a new game, not saved and not in the history.
     bool PlayJigsaw(const std::string& path, bool demonstration = false);
+    // Plays a jigsaw or saved game named on the command line or handed over
+    // by a later start, and brings the window to the front. It waits while
+    // the window is not ready or busy (a dialog, an installation, the
+    // demonstration).
+    void OpenFile(const std::string& path);
     // The folder demonstration over the folder's jigsaws (the current
     // folder when none is given).
     void Demonstrate(TJigFolder* folder);
@@ -164,6 +169,7 @@ class TMainForm : public QMainWindow {
   private:
     void FormCreate();
     void FormShow();
+    void OpenPendingFile();
     bool FormCloseQuery();
     void FormClose();
     void FormDestroy();
@@ -233,6 +239,8 @@ class TMainForm : public QMainWindow {
     THistory history_;
     bool ready_ = false;
     bool shown_ = false;
+    // The file asked for and not played yet.
+    std::string pendingFile_;
     bool closed_ = false;
     bool closeRequested_ = false; // before the first showing had read the settings
     // No stored position: the window goes to the middle of the screen.
