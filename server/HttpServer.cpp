@@ -34,23 +34,25 @@ TReply Broken(const std::string& why) {
     return reply;
 }
 
-// The whole body, at most limit bytes (after any content encoding). The
-// content type is taken out of the request first: under its own name the
-// library would parse a multipart body itself.
+// The whole body, at most limit bytes (after any content encoding). A body
+// past the limit is still read to its end, unkept, so that the connection
+// stays in step for the answer and the next request; one past the upload
+// limit is skipped by the library itself. The content type is taken out of
+// the request first: under its own name the library would parse a
+// multipart body itself.
 TBody ReadBody(const httplib::Request& req, const httplib::ContentReader& reader, size_t limit,
                std::string& body) {
     auto& headers = const_cast<httplib::Headers&>(req.headers);
     headers.erase("Content-Type");
-    if (req.has_header("Content-Length") &&
-        req.get_header_value<uint64_t>("Content-Length") > limit)
-        return TBody::TooLarge;
-    bool tooLarge = false;
+    bool tooLarge = req.has_header("Content-Length") &&
+                    req.get_header_value<uint64_t>("Content-Length") > limit;
+    if (!tooLarge)
+        body.reserve(size_t(req.get_header_value<uint64_t>("Content-Length")));
     bool read = reader([&](const char* data, size_t size) {
-        if (body.size() + size > limit) {
+        if (body.size() + size > limit)
             tooLarge = true;
-            return false;
-        }
-        body.append(data, size);
+        if (!tooLarge)
+            body.append(data, size);
         return true;
     });
     if (tooLarge)
@@ -129,6 +131,8 @@ void THttpServer::Routes() {
     server.set_write_timeout(FOptions.TimeoutSeconds, 0);
     server.set_keep_alive_timeout(std::min(FOptions.TimeoutSeconds, 10));
     server.set_keep_alive_max_count(10000);
+    // An answer goes out whole at once; waiting to fill a packet only adds latency.
+    server.set_tcp_nodelay(true);
     // Bigger bodies are read past (and refused) by the library itself.
     server.set_payload_max_length(FOptions.MaxUploadBytes);
 

@@ -2,6 +2,8 @@
 // start it; --help lists the options.
 #include "server/HttpServer.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -181,12 +183,19 @@ int main(int argc, char** argv) {
     }
     std::cout << "Listening on " << options.Http.Listen << " port " << server.Port() << std::endl;
 
+    // A signal may come before the server runs, when a stop would be lost:
+    // the waiter stops it again until Run has returned.
+    std::atomic<bool> ended{false};
     std::thread waiter([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        server.Stop();
+        while (!ended) {
+            server.Stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     });
     bool ok = server.Run();
+    ended = true;
     // Stopped by other means than a signal: wake the waiter so it can end.
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
