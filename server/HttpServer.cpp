@@ -14,9 +14,9 @@ const char* const SendPath = "/jigmail/sendjigsaw.php";
 
 enum class TBody { Ok, TooLarge, Broken };
 
-void Answer(httplib::Response& res, const TReply& reply) {
+void Answer(httplib::Response& res, TReply reply) {
     res.status = reply.Status;
-    res.body = reply.Body;
+    res.body = std::move(reply.Body); // a fetched jigsaw is megabytes
     res.set_header("Content-Type", reply.ContentType);
 }
 

@@ -17,13 +17,16 @@ TPasswords::TPasswords(bool cheap, std::chrono::seconds remember)
     randombytes_buf(FKey.data(), FKey.size());
 }
 
-std::string TPasswords::Hash(std::string_view password) const {
+std::string TPasswords::Hash(std::string_view password) {
     char out[crypto_pwhash_STRBYTES];
     unsigned long long ops =
         FCheap ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
     size_t mem = FCheap ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
-    if (crypto_pwhash_str_alg(out, password.data(), password.size(), ops, mem,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0)
+    FHashing.acquire();
+    int failed = crypto_pwhash_str_alg(out, password.data(), password.size(), ops, mem,
+                                       crypto_pwhash_ALG_ARGON2ID13);
+    FHashing.release();
+    if (failed)
         return {};
     return out;
 }
@@ -54,7 +57,10 @@ bool TPasswords::Verify(std::string_view user, std::string_view password,
             sodium_memcmp(it->second.Digest.data(), digest.data(), digest.size()) == 0)
             return true;
     }
-    if (crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) != 0)
+    FHashing.acquire();
+    int failed = crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size());
+    FHashing.release();
+    if (failed)
         return false;
     std::lock_guard lock(FLock);
     if (FCache.size() >= CacheLimit)

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,7 +23,7 @@ class TPasswords {
     explicit TPasswords(bool cheap, std::chrono::seconds remember = std::chrono::minutes(10));
 
     // An argon2id hash in libsodium's text form; empty when out of memory.
-    std::string Hash(std::string_view password) const;
+    std::string Hash(std::string_view password);
     // Whether the password matches the stored hash, from the cache when it
     // was verified lately for this user.
     bool Verify(std::string_view user, std::string_view password, const std::string& stored);
@@ -44,4 +45,7 @@ class TPasswords {
     std::array<uint8_t, 32> FKey;
     std::mutex FLock;
     std::unordered_map<std::string, TEntry> FCache;
+    // Each argon2id run takes tens of megabytes: a burst of logins waits in
+    // line instead of growing the server's memory.
+    std::counting_semaphore<> FHashing{2};
 };

@@ -108,9 +108,12 @@ bool TSqliteStore::Open(const std::string& dataDir, std::string& error) {
         return false;
     }
     sqlite3_busy_timeout(FDb, 5000);
-    // The write-ahead log keeps readers and the one writer apart and makes a
+    // Jigsaws are megabytes: large pages (for a new file) and a memory map
+    // read and write one in a few hundred steps, not thousands. The
+    // write-ahead log keeps readers and the one writer apart and makes a
     // commit one append; NORMAL syncs at checkpoints, enough for a mailbox.
-    if (!Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;") ||
+    if (!Exec("PRAGMA page_size=65536; PRAGMA mmap_size=1073741824; PRAGMA journal_mode=WAL; "
+              "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;") ||
         !Exec(Schema)) {
         error = "Cannot set up " + path + ": " + sqlite3_errmsg(FDb);
         return false;

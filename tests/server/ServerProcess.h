@@ -18,6 +18,7 @@ class TServerProcess {
     TServerProcess& operator=(const TServerProcess&) = delete;
 
     int Port() const { return FPort; }
+    pid_t Pid() const { return FPid; }
     // What the server wrote to its standard error so far.
     std::string Output() const;
     // Stops it now; its exit status.
