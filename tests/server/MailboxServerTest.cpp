@@ -2,6 +2,7 @@
 #include "tests/server/MailboxFixture.h"
 
 #include <fstream>
+#include <sqlite3.h>
 
 namespace {
 
@@ -441,6 +442,45 @@ TEST_F(MailboxServer, ServesTheVersionFileFromItsFolder) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     EXPECT_EQ(res->body, "Latest=7.40\r\nLast7=7.40\r\n");
+}
+
+TEST_F(MailboxServer, ADeletedMailboxTakesItsWaitingJigsawsWithIt) {
+    MakeUser("ann");
+    MakeUser("bob");
+    ASSERT_EQ(Send("ann", "bob", MailboxRequests::JigsawBytes(5000, 'd')), "0,OK");
+    ASSERT_EQ(Mailbox({{"JBTask", "DeleteBox"}, {"JBUser", "bob"}, {"JBPassword", "pw-bob"}}),
+              "0,OK");
+    // A new mailbox of the same name starts empty.
+    MakeUser("bob");
+    EXPECT_EQ(List("bob"), "0,0 jigsaws");
+}
+
+// The webmaster disables a mailbox in the database; every request of its
+// owner then answers 12.
+TEST_F(MailboxServer, ADisabledMailboxAnswersTwelve) {
+    MakeUser("ann");
+    MakeUser("bob");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((Dir / "data/mailbox.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE users SET state = 2 WHERE name_key = 'bob'", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const TFields bob = {{"JBUser", "bob"}, {"JBPassword", "pw-bob"}};
+    auto task = [&](const char* name) {
+        TFields fields = bob;
+        fields.insert(fields.begin(), {"JBTask", name});
+        return fields;
+    };
+    EXPECT_EQ(Mailbox(task("GetStatus")).substr(0, 3), "12,");
+    EXPECT_EQ(Jigsaws(task("GetJigsawList")).substr(0, 3), "12,");
+    EXPECT_EQ(
+        Mailbox({{"JBTask", "Login"}, {"JBEmail", "bob@example.org"}, {"JBPassword", "pw-bob"}})
+            .substr(0, 3),
+        "12,");
+    EXPECT_EQ(Send("bob", "ann", MailboxRequests::JigsawBytes(5000, 'z')).substr(0, 3), "12,");
+    EXPECT_EQ(Send("ann", "bob", MailboxRequests::JigsawBytes(5000, 'z')).substr(0, 3), "10,");
 }
 
 TEST(MailboxServerStart, PlainHttpIsRefusedAwayFromLoopback) {
