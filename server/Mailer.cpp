@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -59,20 +59,26 @@ bool TMailer::WriteOutbox(const std::string& message) {
         std::to_string(stamp) + "-" + std::to_string(getpid()) + "-" + std::to_string(FCounter++);
     fs::path temp = fs::path(FOutbox) / ("." + base + ".tmp");
     fs::path final = fs::path(FOutbox) / (base + ".eml");
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out.write(message.data(), std::streamsize(message.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            return false;
-        }
+    // A mail may carry a new password: only the server's user reads it.
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < message.size()) {
+        ssize_t n = write(fd, message.data() + done, message.size() - done);
+        if (n <= 0)
+            break;
+        done += size_t(n);
     }
-    fs::rename(temp, final, ec);
-    if (ec)
+    bool written = done == message.size() && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    if (written)
+        fs::rename(temp, final, ec);
+    if (!written || ec) {
         fs::remove(temp, ec);
-    return !ec;
+        return false;
+    }
+    return true;
 }
 
 bool TMailer::Pipe(const std::string& message) {

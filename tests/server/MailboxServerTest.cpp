@@ -409,6 +409,10 @@ TEST_F(MailboxServer, AForgottenPasswordIsMailedAndTheOldOneWorksUntilItIsUsed) 
     EXPECT_EQ(Mails().size(), mails);
 
     std::string mail = Mails().back();
+    // It holds a password: the outbox files are the server user's alone.
+    for (const auto& entry : std::filesystem::directory_iterator(Dir.Path() / "data/outbox"))
+        EXPECT_EQ(entry.status().permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     size_t at = mail.find("new password is ");
     ASSERT_NE(at, std::string::npos) << mail;
     std::string fresh = mail.substr(at + 16, mail.find('\r', at) - at - 16);
@@ -418,6 +422,21 @@ TEST_F(MailboxServer, AForgottenPasswordIsMailedAndTheOldOneWorksUntilItIsUsed) 
     EXPECT_EQ(status("pw-bob"), "0,OK&&contact:1");
     EXPECT_EQ(status(fresh), "0,OK&&contact:1");
     EXPECT_EQ(status("pw-bob").substr(0, 2), "8,");
+}
+
+TEST_F(MailboxServer, MailsGoToSendmailWhenOneIsGiven) {
+    const std::string sendmail = Dir / "sendmail.sh";
+    std::ofstream(sendmail) << "#!/bin/sh\n[ \"$1 $2\" = \"-t -i\" ] || exit 1\ncat >> \""
+                            << Dir / "sent.txt"
+                            << "\"\n";
+    std::filesystem::permissions(sendmail, std::filesystem::perms::owner_all);
+    Start({"--sendmail", sendmail, "--public-url", "https://jigsaws.example.org"});
+    ASSERT_EQ(Register("bob"), "0,OK");
+    std::ifstream in(Dir / "sent.txt");
+    std::string sent((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(sent.find("To: bob@example.org\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("https://jigsaws.example.org/jigmail/activate?token="), std::string::npos);
+    EXPECT_TRUE(Mails().empty());
 }
 
 TEST_F(MailboxServer, FailedLoginsArePausedPerUserAndAddress) {
