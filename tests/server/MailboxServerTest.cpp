@@ -287,8 +287,10 @@ TEST_F(MailboxServer, HostileRequestsGetAnErrorAndChangeNothing) {
 
     for (const auto& [path, body] : requests) {
         auto res = Client->Post(path.c_str(), body, "application/x-www-form-urlencoded");
-        if (res) // a request too big for a form may also just be cut off
+        // A request too big for a form may also just be cut off.
+        if (res) {
             EXPECT_NE(res->body.substr(0, 2), "0,") << path << " " << body.substr(0, 200);
+        }
     }
 
     // Uploads: SQL in every field, another user's password, a file field

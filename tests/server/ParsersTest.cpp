@@ -60,8 +60,9 @@ TEST(Multipart, TakesTheBoundaryAfterACommaOrASemicolon) {
     for (const auto& c : cases) {
         std::string boundary;
         EXPECT_EQ(TMultipart::Boundary(c.ContentType, boundary), c.Ok) << c.ContentType;
-        if (c.Ok)
+        if (c.Ok) {
             EXPECT_EQ(boundary, c.Boundary);
+        }
     }
 }
 
