@@ -105,9 +105,10 @@ bool TMailboxService::Authenticate(const std::string& login, bool byEmail,
                                    TUserRecord& user, TReply& reply) {
     const auto now = TRateLimiter::TClock::now();
     if (int seconds = FLimiter.BlockedFor(login, address, now)) {
+        int minutes = (seconds + 59) / 60;
         reply = Error(TAnswerCode::TooManyFailures, "Too many failed logins, please try again in " +
-                                                        std::to_string((seconds + 59) / 60) +
-                                                        " minutes.");
+                                                        std::to_string(minutes) +
+                                                        (minutes == 1 ? " minute." : " minutes."));
         return false;
     }
     std::optional<TUserRecord> found =
@@ -214,10 +215,12 @@ TReply TMailboxService::Forgot(const TFormFields& form, const std::string& addre
         return Error(TAnswerCode::BadRequest, "Field JBEmail is missing.");
     const std::string email = form.Value("JBEmail");
     // Each request costs a hash and an e-mail: they count like failed logins.
+    // Counted apart from logins, so asking does not pause the player's login.
+    const std::string key = "forgot\n" + email;
     const auto now = TRateLimiter::TClock::now();
-    if (FLimiter.BlockedFor(email, address, now))
+    if (FLimiter.BlockedFor(key, address, now))
         return Error(TAnswerCode::TooManyFailures, "Too many requests, please try again later.");
-    FLimiter.Failed(email, address, now);
+    FLimiter.Failed(key, address, now);
     std::optional<TUserRecord> user = FStore.FindUserByEmail(email);
     // The answer is the same whether the address has a mailbox or not, so
     // nobody learns which addresses have one.
