@@ -129,7 +129,8 @@ void THttpServer::Routes() {
     server.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
     server.set_read_timeout(FOptions.TimeoutSeconds, 0);
     server.set_write_timeout(FOptions.TimeoutSeconds, 0);
-    server.set_keep_alive_timeout(std::min(FOptions.TimeoutSeconds, 10));
+    // An idle kept-alive connection holds a thread: it is let go soon.
+    server.set_keep_alive_timeout(std::min(FOptions.TimeoutSeconds, 3));
     server.set_keep_alive_max_count(10000);
     // An answer goes out whole at once; waiting to fill a packet only adds latency.
     server.set_tcp_nodelay(true);

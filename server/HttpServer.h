@@ -21,7 +21,7 @@ struct THttpOptions {
     // Largest request body of an upload; form requests take far less.
     size_t MaxUploadBytes = (20u << 20) + (64u << 10);
     int TimeoutSeconds = 20;
-    int Threads = 16;
+    int Threads = 64;
     bool Verbose = false;
 };
 

@@ -28,7 +28,7 @@ const char* const Usage = R"(Usage: jigmailserver [options]
   --max-upload-mb N    largest jigsaw taken (default 20)
   --max-waiting N      jigsaws that may wait in one mailbox (default 100)
   --timeout S          read and write timeout in seconds (default 20)
-  --threads N          connections served at once (default 16)
+  --threads N          connections served at once (default 64)
   --login-failures N   failed logins per user and address before a pause (default 5)
   --login-window S     length of that pause in seconds (default 900)
   --cheap-hashes       smallest password-hash cost: for tests only
