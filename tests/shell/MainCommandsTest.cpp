@@ -154,7 +154,7 @@ TEST_F(MainCommandsTest, ExitClosesTheWindowAndKeepsTheGame) {
     Start();
     const std::string path = PathOf(temp, "play.jsm");
     Play(path);
-    Board().Trays().Modified = true;
+    Board().Trays().SetModified(true);
     Item("FileExitItem")->trigger();
     QApplication::processEvents(); // after the menu has closed
     EXPECT_TRUE(form->Closed());
