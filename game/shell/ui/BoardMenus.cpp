@@ -1,6 +1,9 @@
 #include "game/shell/ui/BoardMenus.h"
 
 #include "game/board/Jigsaw.h"
+#include "game/pieces/PieceImages.h"
+#include "game/platform/Folders.h"
+#include "game/platform/Messages.h"
 #include "game/shell/ui/MainMenu.h"
 #include "game/shell/ui/TrayDlg.h"
 
@@ -93,14 +96,6 @@ QAction* TBoardMenus::CheatItem(QMenu* menu, const QString& name, const QString&
             act(*board);
     });
     playItems_.push_back(item);
-    return item;
-}
-
-// Items whose commands come with later work: present, never enabled.
-QAction* TBoardMenus::Later(QMenu* menu, const QString& name, const QString& caption) {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(name);
-    item->setEnabled(false);
     return item;
 }
 
@@ -283,8 +278,12 @@ void TBoardMenus::BuildPieceMenu() {
         if (TFormPiece* piece = b.Pointer().MenuPiece())
             b.SolvePiece(*piece);
     });
-    // Developer mode only, with the developer commands.
-    Later(PopupPiece, "SavePiece", "SavePiece")->setVisible(false);
+    // Developer mode only: the piece's image as the game drew it.
+    QAction* save = Item(PopupPiece, "SavePiece", "SavePiece", [this] { SaveMenuPiece(); });
+    QObject::connect(PopupPiece, &QMenu::aboutToShow, owner_, [this, save] {
+        TJigsaw* board = Playing();
+        save->setVisible(board && board->Settings().DeveloperMode);
+    });
 }
 
 void TBoardMenus::AddMainMenus(const TMainMenu& bar) {
@@ -499,6 +498,22 @@ void TBoardMenus::TurnMenuPiece(int quarterTurns) {
         return;
     board->Trays().RecordUndo("rotate pieces");
     board->Pointer().TurnPieces(*piece, quarterTurns, true);
+}
+
+void TBoardMenus::SaveMenuPiece() {
+    TJigsaw* board = Playing();
+    TFormPiece* piece = board ? board->Pointer().MenuPiece() : nullptr;
+    if (!piece)
+        return;
+    const TPieceImages& images = board->Open().Images();
+    const TRect cell = images.CellRect(*piece);
+    TMyBitmap image;
+    image.SetSize(cell.Width(), cell.Height());
+    image.Clear();
+    image.Blit(image.BoundsRect(), images.Atlas(), cell, TBlitMode::Copy);
+    const std::string path = Folders::DataFolder() + "piece.png";
+    if (!image.ToImage().save(QString::fromStdString(path)))
+        Messages::Show(TMsgKind::Error, "Could not save " + path);
 }
 
 void TBoardMenus::SendMenuPieceToBack() {

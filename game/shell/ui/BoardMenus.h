@@ -62,7 +62,6 @@ class TBoardMenus {
   private:
     QAction* Item(QMenu* menu, const QString& name, const QString& caption,
                   std::function<void()> act, bool play = true);
-    QAction* Later(QMenu* menu, const QString& name, const QString& caption);
     QAction* CheatItem(QMenu* menu, const QString& name, const QString& caption,
                        std::function<void(TJigsaw&)> act);
     void EnablePlayCheats();
@@ -80,6 +79,8 @@ class TBoardMenus {
     void OnMenuTray(const std::function<void(TJigsaw&, TBox&)>& act);
     void TurnMenuPiece(int quarterTurns);
     void SendMenuPieceToBack();
+    // Writes "piece.png" of the menu piece into the data folder.
+    void SaveMenuPiece();
     void RenameMenuTray();
     void SetBoardColour(TTrayColour choice);
     void CheckBoardColour();

@@ -20,8 +20,9 @@ void TSkinDialog::SetSkin(const TSkin* skin) {
     DialogSkin = skin;
 }
 
+// A dialog without a page of its own (context 0) opens the contents.
 void TSkinDialog::HelpBtnClick() {
-    Help::ShowHelp(FHelpContext);
+    Help::ShowHelp(FHelpContext != 0 ? FHelpContext : 100);
 }
 
 void TSkinDialog::keyPressEvent(QKeyEvent* event) {

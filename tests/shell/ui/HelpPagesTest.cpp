@@ -28,6 +28,7 @@ std::set<int> ContextsIn(const std::string& text) {
     for (const std::regex& pattern : single)
         for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
             found.insert(std::stoi((*it)[1]));
+    found.erase(0); // no page of its own: the contents open instead
     for (std::sregex_iterator it(text.begin(), text.end(), table), end; it != end; ++it) {
         const std::string list = (*it)[1];
         for (std::sregex_iterator n(list.begin(), list.end(), number); n != end; ++n)
