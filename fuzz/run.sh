@@ -5,7 +5,8 @@
 # (open for play: checks, pieces and trays, cut), IniFileFuzz (Config.ini,
 # Folders.ini, Nodes.ini), PackListFuzz (jiglist.txt), WaveFileFuzz (wave
 # files, the sound effects' reader), TemplateFileFuzz (piece templates, seeded
-# with the supplied ones); all when none given.
+# with the supplied ones), MailAnswerFuzz (mailbox server answers and the
+# list records, with the In box names made of them); all when none given.
 # Seeds are the jigsaw files the tests write and the files in fuzz/seeds;
 # each corpus grows in build-fuzz/corpus/TARGET and crashes land in
 # build-fuzz/. No single allocation may pass 100 MB: a small file that asks
@@ -13,7 +14,7 @@
 set -e
 seconds=${1:-180}
 [ $# -gt 0 ] && shift
-targets=${*:-JigsawFileFuzz SavedGameFuzz IniFileFuzz PackListFuzz WaveFileFuzz TemplateFileFuzz}
+targets=${*:-JigsawFileFuzz SavedGameFuzz IniFileFuzz PackListFuzz WaveFileFuzz TemplateFileFuzz MailAnswerFuzz}
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DTESSERAMA_FUZZ=ON -DTESSERAMA_BENCH=OFF
 for target in $targets; do
     cmake --build build-fuzz --target "fuzz_$target"

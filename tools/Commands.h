@@ -35,3 +35,5 @@ int CountsCommand(const TArgs& args);
 int PreviewCommand(const TArgs& args);
 int MakeCommand(const TArgs& args);
 int RenderCommand(const TArgs& args);
+// jigtool mail SUBCOMMAND --server URL ...: the jigsaw mailbox.
+int MailCommand(const TArgs& args);

@@ -21,7 +21,12 @@ void Usage() {
                 "[--seed X] [--title T] [--creator C] [--notes TEXT] [--version V] "
                 "[--templates DIR [--disabled FILE]]\n"
                 "  render FILE -o OUT.png [--scatter SEED] [--outlines 0..4] [--rotate] "
-                "[--templates DIR [--disabled FILE]]\n");
+                "[--templates DIR [--disabled FILE]]\n"
+                "  mail register --server URL --user U --email E [--name N] [--password P]\n"
+                "  mail login --server URL --email E [--password P]\n"
+                "  mail (status | list | fetch [--to DIR] | delete-box --yes) --server URL\n"
+                "  mail send FILE --server URL --to USER [--subject S] [--mystery]\n"
+                "  (without --password the password is the first line of standard input)\n");
 }
 
 } // namespace
@@ -30,6 +35,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, int (*)(const TArgs&)> commands = {
         {"info", InfoCommand},       {"grid", GridCommand}, {"counts", CountsCommand},
         {"preview", PreviewCommand}, {"make", MakeCommand}, {"render", RenderCommand},
+        {"mail", MailCommand},
     };
     if (argc < 2 || !commands.count(argv[1])) {
         Usage();

@@ -10,6 +10,7 @@
 #include "game/shell/ui/Demonstration.h"
 #include "game/shell/ui/FileCommands.h"
 #include "game/shell/ui/JigPanel.h"
+#include "game/shell/ui/MailboxCommands.h"
 #include "game/shell/ui/MainMenu.h"
 #include "game/shell/ui/OpeningMenus.h"
 #include "game/shell/ui/SpeedBar.h"
@@ -448,7 +449,9 @@ void TMainForm::FormShow() {
     // A first run fills the opening screen with the supplied pack.
     installPending_ = FirstRunInstall &&
                       JigsawInstallation::InstallPendingAtFirstShow(configValues_.NewInstallv722);
-    // The two workers start here once they exist.
+    // The update worker starts here once it exists.
+    mailbox_ = std::make_unique<TMailboxCommands>(*this, *config_);
+    mailbox_->Start();
     if (closeRequested_)
         CloseGame();
 }
@@ -478,6 +481,8 @@ void TMainForm::WriteConfig() {
     configValues_.Music = sound_->Music();
     Config::Write(*config_, history_, configValues_, settings_);
     layout_->WriteWindowConfig(*config_);
+    if (mailbox_)
+        mailbox_->Save(*config_);
 }
 
 void TMainForm::CreateOpeningScreen() {
@@ -822,6 +827,8 @@ void TMainForm::BackBtnClick() {
         jigsaw_->SetMode(TJigsaw::ModeOpening);
     setWindowTitle(Product::Name);
     host_->ModeChanged(TJigsaw::ModeOpening);
+    if (mailbox_)
+        mailbox_->Wake();
     // Its thumbnail and percentage are made again from the saved game.
     if (folders_ && !played.empty()) {
         if (TJigNode* node = folders_->FindNodeOfPath(played))
@@ -911,7 +918,9 @@ bool TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::FormClose() {
-    // The two workers are told to end and woken here once they exist.
+    // The update worker is told to end and woken here once it exists.
+    if (mailbox_)
+        mailbox_->Stop();
     ClockTimer->stop();
     ready_ = false;
     try {

@@ -51,6 +51,7 @@ class TDemonstration;
 class TViewCommands;
 class TFileCommands;
 class TBoardViewInput;
+class TMailboxCommands;
 
 // The game's one main window: the opening screen and the jigsaw board are
 // drawn into BoardView, with the toolbar above and the tray bar and status
@@ -143,6 +144,8 @@ class TMainForm : public QMainWindow {
     TSoundCommands& Sound() { return *sound_; }
     // The window's bounds and the docking of its bars.
     TWindowLayout& Layout() { return *layout_; }
+    // The jigsaw mailbox, from the first showing on; null before.
+    TMailboxCommands* Mailbox() { return mailbox_.get(); }
 
   protected:
     bool event(QEvent* event) override;
@@ -210,6 +213,7 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TChooseMenu> chooseMenu_;
     std::unique_ptr<TOptionsDlg> options_;
     std::unique_ptr<TWindowLayout> layout_;
+    std::unique_ptr<TMailboxCommands> mailbox_;
     TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists
     QAction* rotationItem_ = nullptr; // "&Rotating Pieces"
     QAction* mysteryItem_ = nullptr;  // "M&ystery Mode"
