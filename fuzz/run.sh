@@ -6,7 +6,9 @@
 # Folders.ini, Nodes.ini), PackListFuzz (jiglist.txt), WaveFileFuzz (wave
 # files, the sound effects' reader), TemplateFileFuzz (piece templates, seeded
 # with the supplied ones), MailAnswerFuzz (mailbox server answers and the
-# list records, with the In box names made of them); all when none given.
+# list records, with the In box names made of them), ServerFormFuzz and
+# ServerMultipartFuzz (the mailbox server's form and upload readers); all
+# when none given.
 # Seeds are the jigsaw files the tests write and the files in fuzz/seeds;
 # each corpus grows in build-fuzz/corpus/TARGET and crashes land in
 # build-fuzz/. No single allocation may pass 100 MB: a small file that asks
@@ -14,7 +16,7 @@
 set -e
 seconds=${1:-180}
 [ $# -gt 0 ] && shift
-targets=${*:-JigsawFileFuzz SavedGameFuzz IniFileFuzz PackListFuzz WaveFileFuzz TemplateFileFuzz MailAnswerFuzz}
+targets=${*:-JigsawFileFuzz SavedGameFuzz IniFileFuzz PackListFuzz WaveFileFuzz TemplateFileFuzz MailAnswerFuzz ServerFormFuzz ServerMultipartFuzz}
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DTESSERAMA_FUZZ=ON -DTESSERAMA_BENCH=OFF
 for target in $targets; do
     cmake --build build-fuzz --target "fuzz_$target"
@@ -22,7 +24,11 @@ done
 
 # Jigsaw files written by the tests seed the jigsaw targets.
 jigsawSeeds=build-fuzz/corpus/JigsawSeeds
-if [ ! -d "$jigsawSeeds" ]; then
+case " $targets " in
+*" JigsawFileFuzz "* | *" SavedGameFuzz "*) needJigsawSeeds=1 ;;
+*) needJigsawSeeds= ;;
+esac
+if [ -n "$needJigsawSeeds" ] && [ ! -d "$jigsawSeeds" ]; then
     cmake -S . -B build -G Ninja >/dev/null
     cmake --build build --target tesserama_tests
     mkdir -p "$jigsawSeeds"

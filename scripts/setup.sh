@@ -7,6 +7,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libjpeg62-turbo-dev libopenal-dev libcurl4-openssl-dev libcpp-httplib-dev libsecret-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the mailbox server: its stores, password hashing, HTTPS; the PostgreSQL
+    # server binaries for its tests
+    libsqlite3-dev libpq-dev libsodium-dev libssl-dev zlib1g-dev libbrotli-dev postgresql openssl
     xvfb xauth fonts-dejavu-core
     # the supplied jigsaw pack: resources/make_pack.py resizes these wallpapers
     python3-pil lomiri-wallpapers-16.04 lomiri-wallpapers-20.04 mate-backgrounds
