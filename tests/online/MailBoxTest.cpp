@@ -55,8 +55,9 @@ class MailBoxFixture : public ::testing::Test {
     }
     std::string Jigsaw() {
         const std::string path = Folder() + "/sample.jsm";
-        if (!std::filesystem::exists(path))
+        if (!std::filesystem::exists(path)) {
             EXPECT_TRUE(Samples::MakeJigsaw(path, Samples::Cut(12, 7, "Owl")).Ok());
+        }
         return ReadAll(path);
     }
     QTemporaryDir dir;
@@ -172,9 +173,10 @@ TEST_F(MailBoxFixture, StatusFromTheAnswerCode) {
         const TMailReply reply = box->QueryStatus();
         EXPECT_EQ(box->Status(), c.status) << c.answer;
         EXPECT_EQ(!reply.Message.empty(), c.shown) << c.answer;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_NE(reply.Message.find("Unable to retrieve jigsaw mailbox status. Reason: "),
                       std::string::npos);
+        }
     }
     TScriptedServer contact([](const TScriptedServer::TRequest&) { return "0,OK&&contact:1"; });
     auto box = Box(contact.Url());

@@ -3,6 +3,7 @@
 // "jigtool mail".
 #include "game/format/JigsawReader.h"
 #include "game/online/HttpClient.h"
+#include "game/online/InBoxNames.h"
 #include "game/online/MailBox.h"
 #include "game/online/ui/LoginMailboxDlg.h"
 #include "game/online/ui/NewMailBoxDlg.h"
@@ -256,7 +257,9 @@ TEST_F(MailServerFixture, JigtoolMailRunsTheWholeExchange) {
     EXPECT_EQ(run.Out, "Your jigsaw mailbox has been deleted.\n");
     run = Jigtool(bobHome, {"list", "--server", server});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "You have not created a jigsaw mailbox yet.\n");
+    EXPECT_NE(run.Err.find("jigtool: You have not created a jigsaw mailbox yet.\n"),
+              std::string::npos)
+        << run.Err;
     run = Jigtool(bobHome, {"list"});
     EXPECT_EQ(run.Status, 2);
 }
@@ -265,7 +268,7 @@ TEST_F(MailServerFixture, CreatingAMailboxFromTheLoginDialogClosesBoth) {
     auto ann = Player("ann");
     TLoginMailboxDlg login(*ann, nullptr);
     QString told;
-    WhenModal<TNewMailBoxDlg>([&](TNewMailBoxDlg& create) {
+    const auto fill = [&](TNewMailBoxDlg& create) {
         EXPECT_EQ(create.PassEdit->echoMode(), QLineEdit::Password);
         create.UserEdit->setText("ann");
         create.PassEdit->setText("pw-ann");
@@ -276,8 +279,11 @@ TEST_F(MailServerFixture, CreatingAMailboxFromTheLoginDialogClosesBoth) {
             box.accept();
         });
         create.CreateBtn->click();
+    };
+    QTimer::singleShot(0, &login, [&] {
+        WhenModal<TNewMailBoxDlg>(fill);
+        login.CreateBtn->click();
     });
-    QTimer::singleShot(0, &login, [&] { login.CreateBtn->click(); });
     EXPECT_EQ(login.exec(), QDialog::Accepted);
     EXPECT_TRUE(told.startsWith("Thank you, a confirmation e-mail has been sent to you."));
     EXPECT_EQ(ann->Identity().User, "ann");

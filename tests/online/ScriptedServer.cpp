@@ -1,5 +1,6 @@
 #include "tests/online/ScriptedServer.h"
 
+#include <chrono>
 #include <httplib.h>
 
 TScriptedServer::TScriptedServer(TScript script)
@@ -14,7 +15,8 @@ TScriptedServer::TScriptedServer(TScript script)
     });
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    server_->wait_until_ready();
+    while (!server_->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 TScriptedServer::~TScriptedServer() {

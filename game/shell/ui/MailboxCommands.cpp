@@ -58,7 +58,7 @@ TMailboxCommands::TMailboxCommands(TMainForm& window, const TIniFile& config)
         item->setVisible(true);
         connect(item, &QAction::triggered, this, [this] { NodeSendItemClick(); });
     }
-    if (auto* panel = window.findChild<TJigPanel*>())
+    if (TJigPanel* panel = window.JigPanel())
         panel->OnJigMsg = [this] { ChkMailboxClick(); };
 }
 
@@ -87,7 +87,7 @@ void TMailboxCommands::Save(TIniFile& config) {
 
 void TMailboxCommands::ShowNotice() {
     const int count = FMailBox->WaitingCount();
-    if (auto* panel = FWindow.findChild<TJigPanel*>()) {
+    if (TJigPanel* panel = FWindow.JigPanel()) {
         panel->JigMsgBtn->setToolTip(Q(TMailBox::NoticeText(count)));
         panel->SetJigMsgVisible(count > 0);
     }

@@ -144,6 +144,8 @@ class TMainForm : public QMainWindow {
     TSoundCommands& Sound() { return *sound_; }
     // The window's bounds and the docking of its bars.
     TWindowLayout& Layout() { return *layout_; }
+    // The opening screen's control panel, created with the opening screen.
+    TJigPanel* JigPanel() { return jigPanel_; }
     // The jigsaw mailbox, from the first showing on; null before.
     TMailboxCommands* Mailbox() { return mailbox_.get(); }
 

@@ -7,6 +7,8 @@
 #include "tests/online/ScriptedServer.h"
 #include "tests/support/WidgetTestSupport.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>

@@ -33,7 +33,7 @@ TEST_F(MailboxCommandsTest, WithoutServerOrMailboxTheItemSaysSoAndOffersTheLogin
 
 TEST_F(MailboxCommandsTest, NoticeShowsTheButtonWithTheWaitingCount) {
     auto form = Show();
-    auto* panel = form->findChild<TJigPanel*>();
+    TJigPanel* panel = form->JigPanel();
     ASSERT_NE(panel, nullptr);
     int waiting = 2;
     TScriptedServer server([&](const TScriptedServer::TRequest&) {
@@ -54,7 +54,8 @@ TEST_F(MailboxCommandsTest, NoticeShowsTheButtonWithTheWaitingCount) {
         ASSERT_TRUE(box.ListJigsaws(true).Ok);
         form->Mailbox()->ShowNotice();
         EXPECT_EQ(!panel->JigMsgBtn->isHidden(), hint != nullptr) << count;
-        if (hint)
+        if (hint) {
             EXPECT_EQ(panel->JigMsgBtn->toolTip().toStdString(), hint);
+        }
     }
 }
