@@ -20,9 +20,13 @@ bool EndsWithJsm(const std::string& name) {
 std::string CutUtf8(std::string text, size_t size) {
     if (text.size() <= size)
         return text;
+    // A character is at most four bytes; a longer run of continuation bytes
+    // is no UTF-8, and is cut where the room ends.
     size_t end = size;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    while (end > size - 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        end = size;
     return text.substr(0, end);
 }
 

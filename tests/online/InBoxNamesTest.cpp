@@ -25,6 +25,8 @@ TEST(InBoxNames, ServerNamesBecomePlainJigsawNames) {
     const std::string longName = InBoxNames::SafeName(std::string(200, 'x') + "ü.jsm");
     EXPECT_EQ(longName, std::string(120, 'x') + ".jsm");
     EXPECT_EQ(InBoxNames::SafeName(std::string(119, 'x') + "ü").size(), 119u + 4);
+    // Bytes that are no UTF-8 still leave a name.
+    EXPECT_EQ(InBoxNames::SafeName(std::string(200, '\x8E')), std::string(120, '\x8E') + ".jsm");
 }
 
 TEST(InBoxNames, FreePathCountsUpFromOne) {
