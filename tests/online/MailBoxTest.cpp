@@ -8,10 +8,12 @@
 
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -151,6 +153,39 @@ TEST_F(MailBoxFixture, BadFetchesStopWithoutAcknowledgingOrLeavingFiles) {
         EXPECT_FALSE(acked);
         EXPECT_TRUE(std::filesystem::is_empty(InBox())) << c.message;
     }
+}
+
+TEST_F(MailBoxFixture, StoppingAFetchKeepsWhatArrivedAndTellsNothing) {
+    const std::string jigsaw = Jigsaw();
+    const std::string size = std::to_string(jigsaw.size());
+    int fetches = 0;
+    TScriptedServer server([&](const TScriptedServer::TRequest& r) -> std::string {
+        if (Task(r) == "GetJigsawList")
+            return "0,2\r\nemailid:1&&filename:a.jsm&&filesize:" + size +
+                   "\r\nemailid:2&&filename:b.jsm&&filesize:" + size;
+        if (Task(r) == "GetJigsaw" && ++fetches == 2)
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+        return Task(r) == "GetJigsaw" ? jigsaw : "0,OK";
+    });
+    auto box = Box(server.Url());
+    ASSERT_TRUE(box->ListJigsaws(false).Ok);
+    // The player presses Stop while the second jigsaw is under way.
+    class TStopper : public NullWatch {
+      public:
+        bool Moved(uint64_t total, uint64_t expected) override {
+            NullWatch::Moved(total, expected);
+            return Saved.empty();
+        }
+    } watch;
+    const auto started = std::chrono::steady_clock::now();
+    const TMailReply reply = box->Fetch(InBox(), watch);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+    EXPECT_FALSE(reply.Ok);
+    EXPECT_TRUE(reply.Stopped);
+    EXPECT_EQ(reply.Message, "");
+    EXPECT_EQ(watch.Saved, std::vector<std::string>{InBox() + "/a.jsm"});
+    EXPECT_TRUE(std::filesystem::exists(InBox() + "/a.jsm"));
+    EXPECT_FALSE(std::filesystem::exists(InBox() + "/b.jsm"));
 }
 
 TEST_F(MailBoxFixture, StatusFromTheAnswerCode) {
