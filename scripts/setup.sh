@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config clang clang-format libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libjpeg62-turbo-dev libopenal-dev libcurl4-openssl-dev libcpp-httplib-dev
+    libjpeg62-turbo-dev libopenal-dev libcurl4-openssl-dev libcpp-httplib-dev libsecret-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     # the mailbox server: its stores, password hashing, HTTPS; the PostgreSQL
     # server binaries for its tests

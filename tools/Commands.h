@@ -38,3 +38,5 @@ int PreviewCommand(const TArgs& args);
 int MakeCommand(const TArgs& args);
 int RenderCommand(const TArgs& args);
 int ThumbnailCommand(const TArgs& args);
+// jigtool mail SUBCOMMAND --server URL ...: the jigsaw mailbox.
+int MailCommand(const TArgs& args);

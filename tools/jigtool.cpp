@@ -22,7 +22,12 @@ void Usage() {
                 "[--templates DIR [--disabled FILE]]\n"
                 "  render FILE -o OUT.png [--scatter SEED] [--outlines 0..4] [--rotate] "
                 "[--templates DIR [--disabled FILE]]\n"
-                "  thumbnail FILE OUT.png SIZE\n");
+                "  thumbnail FILE OUT.png SIZE\n"
+                "  mail register --server URL --user U --email E [--name N] [--password P]\n"
+                "  mail login --server URL --email E [--password P]\n"
+                "  mail (status | list | fetch [--to DIR] | delete-box --yes) --server URL\n"
+                "  mail send FILE --server URL --to USER [--subject S] [--mystery]\n"
+                "  (without --password the password is the first line of standard input)\n");
 }
 
 } // namespace
@@ -31,7 +36,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, int (*)(const TArgs&)> commands = {
         {"info", InfoCommand},           {"grid", GridCommand}, {"counts", CountsCommand},
         {"preview", PreviewCommand},     {"make", MakeCommand}, {"render", RenderCommand},
-        {"thumbnail", ThumbnailCommand},
+        {"thumbnail", ThumbnailCommand}, {"mail", MailCommand},
     };
     if (argc < 2 || !commands.count(argv[1])) {
         Usage();

@@ -13,6 +13,7 @@
 #include "game/shell/ui/HelpCommands.h"
 #include "game/shell/ui/JigPanel.h"
 #include "game/shell/ui/LensPanel.h"
+#include "game/shell/ui/MailboxCommands.h"
 #include "game/shell/ui/MainMenu.h"
 #include "game/shell/ui/OpeningMenus.h"
 #include "game/shell/ui/OptionsCommands.h"
@@ -491,7 +492,9 @@ void TMainForm::FormShow() {
     // Without a splash to wait for, the choose toolbar comes at once.
     if (!splash_->isVisible())
         dialogs_->StartShown();
-    // The two workers start here once they exist.
+    // The update worker starts here once it exists.
+    mailbox_ = std::make_unique<TMailboxCommands>(*this, *config_);
+    mailbox_->Start();
     if (closeRequested_)
         CloseGame();
 }
@@ -532,6 +535,8 @@ void TMainForm::WriteConfig() {
     TMainHost::TakeCustomColours(configValues_.CustomColors);
     Config::Write(*config_, history_, configValues_, settings_);
     layout_->WriteWindowConfig(*config_);
+    if (mailbox_)
+        mailbox_->Save(*config_);
 }
 
 void TMainForm::CreateOpeningScreen() {
@@ -908,6 +913,8 @@ void TMainForm::BackBtnClick() {
         jigsaw_->SetMode(TJigsaw::ModeOpening);
     setWindowTitle(Product::Name);
     host_->ModeChanged(TJigsaw::ModeOpening);
+    if (mailbox_)
+        mailbox_->Wake();
     // Its thumbnail and percentage are made again from the saved game.
     if (folders_ && !played.empty()) {
         if (TJigNode* node = folders_->FindNodeOfPath(played))
@@ -999,7 +1006,9 @@ bool TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::FormClose() {
-    // The two workers are told to end and woken here once they exist.
+    // The update worker is told to end and woken here once it exists.
+    if (mailbox_)
+        mailbox_->Stop();
     ClockTimer->stop();
     ready_ = false;
     try {

@@ -56,6 +56,7 @@ class THelpCommands;
 class TPrinting;
 class TBoardViewInput;
 class TDialogCommands;
+class TMailboxCommands;
 
 // The game's one main window: the opening screen and the jigsaw board are
 // drawn into BoardView, with the toolbar above and the tray bar and status
@@ -156,6 +157,10 @@ class TMainForm : public QMainWindow {
     // The choose toolbar, tips, quick help and the about windows.
     TDialogCommands& Dialogs() { return *dialogs_; }
     TPrinting& Printing() { return *printing_; }
+    // The opening screen's control panel, created with the opening screen.
+    TJigPanel* JigPanel() { return jigPanel_; }
+    // The jigsaw mailbox, from the first showing on; null before.
+    TMailboxCommands* Mailbox() { return mailbox_.get(); }
 
   protected:
     bool event(QEvent* event) override;
@@ -228,6 +233,7 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TDialogCommands> dialogs_;
     std::unique_ptr<TOptionsDlg> options_;
     std::unique_ptr<TWindowLayout> layout_;
+    std::unique_ptr<TMailboxCommands> mailbox_;
     TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists
     QAction* rotationItem_ = nullptr; // "&Rotating Pieces", of the Options menu
     QAction* mysteryItem_ = nullptr;  // "M&ystery Mode", of the Options menu

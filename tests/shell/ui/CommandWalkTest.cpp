@@ -11,8 +11,7 @@ namespace {
 
 // Commands that come with later work: laid in their places, still pending.
 const std::set<QString> LaterCommands = {
-    "FileSaveGiftItem", "FileSaveSaverItem", "Screensaver", "Wallpaper",
-    "Import",           "ChkUpdate",         "ChkMailbox",
+    "FileSaveGiftItem", "FileSaveSaverItem", "Screensaver", "Wallpaper", "Import", "ChkUpdate",
     "Restart1", // hidden, and by design does nothing
 };
 
