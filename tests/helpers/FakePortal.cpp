@@ -32,6 +32,7 @@ class TFakePortal : public QObject {
         Record(parentWindow, file, options);
         if (answer_.startsWith("error:")) {
             const QStringList parts = answer_.split(':');
+            message.setDelayedReply(true);
             bus_.send(message.createErrorReply(parts.value(1), parts.mid(2).join(':')));
             return {};
         }
