@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TPortalCase>& info) { return info.param.name; });
 
 TEST_F(WallpaperTest, WithoutAPortalGsettingsSetsTheLightAndDarkPictures) {
-    const std::string value = "'file://" + PathOf(temp) + "/it\\'s%20mine.bmp'";
+    const std::string value = "'file://" + PathOf(temp) + "it\\'s%20mine.bmp'";
     const std::vector<std::string> expected = {
         "gsettings set org.gnome.desktop.background picture-uri " + value,
         "gsettings set org.gnome.desktop.background picture-uri-dark " + value};
