@@ -27,8 +27,8 @@ class ScreensaverSettingsTest : public ::testing::Test {
     // A program that writes its arguments to "ran.txt" beside the bin folder.
     void Install(const std::string& name, bool executable = true) {
         const std::string path = bin + "/" + name;
-        std::ofstream(path) << "#!/bin/sh\necho \"$@\" > '" << PathOf(temp, "ran.tmp") << "'\nmv '"
-                            << PathOf(temp, "ran.tmp") << "' '" << PathOf(temp, "ran.txt") << "'\n";
+        // Only shell builtins: the test's PATH holds nothing else.
+        std::ofstream(path) << "#!/bin/sh\necho \"$@\" > '" << PathOf(temp, "ran.txt") << "'\n";
         if (executable)
             fs::permissions(path, fs::perms::owner_all);
     }
@@ -109,7 +109,7 @@ TEST_F(ScreensaverSettingsTest, StartRunsTheProgramWithItsArguments) {
 
     QElapsedTimer clock;
     clock.start();
-    while (!fs::exists(PathOf(temp, "ran.txt")) && clock.elapsed() < 10000)
+    while (!ReadWholeFile(PathOf(temp, "ran.txt")).ends_with('\n') && clock.elapsed() < 10000)
         QThread::msleep(20);
     EXPECT_EQ(ReadWholeFile(PathOf(temp, "ran.txt")), "privacy\n");
 }

@@ -172,7 +172,7 @@ TEST_F(DesktopCommandsTest, ScreensaverOpensTheSettingsOrSaysThereAreNone) {
                              {TMsgKind::Information, TDesktopCommands::NoScreensaverSettings}}));
 
     const std::string marker = PathOf(temp, "ran");
-    std::ofstream(bin + "/mate-screensaver-preferences") << "#!/bin/sh\ntouch '" << marker << "'\n";
+    std::ofstream(bin + "/mate-screensaver-preferences") << "#!/bin/sh\n: > '" << marker << "'\n";
     fs::permissions(bin + "/mate-screensaver-preferences", fs::perms::owner_all);
     log.Clear();
     Item("Screensaver")->trigger();
