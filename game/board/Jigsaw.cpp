@@ -7,6 +7,7 @@
 #include "game/format/JigsawWriter.h"
 #include "game/pieces/Cutter.h"
 #include "game/pieces/PieceMasks.h"
+#include "game/platform/AtomicFile.h"
 #include "game/platform/Messages.h"
 
 #include <QLocale>
@@ -255,6 +256,20 @@ const TMyBitmap& TJigsaw::BoardPicture() const {
 
 TFileResult TJigsaw::ReadFullPicture(TMyBitmap& picture) const {
     return ReadJigsawPicture(FOpenedPath, FPieces.Header(), false, picture);
+}
+
+TFileResult TJigsaw::MakeWallpaper(const std::string& folder) const {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(FOpenedPath, error))
+        return TFileResult::MissingFile(FOpenedPath);
+    TMyBitmap picture;
+    if (TFileResult read = ReadFullPicture(picture); !read.Ok())
+        return read;
+    const std::string path = folder + WallpaperName;
+    std::string reason;
+    if (!WriteFileAtomically(path, WriteBmpStream(picture), reason))
+        return TFileResult::WriteFailure(path, reason);
+    return TFileResult::Success();
 }
 
 void TJigsaw::SetUpMural() {

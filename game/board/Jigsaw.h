@@ -152,6 +152,11 @@ class TJigsaw {
     const TMyBitmap& BoardPicture() const;
     // The whole picture at its own size, read again from the open file.
     TFileResult ReadFullPicture(TMyBitmap& picture) const;
+    // Writes that picture as "JigPaper.bmp" in folder (ending with a
+    // separator) for the desktop wallpaper. The old file is replaced only by
+    // a complete new one.
+    TFileResult MakeWallpaper(const std::string& folder) const;
+    static constexpr const char* WallpaperName = "JigPaper.bmp";
 
     // "Disarrange" and "Disarrange Tray": the loose pieces of the tray are
     // scattered over it again (and turned at random while rotation is on).

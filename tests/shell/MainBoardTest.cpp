@@ -13,6 +13,7 @@
 #include "game/shell/JigNode.h"
 #include "game/shell/SignalWatcher.h"
 #include "game/shell/ui/BoardMenus.h"
+#include "game/shell/ui/CongratsDlg.h"
 #include "game/shell/ui/Demonstration.h"
 #include "game/shell/ui/HardLuckDlg.h"
 #include "game/shell/ui/MainForm.h"
@@ -343,12 +344,24 @@ TEST_F(MainBoardTest, AutoSolveShowsItsSpeedWindowAndStopEndsIt) {
 
 TEST_F(MainBoardTest, AutoSolveRunsToTheEndAndTheGameIsSolved) {
     form->Settings().Config.CheatingAllowed = true;
+    form->Settings().ZoomDone = false;
     Play();
+    // The congratulation comes when the last piece is in: it is answered.
+    bool congratulated = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = dynamic_cast<TCongratsDlg*>(QApplication::activeModalWidget())) {
+            congratulated = true;
+            dialog->OKButton->click();
+        }
+    });
+    answer.start(20);
     Child<QAction>("Solve2")->trigger();
     form->findChild<TSolveDlg*>("SolveDlg")->SpeedBar->setValue(10);
     ASSERT_TRUE(RunAnimation(60000));
     EXPECT_EQ(Board().Pieces().Header().JoinedCount, Board().Pieces().Header().PieceCount);
     EXPECT_EQ(form->findChild<TSolveDlg*>("SolveDlg")->SolveGauge->value(), 100);
+    EXPECT_TRUE(congratulated);
 }
 
 // The window goes while a piece is on its way: the board is put back whole,

@@ -8,6 +8,7 @@
 #include "game/shell/OpeningScreen.h"
 #include "game/shell/ui/BoardViewInput.h"
 #include "game/shell/ui/Demonstration.h"
+#include "game/shell/ui/DesktopCommands.h"
 #include "game/shell/ui/DialogCommands.h"
 #include "game/shell/ui/FileCommands.h"
 #include "game/shell/ui/HelpCommands.h"
@@ -322,6 +323,9 @@ void TMainForm::CreateMenus() {
     dialogs_ = std::make_unique<TDialogCommands>(this, configValues_, settings_, *chooseMenu_,
                                                  [this] { return jigsaw_.get(); });
     dialogs_->ClaimItems(*menus_);
+    desktop_ = std::make_unique<TDesktopCommands>(this, [this] { return jigsaw_.get(); });
+    desktop_->Ask = help_->Ask;
+    desktop_->ClaimItems(*menus_);
     dialogs_->EditPlayedInformation = [this] {
         if (TJigNode* node = folders_ ? folders_->FindNodeOfPath(jigsaw_->JigsawPath()) : nullptr)
             making_->EditJigsawInformation(node);

@@ -26,6 +26,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QTimer;
+class TDesktopCommands;
 class TBoardDrawing;
 class TJigFolder;
 class TJigFolders;
@@ -231,6 +232,7 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TBoardViewInput> input_;
     std::unique_ptr<TChooseMenu> chooseMenu_;
     std::unique_ptr<TDialogCommands> dialogs_;
+    std::unique_ptr<TDesktopCommands> desktop_;
     std::unique_ptr<TOptionsDlg> options_;
     std::unique_ptr<TWindowLayout> layout_;
     std::unique_ptr<TMailboxCommands> mailbox_;
