@@ -22,16 +22,17 @@ void Usage() {
                 "[--templates DIR [--disabled FILE]]\n"
                 "  render FILE -o OUT.png [--scatter SEED] [--outlines 0..4] [--rotate] "
                 "[--templates DIR [--disabled FILE]]\n"
-                "  thumbnail FILE OUT.png SIZE\n");
+                "  thumbnail FILE OUT.png SIZE\n"
+                "  import FOLDER [--dry-run]\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const std::map<std::string, int (*)(const TArgs&)> commands = {
-        {"info", InfoCommand},           {"grid", GridCommand}, {"counts", CountsCommand},
-        {"preview", PreviewCommand},     {"make", MakeCommand}, {"render", RenderCommand},
-        {"thumbnail", ThumbnailCommand},
+        {"info", InfoCommand},           {"grid", GridCommand},     {"counts", CountsCommand},
+        {"preview", PreviewCommand},     {"make", MakeCommand},     {"render", RenderCommand},
+        {"thumbnail", ThumbnailCommand}, {"import", ImportCommand},
     };
     if (argc < 2 || !commands.count(argv[1])) {
         Usage();
