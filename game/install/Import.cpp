@@ -10,11 +10,15 @@
 #include <array>
 #include <cassert>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <unistd.h>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -141,11 +145,6 @@ bool SameContents(const std::string& path, const std::vector<uint8_t>& data) {
     return ReadWhole(path, there, ignored) && there == data;
 }
 
-bool Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
-
 // A saved game lying beside a jigsaw: same name, ".jss" in either case.
 std::string SavedGameOf(const fs::path& jigsaw) {
     for (const char* extension : {".jss", ".JSS", ".Jss"}) {
@@ -160,54 +159,137 @@ std::string SavedGameOf(const fs::path& jigsaw) {
 
 enum class TCopyStatus { Written, Identical, Failed };
 
+} // namespace
+
+// Copies written under temporary names and not yet in place. One sync of the
+// file system for a whole batch makes their data durable at a fraction of the
+// cost of a sync per file; only then do they take their names, so a crash
+// never leaves a half-written jigsaw under a jigsaw's name.
+class TBatch {
+  public:
+    struct TItem {
+        size_t PlanIndex = 0;
+        fs::path Temp;
+        fs::path Target;
+        bool SavedGame = false;
+    };
+
+    // The temporary file of a target still waiting, if any.
+    const fs::path* Pending(const fs::path& target) const {
+        for (const TItem& item : FItems)
+            if (item.Target == target)
+                return &item.Temp;
+        return nullptr;
+    }
+
+    bool Write(size_t planIndex, const fs::path& target, const std::vector<uint8_t>& data,
+               bool savedGame, std::string& error) {
+        const fs::path temp =
+            target.parent_path() / (std::string(TemporaryFilePrefix) + "import-" +
+                                    std::to_string(::getpid()) + "-" + std::to_string(FCounter++));
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = std::strerror(n < 0 ? errno : ENOSPC);
+                ::close(fd);
+                ::unlink(temp.c_str());
+                return false;
+            }
+            done += static_cast<size_t>(n);
+        }
+        if (::close(fd) != 0) {
+            error = std::strerror(errno);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        FItems.push_back({planIndex, temp, target, savedGame});
+        return true;
+    }
+
+    size_t Size() const { return FItems.size(); }
+    std::vector<TItem> Take() { return std::exchange(FItems, {}); }
+
+  private:
+    std::vector<TItem> FItems;
+    int FCounter = 0;
+};
+
+namespace {
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Taken by a file on disk or by a copy waiting in the batch.
+bool Taken(const fs::path& path, const TBatch& batch) {
+    return Exists(path) || batch.Pending(path) != nullptr;
+}
+
+bool SameAs(const fs::path& path, const TBatch& batch, const std::vector<uint8_t>& data) {
+    const fs::path* temp = batch.Pending(path);
+    return SameContents((temp ? *temp : path).string(), data);
+}
+
 // The target name actually used: the planned one, or "name (2)" and up when
 // another file is there already, so nothing is overwritten. A jigsaw already
 // there with the same contents is not written again.
-TCopyStatus ChooseTarget(fs::path& target, const std::vector<uint8_t>& data, bool withSavedGame) {
+TCopyStatus ChooseTarget(fs::path& target, const std::vector<uint8_t>& data, bool withSavedGame,
+                         const TBatch& batch) {
     const fs::path folder = target.parent_path();
     const std::string stem = target.stem().string();
     const std::string extension = target.extension().string();
     for (int n = 1;; ++n) {
         fs::path candidate = folder / (n == 1 ? stem + extension
                                               : stem + " (" + std::to_string(n) + ")" + extension);
-        if (!Exists(candidate)) {
+        if (!Taken(candidate, batch)) {
             fs::path saved = candidate;
             saved.replace_extension(".jss");
             // A saved game of another jigsaw must not be taken over either.
-            if (withSavedGame && Exists(saved))
+            if (withSavedGame && Taken(saved, batch))
                 continue;
             target = candidate;
             return TCopyStatus::Written;
         }
-        if (SameContents(candidate.string(), data)) {
+        if (SameAs(candidate, batch, data)) {
             target = candidate;
             return TCopyStatus::Identical;
         }
     }
 }
 
-TCopyStatus CopyJigsaw(const std::string& source, fs::path& target, bool withSavedGame,
-                       std::string& error) {
-    std::vector<uint8_t> data;
-    if (!ReadWhole(source, data, error) || !ConvertHeaderTexts(data, error))
-        return TCopyStatus::Failed;
-    const TCopyStatus status = ChooseTarget(target, data, withSavedGame);
-    if (status == TCopyStatus::Written && !WriteFileAtomically(target.string(), data, error))
-        return TCopyStatus::Failed;
-    return status;
+bool ReadConverted(const std::string& source, std::vector<uint8_t>& data, std::string& error) {
+    return ReadWhole(source, data, error) && ConvertHeaderTexts(data, error);
 }
 
-// The saved game goes beside the jigsaw's target; one already there is kept.
-bool CopySavedGame(const std::string& source, const fs::path& jigsawTarget) {
-    fs::path target = jigsawTarget;
-    target.replace_extension(".jss");
-    std::vector<uint8_t> data;
-    std::string error;
-    if (!ReadWhole(source, data, error) || !ConvertHeaderTexts(data, error))
-        return false;
-    if (Exists(target))
-        return false;
-    return WriteFileAtomically(target.string(), data, error);
+// Puts a synced temporary file in place without replacing anything there.
+bool PutInPlace(const fs::path& temp, const fs::path& target, std::string& error) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // File systems without the no-replace rename: a hard link never replaces.
+    if ((errno == EINVAL || errno == ENOSYS) && ::link(temp.c_str(), target.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        return true;
+    }
+    error = std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+}
+
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 bool IsJigsawName(const fs::path& path) {
@@ -379,14 +461,67 @@ bool ConvertHeaderTexts(std::vector<uint8_t>& data, std::string& error) {
     return true;
 }
 
+// Files wait in a batch of at most this many before they are synced and put
+// in place.
+constexpr size_t BatchSize = 64;
+
+bool TImportRun::Flush(TBatch& batch, const TPlan& plan, const std::string& jigsawsFolder,
+                       TImportResult& result) {
+    std::vector<TBatch::TItem> items = batch.Take();
+    if (items.empty())
+        return true;
+    std::string error;
+    const int fd = ::open(jigsawsFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+    if (!synced)
+        error = std::strerror(errno);
+    if (fd >= 0)
+        ::close(fd);
+    bool goOn = true;
+    std::set<fs::path> folders;
+    size_t failedIndex = plan.size();
+    for (const TBatch::TItem& item : items) {
+        // A saved game never arrives without its jigsaw.
+        if (!goOn || !synced || (item.SavedGame && item.PlanIndex == failedIndex) ||
+            !PutInPlace(item.Temp, item.Target, error)) {
+            ::unlink(item.Temp.c_str());
+            if (!goOn || item.SavedGame)
+                continue;
+            failedIndex = item.PlanIndex;
+            ++result.Failed;
+            goOn =
+                KeepTrying && KeepTrying(plan[item.PlanIndex].Source, item.Target.string(), error);
+            continue;
+        }
+        folders.insert(item.Target.parent_path());
+        if (item.SavedGame) {
+            ++result.SavedGames;
+        } else {
+            ++result.Copied;
+            result.Written.push_back(
+                (fs::path(plan[item.PlanIndex].Target).parent_path() / item.Target.filename())
+                    .generic_string());
+        }
+    }
+    for (const fs::path& folder : folders)
+        SyncFolder(folder);
+    return goOn;
+}
+
 TImportResult TImportRun::Perform(const TPlan& plan, const std::string& jigsawsFolder) {
     TImportResult result;
+    TBatch batch;
     fs::path previousFolder;
-    for (size_t i = 0; i < plan.size(); ++i) {
+    bool stopped = false;
+    for (size_t i = 0; i < plan.size() && !stopped; ++i) {
+        if (batch.Size() >= BatchSize && !Flush(batch, plan, jigsawsFolder, result)) {
+            stopped = true;
+            break;
+        }
         const TPlanItem& item = plan[i];
         fs::path target = fs::path(jigsawsFolder) / item.Target;
         if (StopRequested && StopRequested()) {
-            result.Outcome = TImportOutcome::Stopped;
+            stopped = true;
             break;
         }
         std::string error;
@@ -397,10 +532,7 @@ TImportResult TImportRun::Perform(const TPlan& plan, const std::string& jigsawsF
             if (!fs::is_directory(folder, ec)) {
                 ++result.Failed;
                 error = ec ? ec.message() : "Not a folder";
-                if (!KeepTrying || !KeepTrying(item.Source, target.string(), error)) {
-                    result.Outcome = TImportOutcome::Stopped;
-                    break;
-                }
+                stopped = !KeepTrying || !KeepTrying(item.Source, target.string(), error);
                 continue;
             }
             previousFolder = folder;
@@ -408,25 +540,32 @@ TImportResult TImportRun::Perform(const TPlan& plan, const std::string& jigsawsF
         if (Progress)
             Progress(i, item.Source);
         const std::string savedGame = SavedGameOf(item.Source);
-        const TCopyStatus status = CopyJigsaw(item.Source, target, !savedGame.empty(), error);
+        std::vector<uint8_t> data;
+        TCopyStatus status = TCopyStatus::Failed;
+        if (ReadConverted(item.Source, data, error)) {
+            status = ChooseTarget(target, data, !savedGame.empty(), batch);
+            if (status == TCopyStatus::Written && !batch.Write(i, target, data, false, error))
+                status = TCopyStatus::Failed;
+        }
         if (status == TCopyStatus::Failed) {
             ++result.Failed;
-            if (!KeepTrying || !KeepTrying(item.Source, target.string(), error)) {
-                result.Outcome = TImportOutcome::Stopped;
-                break;
-            }
+            stopped = !KeepTrying || !KeepTrying(item.Source, target.string(), error);
             continue; // no saved game without its jigsaw
         }
-        if (status == TCopyStatus::Written) {
-            ++result.Copied;
-            result.Written.push_back(
-                (fs::path(item.Target).parent_path() / target.filename()).generic_string());
-        } else {
+        if (status == TCopyStatus::Identical)
             ++result.Identical;
-        }
-        if (!savedGame.empty() && CopySavedGame(savedGame, target))
-            ++result.SavedGames;
+        // The saved game goes beside the jigsaw's target; one there already
+        // is kept. Its failures are not worth a question.
+        fs::path savedTarget = target;
+        savedTarget.replace_extension(".jss");
+        if (!savedGame.empty() && !Taken(savedTarget, batch) &&
+            ReadConverted(savedGame, data, error))
+            (void)batch.Write(i, savedTarget, data, true, error);
     }
+    if (!Flush(batch, plan, jigsawsFolder, result))
+        stopped = true;
+    if (stopped)
+        result.Outcome = TImportOutcome::Stopped;
     return result;
 }
 

@@ -65,6 +65,8 @@ struct TImportResult {
     std::vector<std::string> Written; // targets as written, relative, with "/"
 };
 
+class TBatch;
+
 // Performs a plan into jigsawsFolder.
 class TImportRun {
   public:
@@ -79,6 +81,11 @@ class TImportRun {
         KeepTrying;
 
     TImportResult Perform(const TPlan& plan, const std::string& jigsawsFolder);
+
+  private:
+    // Puts the written files in place; false when the player chose to stop.
+    bool Flush(TBatch& batch, const TPlan& plan, const std::string& jigsawsFolder,
+               TImportResult& result);
 };
 
 // The closing message of a run.
