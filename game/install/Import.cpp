@@ -463,7 +463,7 @@ bool ConvertHeaderTexts(std::vector<uint8_t>& data, std::string& error) {
 
 // Files wait in a batch of at most this many before they are synced and put
 // in place.
-constexpr size_t BatchSize = 64;
+constexpr size_t BatchSize = 256;
 
 bool TImportRun::Flush(TBatch& batch, const TPlan& plan, const std::string& jigsawsFolder,
                        TImportResult& result) {
