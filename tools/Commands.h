@@ -40,3 +40,4 @@ int RenderCommand(const TArgs& args);
 int ThumbnailCommand(const TArgs& args);
 // jigtool mail SUBCOMMAND --server URL ...: the jigsaw mailbox.
 int MailCommand(const TArgs& args);
+int ImportCommand(const TArgs& args);

@@ -27,7 +27,8 @@ void Usage() {
                 "  mail login --server URL --email E [--password P]\n"
                 "  mail (status | list | fetch [--to DIR] | delete-box --yes) --server URL\n"
                 "  mail send FILE --server URL --to USER [--subject S] [--mystery]\n"
-                "  (without --password the password is the first line of standard input)\n");
+                "  (without --password the password is the first line of standard input)\n"
+                "  import FOLDER [--dry-run]\n");
 }
 
 } // namespace
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, int (*)(const TArgs&)> commands = {
         {"info", InfoCommand},           {"grid", GridCommand}, {"counts", CountsCommand},
         {"preview", PreviewCommand},     {"make", MakeCommand}, {"render", RenderCommand},
-        {"thumbnail", ThumbnailCommand}, {"mail", MailCommand},
+        {"thumbnail", ThumbnailCommand}, {"mail", MailCommand}, {"import", ImportCommand},
     };
     if (argc < 2 || !commands.count(argv[1])) {
         Usage();

@@ -12,6 +12,7 @@
 #include "game/shell/ui/DialogCommands.h"
 #include "game/shell/ui/FileCommands.h"
 #include "game/shell/ui/HelpCommands.h"
+#include "game/shell/ui/ImportCommand.h"
 #include "game/shell/ui/JigPanel.h"
 #include "game/shell/ui/LensPanel.h"
 #include "game/shell/ui/MailboxCommands.h"
@@ -334,6 +335,10 @@ void TMainForm::CreateMenus() {
             [this] { Demonstrate(nullptr); });
     connect(ClaimItem(this, "Reinstall"), &QAction::triggered, this,
             [this] { InstallJigsaws(true); });
+    // A child of the window, which owns it.
+    new TImportCommand(
+        this, [this] { return jigsaw_ && jigsaw_->Mode() == TJigsaw::ModeOpening; },
+        [this] { RebuildOpeningScreen(); });
 }
 
 void TMainForm::CreateOptions() {
