@@ -38,3 +38,4 @@ int PreviewCommand(const TArgs& args);
 int MakeCommand(const TArgs& args);
 int RenderCommand(const TArgs& args);
 int ThumbnailCommand(const TArgs& args);
+int GiftCommand(const TArgs& args);

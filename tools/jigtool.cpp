@@ -10,19 +10,22 @@ namespace {
 
 void Usage() {
     std::fprintf(
-        stderr, "usage: jigtool COMMAND ARGS...\n"
-                "  info FILE\n"
-                "  grid REQUEST WIDTH HEIGHT\n"
-                "  counts WIDTH HEIGHT\n"
-                "  preview (FILE | --width W --height H --columns C --rows R --style S "
-                "--oddness O --seed X [--version V]) [--fun F] [--templates DIR [--disabled FILE]] "
-                "-o OUT.pgm [--png OUT.png]\n"
-                "  make PICTURE -o OUT.jsm --pieces N [--style S] [--oddness O] [--fun F] "
-                "[--seed X] [--title T] [--creator C] [--notes TEXT] [--version V] "
-                "[--templates DIR [--disabled FILE]]\n"
-                "  render FILE -o OUT.png [--scatter SEED] [--outlines 0..4] [--rotate] "
-                "[--templates DIR [--disabled FILE]]\n"
-                "  thumbnail FILE OUT.png SIZE\n");
+        stderr,
+        "usage: jigtool COMMAND ARGS...\n"
+        "  info FILE\n"
+        "  grid REQUEST WIDTH HEIGHT\n"
+        "  counts WIDTH HEIGHT\n"
+        "  preview (FILE | --width W --height H --columns C --rows R --style S "
+        "--oddness O --seed X [--version V]) [--fun F] [--templates DIR [--disabled FILE]] "
+        "-o OUT.pgm [--png OUT.png]\n"
+        "  make PICTURE -o OUT.jsm --pieces N [--style S] [--oddness O] [--fun F] "
+        "[--seed X] [--title T] [--creator C] [--notes TEXT] [--version V] "
+        "[--templates DIR [--disabled FILE]]\n"
+        "  render FILE -o OUT.png [--scatter SEED] [--outlines 0..4] [--rotate] "
+        "[--templates DIR [--disabled FILE]]\n"
+        "  thumbnail FILE OUT.png SIZE\n"
+        "  gift JIGSAW -o OUT [--intro TEXT] [--ending TEXT] [--music FILE] "
+        "[--skin FILE] [--mystery] [--player PROGRAM] [--templates DIR [--disabled FILE]]\n");
 }
 
 } // namespace
@@ -31,7 +34,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, int (*)(const TArgs&)> commands = {
         {"info", InfoCommand},           {"grid", GridCommand}, {"counts", CountsCommand},
         {"preview", PreviewCommand},     {"make", MakeCommand}, {"render", RenderCommand},
-        {"thumbnail", ThumbnailCommand},
+        {"thumbnail", ThumbnailCommand}, {"gift", GiftCommand},
     };
     if (argc < 2 || !commands.count(argv[1])) {
         Usage();

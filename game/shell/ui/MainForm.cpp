@@ -41,6 +41,8 @@
 #include "game/shell/CommandLine.h"
 #include "game/shell/ui/BoardMenus.h"
 #include "game/shell/ui/ChooseMenu.h"
+#include "game/board/Gift.h"
+#include "game/shell/ui/GiftCommands.h"
 #include "game/shell/ui/JigsawMaking.h"
 #include "game/shell/ui/OptionsDlg.h"
 #include "game/shell/ui/PaintBox.h"
@@ -321,6 +323,9 @@ void TMainForm::CreateMenus() {
     dialogs_ = std::make_unique<TDialogCommands>(this, configValues_, settings_, *chooseMenu_,
                                                  [this] { return jigsaw_.get(); });
     dialogs_->ClaimItems(*menus_);
+    gifts_ = std::make_unique<TGiftCommands>(
+        this, [this] { return jigsaw_.get(); }, templates_.Items);
+    gifts_->ClaimItems(*menus_);
     dialogs_->EditPlayedInformation = [this] {
         if (TJigNode* node = folders_ ? folders_->FindNodeOfPath(jigsaw_->JigsawPath()) : nullptr)
             making_->EditJigsawInformation(node);
@@ -889,7 +894,10 @@ void TMainForm::OpenPendingFile() {
         QTimer::singleShot(500, this, [this] { OpenPendingFile(); });
         return;
     }
-    const std::string path = std::exchange(pendingFile_, {});
+    std::string path = std::exchange(pendingFile_, {});
+    // A gift is played as the jigsaw it carries.
+    if (LooksLikeGift(path) && !PlayableGift(path))
+        return;
     if (!IsPlayableFileName(path)) {
         Messages::Show(TMsgKind::Information,
                        "File " + path + " is neither a jigsaw (.jsm) nor a saved game (.jss).");

@@ -55,6 +55,7 @@ class TOptionsCommands;
 class THelpCommands;
 class TPrinting;
 class TBoardViewInput;
+class TGiftCommands;
 class TDialogCommands;
 
 // The game's one main window: the opening screen and the jigsaw board are
@@ -98,6 +99,7 @@ class TMainForm : public QMainWindow {
 
     // The board, created at the first showing; null before.
     TJigsaw* Jigsaw() { return jigsaw_.get(); }
+    TGiftCommands* Gifts() { return gifts_.get(); }
     TPlaySettings& Settings() { return settings_; }
     TTemplates& Templates() { return templates_; }
     TOptionsDlg& OptionsDialog() { return *options_; }
@@ -226,6 +228,7 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TBoardViewInput> input_;
     std::unique_ptr<TChooseMenu> chooseMenu_;
     std::unique_ptr<TDialogCommands> dialogs_;
+    std::unique_ptr<TGiftCommands> gifts_;
     std::unique_ptr<TOptionsDlg> options_;
     std::unique_ptr<TWindowLayout> layout_;
     TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists
