@@ -4,6 +4,7 @@
 
 #include "game/board/GiftWriter.h"
 #include "game/format/JigsawReader.h"
+#include "game/making/GiftJigsaw.h"
 #include "game/making/MakeJigsaw.h"
 #include "game/platform/AtomicFile.h"
 
@@ -65,5 +66,17 @@ void BM_CopyGiftBytes(benchmark::State& state) {
             state.SkipWithError(error.c_str());
 }
 BENCHMARK(BM_CopyGiftBytes)->Unit(benchmark::kMillisecond);
+
+// The player's own start-up work on a 1000-piece gift: reading itself,
+// decoding the picture and cutting the pieces again into a jigsaw file.
+void BM_GiftToJigsaw(benchmark::State& state) {
+    TGiftSample& s = Sample();
+    const std::string jigsaw = s.Path("Again.jsm");
+    TGift gift;
+    for (auto _ : state)
+        if (!MakeJigsawFromGift(s.Gift, jigsaw, gift).Ok())
+            state.SkipWithError("gift not opened");
+}
+BENCHMARK(BM_GiftToJigsaw)->Unit(benchmark::kMillisecond);
 
 } // namespace

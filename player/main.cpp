@@ -24,10 +24,12 @@ int main(int argc, char** argv) {
             QString::fromStdString("File " + gift + " carries no jigsaw: it is not a gift."));
         return 1;
     }
-    TMainForm mainForm;
+    // The window plays the file it is given, as the game does; a gift's
+    // friend gets no jigsaw packs installed.
+    TMainForm mainForm({QString::fromStdString(Product::Name), QString::fromStdString(gift)});
+    mainForm.FirstRunInstall = false;
     mainForm.show();
     if (mainForm.Closed())
         return 0;
-    mainForm.OpenFile(gift);
     return application.exec();
 }

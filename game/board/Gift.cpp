@@ -90,10 +90,11 @@ void EncodeGiftTrailer(const TGiftTrailer& t, TByteWriter& out) {
     out.U16(t.PieceCount);
     out.U16(t.Oddness);
     out.I32(t.Seed);
-    // The messages are UTF-8: a text longer than its room loses whole
-    // characters, never part of one.
-    out.ZeroText(t.IntroText, MessageRoom);
-    out.ZeroText(t.EndingText, MessageRoom);
+    // The messages are UTF-8, at most 1023 bytes and a zero (the last of the
+    // 1025 stays free): a longer text loses whole characters, never part of
+    // one.
+    for (const std::string* text : {&t.IntroText, &t.EndingText})
+        out.ZeroText(text->substr(0, FitText(*text, MessageRoom - 2)), MessageRoom);
     EncodeFont(t.IntroFont, out);
     out.ShortString(t.IntroFont.Name, FontNameRoom);
     EncodeFont(t.EndingFont, out);

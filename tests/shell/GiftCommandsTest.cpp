@@ -7,9 +7,11 @@
 #include "game/format/ByteWriter.h"
 #include "game/format/JigsawReader.h"
 #include "game/platform/Desktop.h"
+#include "game/shell/ui/MainHost.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/SampleJigsaw.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,11 +34,20 @@ class GiftCommandsTest : public MainWindowFixture {
     }
     void TearDown() override { Desktop::SetUrlOpener({}); }
 
+    // The window without questions or the start-up choices box.
+    std::unique_ptr<TMainForm> Start() {
+        auto form = Show();
+        form->Host().SetAskBox([](const QString&, TAskButtons) { return TAnswer::Yes; });
+        QApplication::processEvents();
+        form->Settings().BoxCreate = 0;
+        return form;
+    }
+
     std::string jigsaw, player;
 };
 
 TEST_F(GiftCommandsTest, SavedGiftPlaysInTheGameWithTheSameCut) {
-    auto form = Show();
+    auto form = Start();
     form->OpenFile(jigsaw);
     ASSERT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModePlaying);
     TGiftCommands& gifts = *form->Gifts();
@@ -67,7 +78,7 @@ TEST_F(GiftCommandsTest, SavedGiftPlaysInTheGameWithTheSameCut) {
 }
 
 TEST_F(GiftCommandsTest, AFailedGiftIsToldAndLeavesNoFile) {
-    auto form = Show();
+    auto form = Start();
     form->OpenFile(jigsaw);
     TGiftCommands& gifts = *form->Gifts();
     gifts.PlayerPath = PathOf(temp, "no-player");
@@ -82,7 +93,7 @@ TEST_F(GiftCommandsTest, AFailedGiftIsToldAndLeavesNoFile) {
 }
 
 TEST_F(GiftCommandsTest, ADamagedGiftIsRefusedWithAMessage) {
-    auto form = Show();
+    auto form = Start();
     const std::string gift = PathOf(temp, "Broken");
     TGiftTrailer trailer; // a trailer whose picture block lies outside the file
     trailer.PictureStart = 1 << 20;
@@ -102,7 +113,7 @@ TEST_F(GiftCommandsTest, ADamagedGiftIsRefusedWithAMessage) {
 }
 
 TEST_F(GiftCommandsTest, OkRunsEveryCheckAndLinksStopAtTheIntroduction) {
-    auto form = Show();
+    auto form = Start();
     TGiftDlg& dialog = *form->Gifts()->Dialog();
     const std::string missing = PathOf(temp, "nothing.jpg");
     const std::string links =
@@ -111,11 +122,12 @@ TEST_F(GiftCommandsTest, OkRunsEveryCheckAndLinksStopAtTheIntroduction) {
     struct TCase {
         std::string Skin, Intro, Ending;
         std::vector<std::string> Told;
+        std::string Selected = {}; // the whole line of the link, in the introduction
     };
     const TCase cases[] = {
         {"", "Enjoy", "Well done", {}},
         {missing, "", "see www.example", {"File " + missing + " could not be found.", links}},
-        {"", "line one\nvisit shop.com now", "and a.net", {links}},
+        {"", "line one\nvisit shop.com now", "and a.net", {links}, "visit shop.com now"},
         {"", "Mixed WWW.CASE", "", {}}, // the search is case-sensitive
     };
     for (const TCase& c : cases) {
@@ -126,9 +138,8 @@ TEST_F(GiftCommandsTest, OkRunsEveryCheckAndLinksStopAtTheIntroduction) {
         log.Clear();
         EXPECT_EQ(dialog.CheckInput(), c.Told.empty()) << c.Intro;
         EXPECT_EQ(log.Texts, c.Told) << c.Intro;
+        EXPECT_EQ(dialog.Memo1->textCursor().selectedText().toStdString(), c.Selected);
     }
-    // The whole line holding the link is selected.
-    EXPECT_EQ(dialog.Memo1->textCursor().selectedText(), "visit shop.com now");
     form->close();
 }
 
