@@ -41,3 +41,4 @@ int ThumbnailCommand(const TArgs& args);
 // jigtool mail SUBCOMMAND --server URL ...: the jigsaw mailbox.
 int MailCommand(const TArgs& args);
 int ImportCommand(const TArgs& args);
+int GiftCommand(const TArgs& args);

@@ -24,6 +24,7 @@
 
 #include "game/base/Random.h"
 #include "game/board/BoardDrawing.h"
+#include "game/board/Gift.h"
 #include "game/board/Jigsaw.h"
 #include "game/board/Mural.h"
 #include "game/board/ui/TimerDlg.h"
@@ -44,6 +45,7 @@
 #include "game/shell/CommandLine.h"
 #include "game/shell/ui/BoardMenus.h"
 #include "game/shell/ui/ChooseMenu.h"
+#include "game/shell/ui/GiftCommands.h"
 #include "game/shell/ui/JigsawMaking.h"
 #include "game/shell/ui/OptionsDlg.h"
 #include "game/shell/ui/PaintBox.h"
@@ -327,6 +329,9 @@ void TMainForm::CreateMenus() {
     desktop_ = std::make_unique<TDesktopCommands>(this, [this] { return jigsaw_.get(); });
     desktop_->Ask = help_->Ask;
     desktop_->ClaimItems(*menus_);
+    gifts_ = std::make_unique<TGiftCommands>(
+        this, [this] { return jigsaw_.get(); }, templates_.Items);
+    gifts_->ClaimItems(*menus_);
     dialogs_->EditPlayedInformation = [this] {
         if (TJigNode* node = folders_ ? folders_->FindNodeOfPath(jigsaw_->JigsawPath()) : nullptr)
             making_->EditJigsawInformation(node);
@@ -903,7 +908,10 @@ void TMainForm::OpenPendingFile() {
         QTimer::singleShot(500, this, [this] { OpenPendingFile(); });
         return;
     }
-    const std::string path = std::exchange(pendingFile_, {});
+    std::string path = std::exchange(pendingFile_, {});
+    // A gift is played as the jigsaw it carries.
+    if (LooksLikeGift(path) && !PlayableGift(path))
+        return;
     if (!IsPlayableFileName(path)) {
         Messages::Show(TMsgKind::Information,
                        "File " + path + " is neither a jigsaw (.jsm) nor a saved game (.jss).");

@@ -56,6 +56,7 @@ class TOptionsCommands;
 class THelpCommands;
 class TPrinting;
 class TBoardViewInput;
+class TGiftCommands;
 class TDialogCommands;
 class TMailboxCommands;
 
@@ -100,6 +101,7 @@ class TMainForm : public QMainWindow {
 
     // The board, created at the first showing; null before.
     TJigsaw* Jigsaw() { return jigsaw_.get(); }
+    TGiftCommands* Gifts() { return gifts_.get(); }
     TPlaySettings& Settings() { return settings_; }
     TTemplates& Templates() { return templates_; }
     TOptionsDlg& OptionsDialog() { return *options_; }
@@ -233,6 +235,7 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TChooseMenu> chooseMenu_;
     std::unique_ptr<TDialogCommands> dialogs_;
     std::unique_ptr<TDesktopCommands> desktop_;
+    std::unique_ptr<TGiftCommands> gifts_;
     std::unique_ptr<TOptionsDlg> options_;
     std::unique_ptr<TWindowLayout> layout_;
     std::unique_ptr<TMailboxCommands> mailbox_;

@@ -1,0 +1,42 @@
+#include "game/making/GiftJigsaw.h"
+
+#include "game/base/MyBitmap.h"
+#include "game/format/FileSource.h"
+#include "game/format/JpegStream.h"
+#include "game/making/MakeJigsaw.h"
+
+TFileResult MakeJigsawFromGift(const std::string& giftPath, const std::string& jigsawPath,
+                               TGift& gift) {
+    TFileSource source(giftPath);
+    if (!source.IsOpen())
+        return TFileResult::ReadFailure(giftPath, source.OpenError());
+    std::string error;
+    if (!ReadGift(source, gift, error)) {
+        TFileResult result = TFileResult::LoadFailure(giftPath, error);
+        result.Message = error;
+        return result;
+    }
+    const TGiftTrailer& t = gift.Trailer;
+    std::vector<uint8_t> jpeg;
+    if (!ReadGiftBlock(source, t.PictureStart, t.PictureLength, jpeg, error))
+        return TFileResult::ReadFailure(giftPath, error);
+    TMyBitmap picture;
+    if (!DecodeJpegStream(jpeg.data(), jpeg.size(), picture, error))
+        return TFileResult::LoadFailure(giftPath, error);
+
+    // The piece count the jigsaw got is one its grid gives exactly, so
+    // asking for it again chooses the same grid.
+    TMakeSettings settings;
+    settings.Pieces = t.PieceCount;
+    settings.Style = t.Style;
+    settings.Oddness = t.Oddness;
+    settings.FunPieces = t.FunPieces;
+    settings.Seed = t.Seed;
+    settings.Title = t.Title;
+    settings.Creator = t.Creator;
+    settings.Notes = t.Notes;
+    const std::string problem = CheckMakeSettings(settings, picture.Width(), picture.Height());
+    if (!problem.empty())
+        return TFileResult::LoadFailure(giftPath, problem);
+    return MakeJigsawFile(jigsawPath, picture, settings, t.CreatedAt, gift.Templates);
+}

@@ -1,0 +1,103 @@
+#include "game/shell/ui/GiftCommands.h"
+
+#include "game/board/Jigsaw.h"
+#include "game/format/Days.h"
+#include "game/format/JigsawReader.h"
+#include "game/platform/Desktop.h"
+#include "game/platform/Folders.h"
+#include "game/platform/Messages.h"
+#include "game/shell/GiftOpen.h"
+#include "game/shell/ui/BoardMenus.h"
+#include "game/shell/ui/GiftDlg.h"
+#include "game/shell/ui/MainMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <cassert>
+#include <filesystem>
+
+bool PlayableGift(std::string& path) {
+    TGiftOpen opened;
+    const TFileResult result = OpenGiftAsJigsaw(path, GiftJigsawsFolder(), opened);
+    if (!result.Ok()) {
+        Messages::Show(TMsgKind::Error, result.Message);
+        return false;
+    }
+    if (!opened.Gift.Trailer.IntroText.empty())
+        Messages::Show(TMsgKind::Information, opened.Gift.Trailer.IntroText);
+    path = opened.JigsawPath;
+    return true;
+}
+
+TGiftCommands::TGiftCommands(QWidget* window, std::function<TJigsaw*()> board,
+                             const std::vector<TPieceTemplate>& templates)
+    : window_(window), board_(std::move(board)), templates_(templates),
+      dialog_(new TGiftDlg(window)) {
+    PlayerPath = Folders::WithSeparator(QCoreApplication::applicationDirPath().toStdString()) +
+                 "tesserama-gift";
+    ShowFolder = [](const std::string& folder) { Desktop::OpenLocalFile(folder); };
+    const std::string skin = Folders::ProgramFolder() + "Skins/misc046.jpg";
+    if (std::filesystem::is_regular_file(skin))
+        dialog_->SkinEdit->setText(QString::fromStdString(skin));
+}
+
+TGiftCommands::~TGiftCommands() = default;
+
+void TGiftCommands::ClaimItems(TBoardMenus& menus) {
+    QAction* item = ClaimItem(window_, "FileSaveGiftItem");
+    QObject::connect(item, &QAction::triggered, window_, [this] { SaveAsGift(); });
+    menus.AddPlayItem(item);
+}
+
+void TGiftCommands::SaveAsGift() {
+    TJigsaw* board = board_ ? board_() : nullptr;
+    if (!board || board->Mode() != TJigsaw::ModePlaying)
+        return;
+    if (dialog_->exec() != QDialog::Accepted)
+        return;
+    const std::string folder = Folders::DocumentsFolder("My Gifts");
+    if (!ExportGift(folder).empty() && ShowFolder)
+        ShowFolder(folder);
+}
+
+std::string TGiftCommands::ExportGift(const std::string& folder) {
+    TJigsaw* board = board_ ? board_() : nullptr;
+    assert(board);
+    TGiftRequest request;
+    request.JigsawPath = board->JigsawPath();
+    // The picture's place is the jigsaw file's; the cut is the open game's.
+    const TJigsawHeader& open = board->Pieces().Header();
+    TFileResult read = ReadJigsawHeader(request.JigsawPath, request.Header);
+    if (!read.Ok()) {
+        Messages::Show(TMsgKind::Error, read.Message);
+        return {};
+    }
+    TJigsawHeader& h = request.Header;
+    h.Seed = open.Seed;
+    h.PieceCount = open.PieceCount;
+    h.Columns = open.Columns;
+    h.Rows = open.Rows;
+    h.Style = open.Style;
+    h.Oddness = open.Oddness;
+    h.FunPieces = open.FunPieces;
+    h.Reserved1200 = open.Reserved1200; // the templates recorded for the cut
+    request.BoardColour = board->Info().BoardColour;
+    request.PlayerPath = PlayerPath;
+    request.OutputPath = Folders::WithSeparator(folder) + GiftFileName(request.JigsawPath);
+    request.Outlines = board->Open().Outlines();
+    request.Rotation = board->Settings().Config.Rotation;
+    request.Templates = templates_;
+    request.Now = DaysNow();
+    dialog_->FillRequest(request);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TFileResult written = WriteGiftFile(request);
+    QApplication::restoreOverrideCursor();
+    if (!written.Ok()) {
+        Messages::Show(TMsgKind::Error, written.Message);
+        return {};
+    }
+    // Said once the file is complete and closed.
+    Messages::Show(TMsgKind::Information, GiftSavedText(request.OutputPath));
+    return request.OutputPath;
+}
