@@ -361,6 +361,8 @@ TEST_F(MainBoardTest, AutoSolveRunsToTheEndAndTheGameIsSolved) {
     ASSERT_TRUE(RunAnimation(60000));
     EXPECT_EQ(Board().Pieces().Header().JoinedCount, Board().Pieces().Header().PieceCount);
     EXPECT_EQ(form->findChild<TSolveDlg*>("SolveDlg")->SolveGauge->value(), 100);
+    Board().ClockTick(); // the clock finds the jigsaw complete
+    EXPECT_EQ(Board().Pieces().Header().Completed, 1);
     EXPECT_TRUE(congratulated);
 }
 

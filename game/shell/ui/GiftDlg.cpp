@@ -70,7 +70,7 @@ std::string GiftColourText(const QColor& colour, const QColor& window) {
     return text;
 }
 
-TGiftDlg::TGiftDlg(QWidget* parent) : QDialog(parent) {
+TGiftDlg::TGiftDlg(QWidget* parent) : TSkinDialog(parent, HelpTopic) {
     setObjectName("GiftDlg");
     setWindowTitle("Create a self-playing jigsaw to give to a friend as a gift");
     auto* layout = new QVBoxLayout(this);
@@ -113,7 +113,7 @@ TGiftDlg::TGiftDlg(QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &TGiftDlg::accept);
     connect(findChild<QPushButton*>("BitBtn2"), &QPushButton::clicked, this, &TGiftDlg::reject);
     connect(findChild<QPushButton*>("HelpBtn"), &QPushButton::clicked, this,
-            [] { Help::ShowHelp(HelpTopic); });
+            [this] { HelpBtnClick(); });
     layout->addLayout(buttons);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/board/GiftWriter.h"
+#include "game/widgets/ui/SkinDialog.h"
 
 #include <QDialog>
 
@@ -14,7 +15,7 @@ class QPushButton;
 // "Create a self-playing jigsaw to give to a friend as a gift": the two
 // messages with their looks, music, skin, mystery mode and e-mail choice.
 // Made once and kept, so what was entered stays for the next gift.
-class TGiftDlg : public QDialog {
+class TGiftDlg : public TSkinDialog {
     Q_OBJECT
   public:
     explicit TGiftDlg(QWidget* parent);
