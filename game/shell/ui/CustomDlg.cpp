@@ -12,25 +12,11 @@ TCustomDlg::TCustomDlg(QWidget* parent) : TSkinDialog(parent, 3100) {
     CustomEdit = new QLineEdit(this);
     CustomEdit->setObjectName("CustomEdit");
     CustomEdit->setMaxLength(5);
-    OKBtn = new QPushButton("OK", this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton("Cancel", this);
-    CancelBtn->setObjectName("CancelBtn");
-    HelpBtn = new QPushButton("Help", this);
-    HelpBtn->setObjectName("HelpBtn");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    QBoxLayout* buttons = OkCancelHelpRow(OKBtn, CancelBtn, HelpBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Choose number of pieces:", this));
     layout->addWidget(CustomEdit);
     layout->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
 }
 
 void TCustomDlg::SetNumber(int number) {

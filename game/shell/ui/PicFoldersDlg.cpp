@@ -28,25 +28,11 @@ TPicFoldersDlg::TPicFoldersDlg(QWidget* parent) : TSkinDialog(parent, 2020) {
         places->addWidget(BrowseBtn[k], k, 1);
         connect(BrowseBtn[k], &QPushButton::clicked, this, [this, k] { BrowseClick(k); });
     }
-    OKBtn = new QPushButton("OK", this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton("Cancel", this);
-    CancelBtn->setObjectName("CancelBtn");
-    HelpBtn = new QPushButton("Help", this);
-    HelpBtn->setObjectName("HelpBtn");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    QBoxLayout* buttons = OkCancelHelpRow(OKBtn, CancelBtn, HelpBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Add new places to look for pictures on your computer", this));
     layout->addLayout(places);
     layout->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
 }
 
 void TPicFoldersDlg::BrowseClick(int place) {

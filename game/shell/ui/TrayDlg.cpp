@@ -13,25 +13,11 @@ TTrayDlg::TTrayDlg(QWidget* parent) : TSkinDialog(parent, 3500) {
     Descrip->setObjectName("Descrip");
     Descrip->setMaxLength(MaxLength);
     Descrip->setMinimumWidth(300);
-    OKBtn = new QPushButton("OK", this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton("Cancel", this);
-    CancelBtn->setObjectName("CancelBtn");
-    HelpBtn = new QPushButton("Help", this);
-    HelpBtn->setObjectName("HelpBtn");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    QBoxLayout* buttons = OkCancelHelpRow(OKBtn, CancelBtn, HelpBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Enter a name or short description for this tray:", this));
     layout->addWidget(Descrip);
     layout->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
 }
 
 bool TTrayDlg::Execute(QString& text) {

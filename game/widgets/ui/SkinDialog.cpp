@@ -4,8 +4,10 @@
 #include "game/widgets/Skin.h"
 #include "game/widgets/ui/DialogFit.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPushButton>
 
 namespace {
 
@@ -23,6 +25,28 @@ void TSkinDialog::SetSkin(const TSkin* skin) {
 // A dialog without a page of its own (context 0) opens the contents.
 void TSkinDialog::HelpBtnClick() {
     Help::ShowHelp(FHelpContext != 0 ? FHelpContext : 100);
+}
+
+QBoxLayout* TSkinDialog::OkCancelHelpRow(QPushButton*& ok, QPushButton*& cancel,
+                                         QPushButton*& help) {
+    const auto button = [this](const char* caption, const char* name) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        return b;
+    };
+    ok = button("OK", "OKBtn");
+    ok->setDefault(true);
+    cancel = button("Cancel", "CancelBtn");
+    help = button("Help", "HelpBtn");
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    row->addWidget(help);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
+    return row;
 }
 
 void TSkinDialog::keyPressEvent(QKeyEvent* event) {

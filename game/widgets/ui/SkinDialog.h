@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+class QBoxLayout;
+class QPushButton;
+
 class TSkin;
 
 // A dialog whose background is the skin's picture, tiled from its top-left,
@@ -18,6 +21,9 @@ class TSkinDialog : public QDialog {
     void HelpBtnClick();
 
   protected:
+    // The row of "OK" (default, accepts), "Cancel" (rejects) and "Help"
+    // (this dialog's page), right-aligned, for the dialog's layout.
+    QBoxLayout* OkCancelHelpRow(QPushButton*& ok, QPushButton*& cancel, QPushButton*& help);
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // F1 is the dialog's Help button.
