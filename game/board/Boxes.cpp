@@ -79,8 +79,8 @@ std::string TrayQuestion(int32_t number) {
 
 TBoxes::TBoxes(TPieces& pieces, TBoardInfo& info, const TPlaySettings& settings, TBoardHost& host,
                TUndoSink* undo)
-    : FPieces(pieces), FInfo(info), FSettings(settings), FHost(host), FDrawing(FMural),
-      FUndo(undo) {
+    : FPieces(pieces), FInfo(info), FSettings(settings), FHost(host), FUndo(undo),
+      FDrawing(FMural) {
     FTrays.push_back(std::make_unique<TBox>());
     FDrawing.DrawContents = [this](TMyBitmap& image, const TRect& r) { DrawTrays(image, r); };
     FDrawing.InvalidateView = [this](const TRect& r) { FHost.InvalidateBoard(r); };

@@ -173,7 +173,6 @@ class TBoxes {
     void RedrawRect(const TRect& r) { FDrawing.RedrawRect(r); }
 
   private:
-    TUndoSink* FUndo;
     bool FModified = false;
     // The cascade position restarts with every game.
     int32_t FCascadeX = 0, FCascadeY = 0;
@@ -229,6 +228,7 @@ class TBoxes {
     TBoardInfo& FInfo;
     const TPlaySettings& FSettings;
     TBoardHost& FHost;
+    TUndoSink* FUndo; // none: nothing is recorded
     TMural FMural;
     TBoardDrawing FDrawing;
     std::vector<std::unique_ptr<TBox>> FTrays;
