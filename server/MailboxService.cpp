@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -15,12 +16,22 @@ TReply Ok(std::string fieldsAfterReason = {}) {
     return reply;
 }
 
-// The first missing field of those named, or empty.
-std::string Missing(const TFormFields& form, std::initializer_list<const char*> names) {
+// The refusal naming the first missing field of those named, if one is missing.
+std::optional<TReply> MissingField(const TFormFields& form,
+                                   std::initializer_list<const char*> names) {
     for (const char* name : names)
         if (!form.Has(name))
-            return name;
-    return {};
+            return TMailboxService::Error(TAnswerCode::BadRequest,
+                                          "Field " + std::string(name) + " is missing.");
+    return std::nullopt;
+}
+
+// The refusal for the first rule broken, if any: each check gives its reason or empty.
+std::optional<TReply> BrokenRule(std::initializer_list<std::string> reasons) {
+    for (const std::string& why : reasons)
+        if (!why.empty())
+            return TMailboxService::Error(TAnswerCode::BadValue, why);
+    return std::nullopt;
 }
 
 // A jigsaw identifier: decimal digits only, nothing a store could read as more.
@@ -58,6 +69,28 @@ std::string Record(const TJigsawInfo& info) {
 TReply StoreFailure() {
     return TMailboxService::Error(TAnswerCode::ServerError,
                                   "The mailbox server could not store that, please try later.");
+}
+
+// Adding or changing an account: names and addresses are unique.
+std::optional<TReply> AccountRefusal(TStoreResult result) {
+    switch (result) {
+    case TStoreResult::Ok:
+        return std::nullopt;
+    case TStoreResult::NameTaken:
+        return TMailboxService::Error(TAnswerCode::UserTaken, "User name already taken");
+    case TStoreResult::EmailTaken:
+        return TMailboxService::Error(TAnswerCode::EmailTaken,
+                                      "That e-mail address already has a mailbox.");
+    default:
+        return StoreFailure();
+    }
+}
+
+// Fetching or removing one jigsaw of a mailbox.
+TReply JigsawRefusal(TStoreResult result) {
+    return result == TStoreResult::NotFound
+               ? TMailboxService::Error(TAnswerCode::NoSuchJigsaw, NoSuchJigsaw)
+               : StoreFailure();
 }
 
 } // namespace
@@ -131,18 +164,26 @@ bool TMailboxService::Authenticate(const std::string& login, bool byEmail,
     return true;
 }
 
-bool TMailboxService::ActiveUser(const TFormFields& form, const std::string& address,
-                                 TUserRecord& user, TReply& reply) {
-    if (std::string name = Missing(form, {"JBUser", "JBPassword"}); !name.empty()) {
-        reply = Error(TAnswerCode::BadRequest, "Field " + name + " is missing.");
-        return false;
-    }
-    if (!Authenticate(form.Value("JBUser"), false, form.Value("JBPassword"), address, user, reply))
+bool TMailboxService::EnabledUser(const std::string& login, bool byEmail,
+                                  const std::string& password, const std::string& address,
+                                  TUserRecord& user, TReply& reply) {
+    if (!Authenticate(login, byEmail, password, address, user, reply))
         return false;
     if (user.State == TUserState::Disabled) {
         reply = Error(TAnswerCode::Disabled, "Mailbox has been disabled.");
         return false;
     }
+    return true;
+}
+
+bool TMailboxService::ActiveUser(const TFormFields& form, const std::string& address,
+                                 TUserRecord& user, TReply& reply) {
+    if (auto missing = MissingField(form, {"JBUser", "JBPassword"})) {
+        reply = *missing;
+        return false;
+    }
+    if (!EnabledUser(form.Value("JBUser"), false, form.Value("JBPassword"), address, user, reply))
+        return false;
     if (user.State == TUserState::Pending) {
         reply = Error(TAnswerCode::NotActivated, "Mailbox has not been activated yet.");
         return false;
@@ -159,34 +200,24 @@ bool TMailboxService::SendActivation(const TUserRecord& user) {
 }
 
 TReply TMailboxService::Register(const TFormFields& form) {
-    if (std::string name = Missing(form, {"JBUser", "JBName", "JBEmail", "JBPassword"});
-        !name.empty())
-        return Error(TAnswerCode::BadRequest, "Field " + name + " is missing.");
+    if (auto missing = MissingField(form, {"JBUser", "JBName", "JBEmail", "JBPassword"}))
+        return *missing;
     TUserRecord user;
     user.Name = form.Value("JBUser");
     user.FullName = form.Value("JBName");
     user.Email = form.Value("JBEmail");
     const std::string password = form.Value("JBPassword");
-    for (const std::string& why :
-         {TFieldRules::CheckUserName(user.Name),
-          TFieldRules::CheckText(user.FullName, "The full name", 100),
-          TFieldRules::CheckEmail(user.Email), TFieldRules::CheckPassword(password)})
-        if (!why.empty())
-            return Error(TAnswerCode::BadValue, why);
+    if (auto broken =
+            BrokenRule({TFieldRules::CheckUserName(user.Name),
+                        TFieldRules::CheckText(user.FullName, "The full name", 100),
+                        TFieldRules::CheckEmail(user.Email), TFieldRules::CheckPassword(password)}))
+        return *broken;
     user.PassHash = FPasswords.Hash(password);
     user.ActivationToken = TPasswords::MakeToken();
     if (user.PassHash.empty())
         return StoreFailure();
-    switch (FStore.AddUser(user)) {
-    case TStoreResult::Ok:
-        break;
-    case TStoreResult::NameTaken:
-        return Error(TAnswerCode::UserTaken, "User name already taken");
-    case TStoreResult::EmailTaken:
-        return Error(TAnswerCode::EmailTaken, "That e-mail address already has a mailbox.");
-    default:
-        return StoreFailure();
-    }
+    if (auto refused = AccountRefusal(FStore.AddUser(user)))
+        return *refused;
     if (!SendActivation(user)) {
         // Without its e-mail the mailbox could never be activated.
         if (auto added = FStore.FindUser(user.Name))
@@ -198,21 +229,19 @@ TReply TMailboxService::Register(const TFormFields& form) {
 }
 
 TReply TMailboxService::Login(const TFormFields& form, const std::string& address) {
-    if (std::string name = Missing(form, {"JBEmail", "JBPassword"}); !name.empty())
-        return Error(TAnswerCode::BadRequest, "Field " + name + " is missing.");
+    if (auto missing = MissingField(form, {"JBEmail", "JBPassword"}))
+        return *missing;
     TUserRecord user;
     TReply reply;
-    if (!Authenticate(form.Value("JBEmail"), true, form.Value("JBPassword"), address, user, reply))
+    if (!EnabledUser(form.Value("JBEmail"), true, form.Value("JBPassword"), address, user, reply))
         return reply;
-    if (user.State == TUserState::Disabled)
-        return Error(TAnswerCode::Disabled, "Mailbox has been disabled.");
     return Ok(TAnswer::Join(
         {TAnswer::Field("username:", user.Name), TAnswer::Field("fullname:", user.FullName)}));
 }
 
 TReply TMailboxService::Forgot(const TFormFields& form, const std::string& address) {
-    if (!form.Has("JBEmail"))
-        return Error(TAnswerCode::BadRequest, "Field JBEmail is missing.");
+    if (auto missing = MissingField(form, {"JBEmail"}))
+        return *missing;
     const std::string email = form.Value("JBEmail");
     // Each request costs a hash and an e-mail: they count like failed logins.
     // Counted apart from logins, so asking does not pause the player's login.
@@ -247,29 +276,25 @@ TReply TMailboxService::GetStatus(const TFormFields& form, const std::string& ad
 }
 
 TReply TMailboxService::Update(const TFormFields& form, const std::string& address) {
-    if (std::string name = Missing(form, {"JBUser", "JBPassword", "JBNewUser", "JBNewPass",
-                                          "JBNewEmail", "JBNewName", "JBNewContact"});
-        !name.empty())
-        return Error(TAnswerCode::BadRequest, "Field " + name + " is missing.");
+    if (auto missing = MissingField(form, {"JBUser", "JBPassword", "JBNewUser", "JBNewPass",
+                                           "JBNewEmail", "JBNewName", "JBNewContact"}))
+        return *missing;
     TUserRecord user;
     TReply reply;
-    if (!Authenticate(form.Value("JBUser"), false, form.Value("JBPassword"), address, user, reply))
+    if (!EnabledUser(form.Value("JBUser"), false, form.Value("JBPassword"), address, user, reply))
         return reply;
-    if (user.State == TUserState::Disabled)
-        return Error(TAnswerCode::Disabled, "Mailbox has been disabled.");
     const std::string password = form.Value("JBNewPass"), contact = form.Value("JBNewContact");
     TUserRecord changed = user;
     changed.Name = form.Value("JBNewUser");
     changed.FullName = form.Value("JBNewName");
     changed.Email = form.Value("JBNewEmail");
-    for (const std::string& why :
-         {TFieldRules::CheckUserName(changed.Name),
-          TFieldRules::CheckText(changed.FullName, "The full name", 100),
-          TFieldRules::CheckEmail(changed.Email),
-          password.empty() ? std::string() : TFieldRules::CheckPassword(password),
-          contact == "0" || contact == "1" ? std::string() : std::string("Contact is 0 or 1.")})
-        if (!why.empty())
-            return Error(TAnswerCode::BadValue, why);
+    if (auto broken = BrokenRule(
+            {TFieldRules::CheckUserName(changed.Name),
+             TFieldRules::CheckText(changed.FullName, "The full name", 100),
+             TFieldRules::CheckEmail(changed.Email),
+             password.empty() ? std::string() : TFieldRules::CheckPassword(password),
+             contact == "0" || contact == "1" ? std::string() : std::string("Contact is 0 or 1.")}))
+        return *broken;
     changed.Contact = contact == "1";
     if (!password.empty()) {
         changed.PassHash = FPasswords.Hash(password);
@@ -279,16 +304,8 @@ TReply TMailboxService::Update(const TFormFields& form, const std::string& addre
     }
     if (changed.State == TUserState::Pending)
         changed.ActivationToken = TPasswords::MakeToken();
-    switch (FStore.UpdateUser(changed)) {
-    case TStoreResult::Ok:
-        break;
-    case TStoreResult::NameTaken:
-        return Error(TAnswerCode::UserTaken, "User name already taken");
-    case TStoreResult::EmailTaken:
-        return Error(TAnswerCode::EmailTaken, "That e-mail address already has a mailbox.");
-    default:
-        return StoreFailure();
-    }
+    if (auto refused = AccountRefusal(FStore.UpdateUser(changed)))
+        return *refused;
     // A mailbox not yet active gets its activation e-mail again.
     bool mailed = changed.State == TUserState::Pending
                       ? SendActivation(changed)
@@ -302,8 +319,8 @@ TReply TMailboxService::Update(const TFormFields& form, const std::string& addre
 }
 
 TReply TMailboxService::DeleteBox(const TFormFields& form, const std::string& address) {
-    if (std::string name = Missing(form, {"JBUser", "JBPassword"}); !name.empty())
-        return Error(TAnswerCode::BadRequest, "Field " + name + " is missing.");
+    if (auto missing = MissingField(form, {"JBUser", "JBPassword"}))
+        return *missing;
     TUserRecord user;
     TReply reply;
     if (!Authenticate(form.Value("JBUser"), false, form.Value("JBPassword"), address, user, reply))
@@ -327,29 +344,19 @@ TReply TMailboxService::Fetch(const TUserRecord& user, const TFormFields& form) 
     if (!ParseId(form.Value("JBEmailID"), id))
         return Error(TAnswerCode::NoSuchJigsaw, NoSuchJigsaw);
     TReply reply;
-    switch (FStore.FetchJigsaw(user.Id, id, reply.Body)) {
-    case TStoreResult::Ok:
-        reply.ContentType = "application/octet-stream";
-        return reply;
-    case TStoreResult::NotFound:
-        return Error(TAnswerCode::NoSuchJigsaw, NoSuchJigsaw);
-    default:
-        return StoreFailure();
-    }
+    TStoreResult result = FStore.FetchJigsaw(user.Id, id, reply.Body);
+    if (result != TStoreResult::Ok)
+        return JigsawRefusal(result);
+    reply.ContentType = "application/octet-stream";
+    return reply;
 }
 
 TReply TMailboxService::Remove(const TUserRecord& user, const TFormFields& form) {
     int64_t id;
     if (!ParseId(form.Value("JBEmailID"), id))
         return Error(TAnswerCode::NoSuchJigsaw, NoSuchJigsaw);
-    switch (FStore.DeleteJigsaw(user.Id, id)) {
-    case TStoreResult::Ok:
-        return Ok();
-    case TStoreResult::NotFound:
-        return Error(TAnswerCode::NoSuchJigsaw, NoSuchJigsaw);
-    default:
-        return StoreFailure();
-    }
+    TStoreResult result = FStore.DeleteJigsaw(user.Id, id);
+    return result == TStoreResult::Ok ? Ok() : JigsawRefusal(result);
 }
 
 TReply TMailboxService::Send(const TMultipart& upload, const std::string& address) {
@@ -366,8 +373,8 @@ TReply TMailboxService::Send(const TMultipart& upload, const std::string& addres
     }
     if (!file)
         return Error(TAnswerCode::BadRequest, "The upload holds no jigsaw.");
-    if (std::string name = Missing(fields, {"JBSendTo"}); !name.empty())
-        return Error(TAnswerCode::BadRequest, "Field " + name + " is missing.");
+    if (auto missing = MissingField(fields, {"JBSendTo"}))
+        return *missing;
     TUserRecord sender;
     TReply reply;
     if (!ActiveUser(fields, address, sender, reply))
@@ -381,10 +388,9 @@ TReply TMailboxService::Store(const TUserRecord& sender, const TFormFields& fiel
     info.Subject = fields.Value("JBSubject");
     info.Title = fields.Value("JBTitle");
     const std::string flags = fields.Get("JBFlags").value_or("0");
-    for (const std::string& why : {TFieldRules::CheckText(info.Subject, "The subject", 400),
-                                   TFieldRules::CheckText(info.Title, "The title", 400)})
-        if (!why.empty())
-            return Error(TAnswerCode::BadValue, why);
+    if (auto broken = BrokenRule({TFieldRules::CheckText(info.Subject, "The subject", 400),
+                                  TFieldRules::CheckText(info.Title, "The title", 400)}))
+        return *broken;
     int64_t flagValue;
     if (!ParseId(flags, flagValue) || flagValue > 0x7fffffff)
         return Error(TAnswerCode::BadValue, "Flags are a decimal number.");

@@ -69,6 +69,9 @@ class TMailboxService {
     // with that e-mail address). On failure the reply is set and false returned.
     bool Authenticate(const std::string& login, bool byEmail, const std::string& password,
                       const std::string& address, TUserRecord& user, TReply& reply);
+    // Authenticated, and not disabled (a mailbox not yet activated passes).
+    bool EnabledUser(const std::string& login, bool byEmail, const std::string& password,
+                     const std::string& address, TUserRecord& user, TReply& reply);
     // Authenticates JBUser/JBPassword and requires an active mailbox.
     bool ActiveUser(const TFormFields& form, const std::string& address, TUserRecord& user,
                     TReply& reply);
