@@ -28,6 +28,7 @@ for f in bin/jigsawgame bin/jigtool bin/jiginstall \
     share/tesserama/Gui share/tesserama/Pieces share/tesserama/Skins \
     share/tesserama/Jigsaws/jiglist.txt share/tesserama/Sounds/Wave1.wav \
     share/doc/tesserama/HtmlHelp/100.html \
+    share/doc/tesserama/HtmlHelp/help.css \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
     share/mime/packages/$id.xml share/thumbnailers/$id.thumbnailer \
     share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \

@@ -78,5 +78,9 @@ TEST(HelpPagesTest, EveryContextUsedInTheProgramHasItsPage) {
         const std::string text = ReadWholeFile(page);
         EXPECT_NE(text.find("<title>Tesserama"), std::string::npos) << page;
         EXPECT_NE(text.find("</html>"), std::string::npos) << page;
+        // The shared stylesheet a page links to lies beside it.
+        static const std::regex sheet(R"re(href="([^"/]+\.css)")re");
+        for (std::sregex_iterator it(text.begin(), text.end(), sheet), end; it != end; ++it)
+            EXPECT_TRUE(fs::exists(fs::path(page).parent_path() / (*it)[1].str())) << page;
     }
 }
