@@ -1,12 +1,12 @@
 #include "game/shell/ui/CongratsDlg.h"
 
-#include <QHBoxLayout>
+#include "game/shell/ui/EndOfGameLayout.h"
+
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -63,31 +63,11 @@ TCongratsDlg::TCongratsDlg(QWidget* parent) : TSkinDialog(parent, 0) {
     TitleImage = new QLabel(this);
     TitleImage->setObjectName("TitleImage");
     TitleImage->setPixmap(TitlePicture());
-    JigStatus = new QLabel(this);
-    JigStatus->setObjectName("JigStatus");
-    JigStatus->setWordWrap(true);
-    JigStatus->setTextFormat(Qt::PlainText);
-    JigStatus->setMinimumWidth(260);
     OKButton = new QPushButton("Close", this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setDefault(true);
     QFont bold = OKButton->font();
     bold.setBold(true);
     OKButton->setFont(bold);
-    auto* words = new QVBoxLayout;
-    words->addWidget(TitleImage);
-    words->addWidget(JigStatus, 1);
-    auto* row = new QHBoxLayout;
-    row->addWidget(ProgramIcon);
-    row->addLayout(words);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addLayout(buttons);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    JigStatus = LayEndOfGame(*this, ProgramIcon, TitleImage, OKButton);
 }
 
 void TCongratsDlg::Execute(const QString& finishText) {

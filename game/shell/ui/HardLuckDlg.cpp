@@ -1,10 +1,10 @@
 #include "game/shell/ui/HardLuckDlg.h"
 
-#include <QHBoxLayout>
+#include "game/shell/ui/EndOfGameLayout.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -62,28 +62,8 @@ THardLuckDlg::THardLuckDlg(QWidget* parent) : TSkinDialog(parent, 0) {
     Picture = new QLabel(this);
     Picture->setObjectName("Picture");
     Picture->setPixmap(ClockPicture());
-    JigStatus = new QLabel(this);
-    JigStatus->setObjectName("JigStatus");
-    JigStatus->setWordWrap(true);
-    JigStatus->setTextFormat(Qt::PlainText);
-    JigStatus->setMinimumWidth(260);
     OKButton = new QPushButton("&OK", this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setDefault(true);
-    auto* words = new QVBoxLayout;
-    words->addWidget(TitleText);
-    words->addWidget(JigStatus, 1);
-    auto* row = new QHBoxLayout;
-    row->addWidget(Picture);
-    row->addLayout(words);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addLayout(buttons);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    JigStatus = LayEndOfGame(*this, Picture, TitleText, OKButton);
 }
 
 void THardLuckDlg::Execute(const QString& solvedText) {
