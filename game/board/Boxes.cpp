@@ -712,6 +712,12 @@ void TBoxes::ArrangeGridOf(TBox& tray, bool record) {
     const TPiecePoint size = LargestPiece(list);
     const std::vector<TPiecePoint> places =
         GridPlaces(list.size(), area, size.X, size.Y, CoveredAreas(tray));
+    PlaceArranged(tray, list, places, before);
+}
+
+void TBoxes::PlaceArranged(TBox& tray, const TPieceList& list,
+                           const std::vector<TPiecePoint>& places, const TRect& before) {
+    const TRect area = tray.InnerRect();
     for (size_t k = 0; k < list.size(); ++k) {
         TFormPiece& p = *list[k];
         p.Left = places[k].X;
@@ -874,18 +880,7 @@ void TBoxes::ArrangeEdge(TBox& tray) {
         }
         asked += n - places.size();
     }
-    for (size_t k = 0; k < n; ++k) {
-        TFormPiece& p = *list[k];
-        p.Left = places[k].X;
-        p.Top = places[k].Y;
-        FPieces.StoreScaleFree(p, area);
-    }
-    if (tray.IsBoard())
-        ClearOpenTrays(list);
-    SortTray(tray);
-    if (tray.Open)
-        RedrawRect(UnionRect(UnionRect(before, PiecesBox(list)), tray.BoundsRect()));
-    Changed();
+    PlaceArranged(tray, list, places, before);
 }
 
 // ---------------------------------------------------------------------------

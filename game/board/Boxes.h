@@ -200,6 +200,10 @@ class TBoxes {
     void DropToBoard(const TPieceList& list);
     void StoreTrayPositions(TBox& tray);
     void ArrangeGridOf(TBox& tray, bool record);
+    // Puts each piece of list at its place in tray (as many places as pieces),
+    // clears them from under open trays and redraws what changed.
+    void PlaceArranged(TBox& tray, const TPieceList& list, const std::vector<TPiecePoint>& places,
+                       const TRect& before);
     TPieceList LoosePieces(const TBox& tray) const;
     // The open trays lying over the board; none for a tray's own area.
     std::vector<TRect> CoveredAreas(const TBox& tray) const;
