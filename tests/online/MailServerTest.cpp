@@ -6,14 +6,21 @@
 #include "game/online/InBoxNames.h"
 #include "game/online/MailBox.h"
 #include "game/online/ui/LoginMailboxDlg.h"
+#include "game/online/ui/MailBoxDlg.h"
 #include "game/online/ui/NewMailBoxDlg.h"
+#include "game/online/ui/SendJigsawDlg.h"
+#include "game/online/ui/TransferDlg.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/support/SampleJigsaw.h"
 #include "tests/support/WidgetTestSupport.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -303,4 +310,141 @@ TEST_F(MailServerFixture, CreatingAMailboxFromTheLoginDialogClosesBoth) {
                     "already taken");
     EXPECT_EQ(again.result(), QDialog::Rejected);
     EXPECT_FALSE(other->HasIdentity());
+}
+
+namespace {
+
+// Answers every message box that comes up while it lives, nested in other
+// windows or not, with its Yes (or OK) button, and keeps their texts.
+class TMessageAnswerer {
+  public:
+    TMessageAnswerer() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = dynamic_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            Told.push_back(box->text());
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->accept();
+        });
+        timer_.start();
+    }
+    QStringList Told;
+
+  private:
+    QTimer timer_;
+};
+
+} // namespace
+
+TEST_F(MailServerFixture, SendWindowSendsThroughTheTransferWindow) {
+    auto ann = Player("ann");
+    auto bob = Player("bob");
+    ASSERT_NO_FATAL_FAILURE(MakePlayer(*ann, "ann"));
+    ASSERT_NO_FATAL_FAILURE(MakePlayer(*bob, "bob"));
+    TMessageAnswerer answers;
+    TSendJigsawDlg send(*ann, dir / "owl.jsm", "Owl", nullptr);
+    EXPECT_EQ(send.windowTitle(), "Send Owl");
+
+    // A wrong name is told and the window stays for a correction.
+    send.SendTo->setEditText("nobody");
+    send.SendBtnClick();
+    ASSERT_EQ(answers.Told.size(), 1);
+    EXPECT_TRUE(answers.Told[0].startsWith("I'm sorry, the send failed. Reason: "))
+        << answers.Told[0].toStdString();
+    EXPECT_NE(send.result(), QDialog::Accepted);
+
+    send.SendTo->setEditText(" bob ");
+    send.Mystery->setChecked(true);
+    send.SendBtnClick();
+    ASSERT_EQ(answers.Told.size(), 2);
+    EXPECT_EQ(answers.Told[1], "Your jigsaw has been sent successfully.");
+    EXPECT_EQ(send.result(), QDialog::Accepted);
+    EXPECT_EQ(ann->LastRecipient(), "bob");
+    ASSERT_TRUE(bob->ListJigsaws(false).Ok);
+    ASSERT_EQ(bob->WaitingCount(), 1);
+    EXPECT_EQ(bob->Records()[0].Subject, "Here's a jigsaw I made for you...");
+    EXPECT_TRUE(bob->Records()[0].Mystery());
+}
+
+TEST_F(MailServerFixture, MailboxWindowListsDeletesAndFetches) {
+    auto ann = Player("ann");
+    auto bob = Player("bob");
+    ASSERT_NO_FATAL_FAILURE(MakePlayer(*ann, "ann"));
+    ASSERT_NO_FATAL_FAILURE(MakePlayer(*bob, "bob"));
+    for (const char* subject : {"first", "second"}) {
+        NullWatch sending;
+        ASSERT_TRUE(ann->Send(dir / "owl.jsm", "bob", subject, false, sending).Ok);
+    }
+    const std::string inBox = dir / "bob/Jigsaws/In box";
+    fs::create_directories(inBox);
+    TMessageAnswerer answers;
+    int notices = 0;
+    std::vector<std::string> arrived;
+    std::unique_ptr<TMailBoxDlg> window;
+    const auto fetch = [&] {
+        TTransferDlg transfer(
+            *bob, inBox, [&](const std::string& path) { arrived.push_back(path); }, window.get());
+        EXPECT_EQ(transfer.exec(), QDialog::Accepted);
+    };
+    window = std::make_unique<TMailBoxDlg>(
+        *bob, fetch, [&] { ++notices; }, nullptr);
+    window->FormShow();
+    EXPECT_EQ(notices, 1);
+    ASSERT_EQ(window->MsgListView->topLevelItemCount(), 2);
+    EXPECT_EQ(window->MsgListView->topLevelItem(0)->text(2), "ann");
+    EXPECT_EQ(window->MsgListView->topLevelItem(0)->text(4), "Owl");
+    EXPECT_TRUE(window->Panel1->isHidden());
+    // Senders become buddies.
+    ASSERT_EQ(bob->Buddies().Lines().size(), 1u);
+    EXPECT_EQ(TBuddies::UserOf(bob->Buddies().Lines()[0]), "ann");
+
+    // Deleting one unfetched asks first, then it is gone from the server.
+    const QString deleted = window->MsgListView->topLevelItem(0)->text(5);
+    window->MsgListView->topLevelItem(0)->setSelected(true);
+    window->DelItemClick();
+    ASSERT_EQ(window->MsgListView->topLevelItemCount(), 1);
+    EXPECT_NE(window->MsgListView->topLevelItem(0)->text(5), deleted);
+    ASSERT_TRUE(bob->ListJigsaws(false).Ok);
+    EXPECT_EQ(bob->WaitingCount(), 1);
+
+    window->FetchBtnClick();
+    ASSERT_EQ(arrived, std::vector<std::string>{inBox + "/owl.jsm"});
+    EXPECT_TRUE(fs::exists(arrived[0]));
+    EXPECT_EQ(window->MsgListView->topLevelItemCount(), 0);
+    EXPECT_FALSE(window->Panel1->isHidden());
+    answers.Told.clear();
+    window->FetchBtnClick();
+    EXPECT_EQ(answers.Told,
+              QStringList{"Your jigsaw mailbox is empty, there are no jigsaws to fetch."});
+}
+
+TEST_F(MailServerFixture, StoppedTransfersLeaveNothingBehind) {
+    auto ann = Player("ann");
+    auto bob = Player("bob");
+    ASSERT_NO_FATAL_FAILURE(MakePlayer(*ann, "ann"));
+    ASSERT_NO_FATAL_FAILURE(MakePlayer(*bob, "bob"));
+    TMessageAnswerer answers;
+    TTransferDlg send(*ann, {dir / "owl.jsm", "bob", "stopped", false}, nullptr);
+    send.StopBtnClick();
+    EXPECT_EQ(send.exec(), QDialog::Rejected);
+    EXPECT_FALSE(send.Reply().Ok);
+    ASSERT_TRUE(bob->ListJigsaws(false).Ok);
+    EXPECT_EQ(bob->WaitingCount(), 0);
+
+    NullWatch sending;
+    ASSERT_TRUE(ann->Send(dir / "owl.jsm", "bob", "kept", false, sending).Ok);
+    ASSERT_TRUE(bob->ListJigsaws(false).Ok);
+    const std::string inBox = dir / "bob/Jigsaws/In box";
+    fs::create_directories(inBox);
+    TTransferDlg fetch(*bob, inBox, nullptr, nullptr);
+    fetch.StopBtnClick();
+    EXPECT_EQ(fetch.exec(), QDialog::Rejected);
+    EXPECT_TRUE(fs::is_empty(inBox));
+    // Not acknowledged: still waiting on the server.
+    ASSERT_TRUE(bob->ListJigsaws(false).Ok);
+    EXPECT_EQ(bob->WaitingCount(), 1);
 }
