@@ -310,7 +310,11 @@ void TMainForm::CreateMenus() {
         ShowPlayBars(jigsaw_ && jigsaw_->Mode() == TJigsaw::ModePlaying);
     };
     optionsMenu_->MysteryClick = [this] { MysteryClick(); };
-    optionsMenu_->Preferences = [this] { options_->Execute(); };
+    optionsMenu_->Preferences = [this] {
+        options_->Execute();
+        // The lens or the loupe window, as the preferences now say.
+        view_->ShowMagnifier();
+    };
     optionsMenu_->AddMenu(mainMenu_->OptionsMenu);
     rotationItem_ = optionsMenu_->Rotation;
     mysteryItem_ = optionsMenu_->Mystery;

@@ -67,6 +67,8 @@ class TViewCommands {
     void BoardInvalidated(const TRect& r);
     // The board view has a new size; the lens stays inside it.
     void ViewResized();
+    // The lens or the loupe window, as the Loupe item and the preferences say.
+    void ShowMagnifier();
 
     QMenu* ViewMenu = nullptr;
     QAction *Toolbar = nullptr, *Statusbar = nullptr, *Traybar = nullptr;
@@ -92,7 +94,6 @@ class TViewCommands {
     bool GhostShown() const;
     // The picture window and the magnifier as their items say (while playing).
     void ShowPictureWindow();
-    void ShowMagnifier();
     // The played board, else null.
     TJigsaw* Playing() const;
     // The board image while a jigsaw is played; the views magnify it.

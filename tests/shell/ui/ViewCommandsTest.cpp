@@ -12,6 +12,7 @@
 #include "game/shell/ui/LensPanel.h"
 #include "game/shell/ui/LoupeForm.h"
 #include "game/shell/ui/MainForm.h"
+#include "game/shell/ui/OptionsDlg.h"
 #include "game/shell/ui/OverlayForm.h"
 #include "game/shell/ui/PaintBox.h"
 #include "game/shell/ui/PictureBox.h"
@@ -28,6 +29,8 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <deque>
@@ -513,6 +516,15 @@ TEST_F(ViewCommandsTest, TheLensFollowsThePointerAndShowsTheBoardChangingUnderIt
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view, &toCorner);
     EXPECT_EQ(lens.pos(), QPoint(0, 0));
+
+    // Choosing the loupe window in the preferences swaps them at once.
+    WhenModal<TOptionsDlg>([](TOptionsDlg& options) {
+        options.MagWindow->setChecked(true);
+        options.OKBtn->click();
+    });
+    Item("AdvOptions")->trigger();
+    EXPECT_FALSE(lens.isVisible());
+    EXPECT_TRUE(Loupe().isVisible());
 
     // Its place is kept for the next time.
     Reopen();
