@@ -88,7 +88,15 @@ class MailServerFixture : public ::testing::Test {
         const TMailReply update = box.Update(box.Identity(), true);
         ASSERT_TRUE(update.Ok) << update.Message;
     }
+    // Two active mailboxes that take jigsaws from others.
+    void MakeAnnAndBob() {
+        ann = Player("ann");
+        bob = Player("bob");
+        ASSERT_NO_FATAL_FAILURE(MakePlayer(*ann, "ann"));
+        ASSERT_NO_FATAL_FAILURE(MakePlayer(*bob, "bob"));
+    }
     TTempDir dir;
+    std::unique_ptr<TMailBox> ann, bob;
     std::unique_ptr<TServerProcess> server;
     std::string url;
 };
@@ -96,10 +104,7 @@ class MailServerFixture : public ::testing::Test {
 } // namespace
 
 TEST_F(MailServerFixture, OnePlayerSendsAnotherFetches) {
-    auto ann = Player("ann");
-    auto bob = Player("bob");
-    ASSERT_NO_FATAL_FAILURE(MakePlayer(*ann, "ann"));
-    ASSERT_NO_FATAL_FAILURE(MakePlayer(*bob, "bob"));
+    ASSERT_NO_FATAL_FAILURE(MakeAnnAndBob());
     ASSERT_TRUE(ann->QueryStatus().Ok);
     EXPECT_EQ(ann->Status(), TMailStatus::Normal);
     EXPECT_TRUE(ann->Contact());
@@ -143,7 +148,7 @@ TEST_F(MailServerFixture, OnePlayerSendsAnotherFetches) {
 }
 
 TEST_F(MailServerFixture, LoginUpdateAndDeleteKeepTheIdentityRight) {
-    auto ann = Player("ann");
+    ann = Player("ann");
     ASSERT_NO_FATAL_FAILURE(MakePlayer(*ann, "ann"));
     // The same player on another machine.
     auto again = Player("ann2");
@@ -174,10 +179,7 @@ TEST_F(MailServerFixture, LoginUpdateAndDeleteKeepTheIdentityRight) {
 }
 
 TEST_F(MailServerFixture, WorkerFindsWaitingJigsawsAfterALoginDuringTheSession) {
-    auto ann = Player("ann");
-    auto bob = Player("bob");
-    ASSERT_NO_FATAL_FAILURE(MakePlayer(*ann, "ann"));
-    ASSERT_NO_FATAL_FAILURE(MakePlayer(*bob, "bob"));
+    ASSERT_NO_FATAL_FAILURE(MakeAnnAndBob());
     NullWatch watch;
     ASSERT_TRUE(ann->Send(dir / "owl.jsm", "bob", "hi", false, watch).Ok);
 
@@ -239,7 +241,7 @@ TEST_F(MailServerFixture, JigtoolMailRunsTheWholeExchange) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     // Bob logs in on another machine (and sends to himself: no contact needed).
-    auto bob = Player("bob");
+    bob = Player("bob");
     ASSERT_NO_FATAL_FAILURE(MakePlayer(*bob, "bob"));
     run = Jigtool(bobHome, {"login", "--server", server, "--email", "bob@example.org", "--password",
                             "pw-bob"});
@@ -272,7 +274,7 @@ TEST_F(MailServerFixture, JigtoolMailRunsTheWholeExchange) {
 }
 
 TEST_F(MailServerFixture, CreatingAMailboxFromTheLoginDialogClosesBoth) {
-    auto ann = Player("ann");
+    ann = Player("ann");
     TLoginMailboxDlg login(*ann, nullptr);
     QString told;
     const auto fill = [&](TNewMailBoxDlg& create) {
@@ -341,10 +343,7 @@ class TMessageAnswerer {
 } // namespace
 
 TEST_F(MailServerFixture, SendWindowSendsThroughTheTransferWindow) {
-    auto ann = Player("ann");
-    auto bob = Player("bob");
-    ASSERT_NO_FATAL_FAILURE(MakePlayer(*ann, "ann"));
-    ASSERT_NO_FATAL_FAILURE(MakePlayer(*bob, "bob"));
+    ASSERT_NO_FATAL_FAILURE(MakeAnnAndBob());
     TMessageAnswerer answers;
     TSendJigsawDlg send(*ann, dir / "owl.jsm", "Owl", nullptr);
     EXPECT_EQ(send.windowTitle(), "Send Owl");
@@ -371,10 +370,7 @@ TEST_F(MailServerFixture, SendWindowSendsThroughTheTransferWindow) {
 }
 
 TEST_F(MailServerFixture, MailboxWindowListsDeletesAndFetches) {
-    auto ann = Player("ann");
-    auto bob = Player("bob");
-    ASSERT_NO_FATAL_FAILURE(MakePlayer(*ann, "ann"));
-    ASSERT_NO_FATAL_FAILURE(MakePlayer(*bob, "bob"));
+    ASSERT_NO_FATAL_FAILURE(MakeAnnAndBob());
     for (const char* subject : {"first", "second"}) {
         NullWatch sending;
         ASSERT_TRUE(ann->Send(dir / "owl.jsm", "bob", subject, false, sending).Ok);
@@ -423,10 +419,7 @@ TEST_F(MailServerFixture, MailboxWindowListsDeletesAndFetches) {
 }
 
 TEST_F(MailServerFixture, StoppedTransfersLeaveNothingBehind) {
-    auto ann = Player("ann");
-    auto bob = Player("bob");
-    ASSERT_NO_FATAL_FAILURE(MakePlayer(*ann, "ann"));
-    ASSERT_NO_FATAL_FAILURE(MakePlayer(*bob, "bob"));
+    ASSERT_NO_FATAL_FAILURE(MakeAnnAndBob());
     TMessageAnswerer answers;
     TTransferDlg send(*ann, {dir / "owl.jsm", "bob", "stopped", false}, nullptr);
     send.StopBtnClick();
