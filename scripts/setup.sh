@@ -16,7 +16,7 @@ packages=(
     # tests look at printed pages by rendering the PDF they print to
     poppler-utils
     # the desktop files' validators and file types, and the Debian package
-    desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev
+    desktop-file-utils appstream shared-mime-info libglib2.0-bin gsettings-desktop-schemas dpkg-dev
     # the supplied jigsaw pack: resources/make_pack.py resizes these wallpapers
     python3-pil lomiri-wallpapers-16.04 lomiri-wallpapers-20.04 mate-backgrounds
 )

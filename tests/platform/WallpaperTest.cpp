@@ -6,12 +6,14 @@
 #include "tests/support/ShellTestSupport.h"
 
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
 
 using Wallpaper::TSetOutcome;
+namespace fs = std::filesystem;
 
 class WallpaperTest : public ::testing::Test {
   protected:
@@ -88,6 +90,24 @@ TEST_F(WallpaperTest, WithoutAPortalGsettingsSetsTheLightAndDarkPictures) {
     EXPECT_EQ(Wallpaper::SetWallpaper(picture).Outcome, TSetOutcome::Set);
     Wallpaper::SetBusAddress({});
     EXPECT_EQ(commands, expected) << "no bus at all";
+}
+
+// The real gsettings, on its key-file store in a folder of the test's own.
+TEST_F(WallpaperTest, TheRealGsettingsKeepsThePictureWeReadBack) {
+    if (!fs::exists("/usr/share/glib-2.0/schemas/org.gnome.desktop.background.gschema.xml"))
+        GTEST_SKIP() << "no GNOME background schema here";
+    Wallpaper::SetCommandRunner({});
+    TEnvGuard env;
+    env.Set("GSETTINGS_BACKEND", "keyfile");
+    env.Set("XDG_CONFIG_HOME", PathOf(temp, "config"));
+    Wallpaper::SetBusAddress("unix:path=" + PathOf(temp, "no-bus-here"));
+    const Wallpaper::TSetResult result = Wallpaper::SetWallpaper(picture);
+    Wallpaper::SetBusAddress({});
+    ASSERT_EQ(result.Outcome, TSetOutcome::Set) << result.Error;
+    EXPECT_EQ(Wallpaper::WallpaperFile(), picture);
+    std::ifstream keys(PathOf(temp, "config/glib-2.0/settings/keyfile"));
+    const std::string stored((std::istreambuf_iterator<char>(keys)), {});
+    EXPECT_NE(stored.find("picture-uri-dark="), std::string::npos) << stored;
 }
 
 TEST_F(WallpaperTest, NeitherPortalNorGsettingsIsAFailureThatSaysSo) {
