@@ -52,8 +52,8 @@ class TWebUpdate {
     // Fetches the version file; it replaces "Version.txt" only when it is
     // version data. On failure message says why when verbose.
     bool Fetch(bool verbose, std::string& message);
-    // The saved version file as read now; message says when it is no
-    // version data and verbose.
+    // The saved version file as read now; when verbose, message says that
+    // a saved file is no version data (none saved yet is no problem).
     TVersionFile Parse(bool verbose, std::string& message);
     // Reads the saved file, carries out its commands and counts the unread
     // news; returns the count.
