@@ -70,7 +70,6 @@ TUpdateDlg::TUpdateDlg(TWebUpdate& update, std::function<void()> notice, bool de
     VerLab->setObjectName("VerLab");
     UpdLab = new QLabel(this);
     UpdLab->setObjectName("UpdLab");
-    UpdLab->setWordWrap(true);
     HereLab = new QLabel("<a href=\"download\">here.</a>", this);
     HereLab->setObjectName("HereLab");
     HereLab->setTextFormat(Qt::RichText);
@@ -83,6 +82,8 @@ TUpdateDlg::TUpdateDlg(TWebUpdate& update, std::function<void()> notice, bool de
     MsgListView->setRootIsDecorated(false);
     MsgListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     MsgListView->header()->setStretchLastSection(true);
+    MsgListView->setColumnWidth(0, 32);
+    MsgListView->setColumnWidth(1, 110);
     NoNewsPanel = new QLabel("No News", this);
     NoNewsPanel->setObjectName("NoNewsPanel");
     NoNewsPanel->setAlignment(Qt::AlignCenter);
@@ -126,6 +127,7 @@ TUpdateDlg::TUpdateDlg(TWebUpdate& update, std::function<void()> notice, bool de
     HelpBtn->setObjectName("HelpBtn");
 
     auto* versions = new QHBoxLayout;
+    versions->setSpacing(0);
     versions->addWidget(UpdLab);
     versions->addWidget(HereLab);
     versions->addStretch();
