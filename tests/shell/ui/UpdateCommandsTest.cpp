@@ -2,6 +2,7 @@
 // version file, the worker of the main window fetches it, the news button
 // appears and the update item's dialog lists the unread messages.
 #include "game/shell/ui/UpdateCommands.h"
+#include "game/base/Random.h"
 #include "game/online/WebUpdate.h"
 #include "game/online/ui/UpdateDlg.h"
 #include "game/platform/IniFile.h"
@@ -9,6 +10,7 @@
 #include "game/widgets/ui/MyButton.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/SampleJigsaw.h"
 #include "tests/support/WidgetTestSupport.h"
 
 #include <QElapsedTimer>
@@ -62,6 +64,17 @@ TEST_F(UpdateCommandsTest, UnreadNewsShowsTheButtonAndTheItemListsThem) {
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(NewsButtonShown(*panel, true));
     EXPECT_EQ(panel->MsgBtn->toolTip(), "You have 2 unread messages");
+
+    // Back from a game, the worker counts again and the button comes back.
+    const int rounds = update->WebUpdate().Rounds();
+    const std::string path = PathOf(temp, "play.jsm");
+    ASSERT_TRUE(Samples::MakeJigsaw(path, Samples::Cut(12, 4242, "Harbour")).Ok());
+    Rng::SetSeed(99);
+    ASSERT_TRUE(form->PlayJigsaw(path));
+    form->BackBtnClick();
+    EXPECT_TRUE(panel->MsgBtn->isHidden());
+    ASSERT_TRUE(NewsButtonShown(*panel, true));
+    EXPECT_GT(update->WebUpdate().Rounds(), rounds);
 
     // The button opens the news; reading one of the two leaves one.
     std::vector<QString> listed;
