@@ -6,7 +6,8 @@
 # Folders.ini, Nodes.ini), PackListFuzz (jiglist.txt), WaveFileFuzz (wave
 # files, the sound effects' reader), TemplateFileFuzz (piece templates, seeded
 # with the supplied ones), GiftTrailerFuzz (gift files), MailAnswerFuzz (mailbox server answers and the
-# list records, with the In box names made of them), ServerFormFuzz and
+# list records, with the In box names made of them), VersionFileFuzz (the
+# update check's version file and the news pages made of it), ServerFormFuzz and
 # ServerMultipartFuzz (the mailbox server's form and upload readers); all
 # when none given.
 # Seeds are the jigsaw files the tests write and the files in fuzz/seeds;
@@ -16,7 +17,7 @@
 set -e
 seconds=${1:-180}
 [ $# -gt 0 ] && shift
-targets=${*:-JigsawFileFuzz SavedGameFuzz IniFileFuzz PackListFuzz WaveFileFuzz TemplateFileFuzz GiftTrailerFuzz MailAnswerFuzz ServerFormFuzz ServerMultipartFuzz}
+targets=${*:-JigsawFileFuzz SavedGameFuzz IniFileFuzz PackListFuzz WaveFileFuzz TemplateFileFuzz GiftTrailerFuzz MailAnswerFuzz VersionFileFuzz ServerFormFuzz ServerMultipartFuzz}
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DTESSERAMA_FUZZ=ON -DTESSERAMA_BENCH=OFF
 for target in $targets; do
     cmake --build build-fuzz --target "fuzz_$target"

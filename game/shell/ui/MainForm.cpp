@@ -20,6 +20,7 @@
 #include "game/shell/ui/OpeningMenus.h"
 #include "game/shell/ui/OptionsCommands.h"
 #include "game/shell/ui/SpeedBar.h"
+#include "game/shell/ui/UpdateCommands.h"
 #include "game/shell/ui/ViewCommands.h"
 
 #include "game/base/Random.h"
@@ -510,9 +511,11 @@ void TMainForm::FormShow() {
     // Without a splash to wait for, the choose toolbar comes at once.
     if (!splash_->isVisible())
         dialogs_->StartShown();
-    // The update worker starts here once it exists.
     mailbox_ = std::make_unique<TMailboxCommands>(*this, *config_);
     mailbox_->Start();
+    // After the mailbox: the update site is the mailbox server.
+    update_ = std::make_unique<TUpdateCommands>(*this, *config_);
+    update_->Start();
     if (closeRequested_)
         CloseGame();
 }
@@ -552,9 +555,12 @@ void TMainForm::WriteConfig() {
     view_->StoreBounds();
     TMainHost::TakeCustomColours(configValues_.CustomColors);
     Config::Write(*config_, history_, configValues_, settings_);
-    layout_->WriteWindowConfig(*config_);
     if (mailbox_)
         mailbox_->Save(*config_);
+    if (update_)
+        update_->Save(*config_);
+    // Last: it writes the file.
+    layout_->WriteWindowConfig(*config_);
 }
 
 void TMainForm::CreateOpeningScreen() {
@@ -936,6 +942,8 @@ void TMainForm::BackBtnClick() {
     host_->ModeChanged(TJigsaw::ModeOpening);
     if (mailbox_)
         mailbox_->Wake();
+    if (update_)
+        update_->Wake();
     // Its thumbnail and percentage are made again from the saved game.
     if (folders_ && !played.empty()) {
         if (TJigNode* node = folders_->FindNodeOfPath(played))
@@ -1027,7 +1035,8 @@ bool TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::FormClose() {
-    // The update worker is told to end and woken here once it exists.
+    if (update_)
+        update_->Stop();
     if (mailbox_)
         mailbox_->Stop();
     ClockTimer->stop();

@@ -59,6 +59,7 @@ class TBoardViewInput;
 class TGiftCommands;
 class TDialogCommands;
 class TMailboxCommands;
+class TUpdateCommands;
 
 // The game's one main window: the opening screen and the jigsaw board are
 // drawn into BoardView, with the toolbar above and the tray bar and status
@@ -164,6 +165,8 @@ class TMainForm : public QMainWindow {
     TJigPanel* JigPanel() { return jigPanel_; }
     // The jigsaw mailbox, from the first showing on; null before.
     TMailboxCommands* Mailbox() { return mailbox_.get(); }
+    // The update and news check, from the first showing on; null before.
+    TUpdateCommands* Update() { return update_.get(); }
 
   protected:
     bool event(QEvent* event) override;
@@ -239,6 +242,7 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TOptionsDlg> options_;
     std::unique_ptr<TWindowLayout> layout_;
     std::unique_ptr<TMailboxCommands> mailbox_;
+    std::unique_ptr<TUpdateCommands> update_;
     TJigPanel* jigPanel_ = nullptr;   // CtrlPanel once the opening screen exists
     QAction* rotationItem_ = nullptr; // "&Rotating Pieces", of the Options menu
     QAction* mysteryItem_ = nullptr;  // "M&ystery Mode", of the Options menu
