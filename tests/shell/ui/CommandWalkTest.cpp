@@ -11,7 +11,6 @@ namespace {
 
 // Commands that come with later work: laid in their places, still pending.
 const std::set<QString> LaterCommands = {
-    "FileSaveSaverItem", // developer mode: the screen-saver export
     "ChkUpdate",
     "Restart1", // hidden, and by design does nothing
 };
