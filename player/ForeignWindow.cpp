@@ -64,7 +64,7 @@ void TForeignWindow::Follow() {
     QSize size;
     if (!WindowSize(Connection(), id_, size)) {
         follow_.stop();
-        QCoreApplication::quit();
+        QCoreApplication::exit(0); // at once, whatever the windows would say
         return;
     }
     if (size != widget_->size())

@@ -78,4 +78,22 @@ xdotool windowsize "$id" 520 360
 for _ in $(seq 50); do [ "$(child_size)" = "520x360" ] && break; sleep 0.1; done
 [ "$(child_size)" = "520x360" ] || fail "child stayed $(child_size) after the host grew"
 kill -0 "$saver" 2>/dev/null || fail "the saver ended: $(cat "$work/saver.log")"
-echo "drawn: mean $before -> $drawn of 1000; followed to 520x360"
+
+# When the host window goes, the saver ends.
+kill "${pids[1]}"
+for _ in $(seq 50); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$saver" 2>/dev/null && fail "the saver outlived its window"
+wait "$saver" || fail "the saver ended with $? after its window went"
+
+# In a window of its own a key ends it (mouse moves are checked in the unit
+# tests: XTest does not move Xvfb's pointer here).
+QT_QPA_PLATFORM=xcb "$player" "$work/Dusk" -window 2>"$work/own.log" &
+own=$!
+pids+=($own)
+sleep 2
+kill -0 "$own" 2>/dev/null || fail "the saver in its own window ended by itself: $(cat "$work/own.log")"
+xdotool key space
+for _ in $(seq 50); do kill -0 "$own" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$own" 2>/dev/null && fail "a key did not end the saver in its own window"
+wait "$own" || fail "the saver ended with $? after a key"
+echo "drawn: mean $before -> $drawn of 1000; followed to 520x360; ended with its window and by a key"

@@ -5,6 +5,7 @@
 #include "game/shell/ui/PaintBox.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
@@ -161,9 +162,15 @@ void TSaverWindow::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
 }
 
-// The first position seen is where the mouse rests; a move beyond the slack
-// from there ends the saver (a window appearing under a still mouse sends a
-// move too).
+// Where the mouse rests: told by its entering the window (which appears
+// under it), else by the first move.
+void TSaverWindow::enterEvent(QEnterEvent* event) {
+    if (!mouseStart_)
+        mouseStart_ = event->globalPosition().toPoint();
+    QWidget::enterEvent(event);
+}
+
+// A move beyond the slack from the resting place ends the saver.
 void TSaverWindow::mouseMoveEvent(QMouseEvent* event) {
     if (!ownWindow_)
         return QWidget::mouseMoveEvent(event);
