@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -217,8 +218,8 @@ TEST_F(SaverGiftTest, TheSaverSolvesTheJigsawAndStartsOver) {
     EXPECT_FALSE(fs::exists(DataFile("Gifts")));
 }
 
-// Input ends a saver only in its own window; a mouse resting where the
-// window appeared, or drifting a little, does not.
+// Input ends a saver only in its own window; a mouse drifting a little
+// from where it rested when the window appeared does not.
 TEST_F(SaverGiftTest, InputEndsOnlyASaverInItsOwnWindow) {
     const std::string gift = MakeGift(0, true);
     struct TCase {
@@ -239,7 +240,9 @@ TEST_F(SaverGiftTest, InputEndsOnlyASaverInItsOwnWindow) {
             QMouseEvent e(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(&window, &e);
         };
-        move(rest);
+        // The window appears under the mouse, which tells where it rests.
+        QEnterEvent enter(rest, rest, rest);
+        QApplication::sendEvent(&window, &enter);
         if (c.Input == 0) {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
             QApplication::sendEvent(&window, &key);

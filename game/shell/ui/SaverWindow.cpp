@@ -165,8 +165,7 @@ void TSaverWindow::mousePressEvent(QMouseEvent* event) {
 // Where the mouse rests: told by its entering the window (which appears
 // under it), else by the first move.
 void TSaverWindow::enterEvent(QEnterEvent* event) {
-    if (!mouseStart_)
-        mouseStart_ = event->globalPosition().toPoint();
+    mouseStart_ = event->globalPosition().toPoint();
     QWidget::enterEvent(event);
 }
 
