@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -193,12 +194,20 @@ template <typename TDone> bool RunUntil(TDone done, int ms) {
 }
 
 // In a window of its own the saver solves the jigsaw to the last piece,
-// keeps the picture a while and starts over; it saves nothing.
+// keeps the picture a while and starts over scattered afresh; it saves
+// nothing.
 TEST_F(SaverGiftTest, TheSaverSolvesTheJigsawAndStartsOver) {
     const std::string gift = MakeGift(0, true);
     TSaverWindow window(true);
     window.Speed = 10;
     window.Pause = 300;
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> scattered; // per round
+    QObject::connect(&window, &TSaverWindow::RoundStarted, [&] {
+        scattered.emplace_back();
+        for (const TFormPiece* p : window.Board()->Trays().Board().Pieces)
+            scattered.back().emplace_back(p->Left, p->Top);
+        std::sort(scattered.back().begin(), scattered.back().end());
+    });
     ASSERT_TRUE(window.OpenGift(gift).Ok());
     window.resize(640, 480);
     window.show();
@@ -213,6 +222,8 @@ TEST_F(SaverGiftTest, TheSaverSolvesTheJigsawAndStartsOver) {
     EXPECT_GT(window.Frames(), 0);
     ASSERT_TRUE(RunUntil([&] { return window.Rounds() == 2; }, 5000));
     EXPECT_TRUE(window.Board()->Assist().AutoSolving());
+    ASSERT_EQ(scattered.size(), 2u);
+    EXPECT_NE(scattered[0], scattered[1]) << "the second round lies as the first did";
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(log.Shown.empty());
     EXPECT_FALSE(fs::exists(DataFile("Gifts")));

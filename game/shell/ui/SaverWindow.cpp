@@ -115,6 +115,7 @@ void TSaverWindow::StartRound() {
     ++rounds_;
     counted_ = false;
     pausedMs_ = 0;
+    emit RoundStarted();
     board_->AutoSolve();
     watch_.start();
 }

@@ -52,6 +52,10 @@ class TSaverWindow : public QWidget, private TBoardHost {
     // The board has been put on the screen this many times.
     int Frames() const { return frames_; }
 
+  signals:
+    // A round's pieces lie scattered; solving starts next.
+    void RoundStarted();
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
