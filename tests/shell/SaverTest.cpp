@@ -6,6 +6,7 @@
 #include "game/board/GiftWriter.h"
 #include "game/board/Jigsaw.h"
 #include "game/format/JigsawReader.h"
+#include "game/making/GiftJigsaw.h"
 #include "game/shell/ui/GiftCommands.h"
 #include "game/shell/ui/GiftDlg.h"
 #include "tests/support/MainWindowFixture.h"
@@ -182,6 +183,28 @@ TEST_F(SaverGiftTest, AGiftOfABlackBoardIsNoScreenSaver) {
     EXPECT_NE(colour, 0u);
     EXPECT_FALSE(RunsAsSaver(ParseSaverLaunch({}, nullptr), colour));
     EXPECT_EQ(TrailerOf(MakeGift(0x123456, false)).BoardColour, 0x123456u);
+}
+
+// A large picture is cut for the screen saver from a smaller copy: the same
+// grid and seed, so the same pieces, only smaller.
+TEST_F(SaverGiftTest, ALargePictureIsCutFromACopyThatFitsTheSaver) {
+    ASSERT_TRUE(Samples::MakeJigsaw(jigsaw, Samples::Cut(150, 4711, "Wide"), 2600, 1950).Ok());
+    TJigsawHeader original;
+    ASSERT_TRUE(ReadJigsawHeader(jigsaw, original).Ok());
+    const std::string gift = MakeGift(0, true);
+    for (const int32_t side : {0, TSaverWindow::PictureSide}) {
+        TGift read;
+        const std::string again = PathOf(temp, "again.jsm");
+        ASSERT_TRUE(MakeJigsawFromGift(gift, again, read, side).Ok());
+        TJigsawHeader h;
+        ASSERT_TRUE(ReadJigsawHeader(again, h).Ok());
+        EXPECT_EQ(h.PictureWidth, side ? 2048 : 2600);
+        EXPECT_EQ(h.PictureHeight, side ? 1536 : 1950);
+        EXPECT_EQ(h.PieceCount, original.PieceCount);
+        EXPECT_EQ(h.Columns, original.Columns);
+        EXPECT_EQ(h.Rows, original.Rows);
+        EXPECT_EQ(h.Seed, original.Seed);
+    }
 }
 
 // Runs the event loop until done() or the time is up.

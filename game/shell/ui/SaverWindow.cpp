@@ -76,7 +76,7 @@ TFileResult TSaverWindow::OpenGift(const std::string& giftPath) {
         return TFileResult::WriteFailure(folder_.path().toStdString(),
                                          folder_.errorString().toStdString());
     jigsaw_ = folder_.filePath("Saver.jsm").toStdString();
-    const TFileResult made = MakeJigsawFromGift(giftPath, jigsaw_, gift_);
+    const TFileResult made = MakeJigsawFromGift(giftPath, jigsaw_, gift_, PictureSide);
     if (!made.Ok()) {
         jigsaw_.clear();
         return made;

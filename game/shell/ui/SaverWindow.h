@@ -29,6 +29,9 @@ class TSaverWindow : public QWidget, private TBoardHost {
     static constexpr int PauseMs = 5000;  // the finished picture stays this long
     static constexpr int RestartMs = 300; // a new size settles before the board follows
     static constexpr int MotionSlack = 8; // pixels the mouse may drift in its own window
+    // The picture is cut from a copy no larger than this: the board shows it
+    // at half a screen's area.
+    static constexpr int PictureSide = 2048;
 
     // ownWindow: input ends the saver.
     explicit TSaverWindow(bool ownWindow, QWidget* parent = nullptr);
