@@ -2,6 +2,7 @@
 
 #include "game/board/Jigsaw.h"
 #include "game/making/GiftJigsaw.h"
+#include "game/platform/Product.h"
 #include "game/shell/ui/PaintBox.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ TPlaySettings SaverSettings(const TGiftTrailer& t) {
 
 TSaverWindow::TSaverWindow(bool ownWindow, QWidget* parent)
     : QWidget(parent), ownWindow_(ownWindow), view_(new TPaintBox(this)) {
-    setWindowTitle("Tesserama");
+    setWindowTitle(Product::Name);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     // The window sees the mouse itself; the view only shows the board.
