@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The gift player as a screen saver, end to end: wrong options fail clearly;
 # under Xvfb it draws into a window made by another program (as
-# xscreensaver's is) and follows that window's size. Skipped (77) when
-# Xvfb or the X tools are not installed.
+# xscreensaver's is) and follows its size, draws into XSCREENSAVER_WINDOW
+# when started with -root and ends when that window goes, and in a window
+# of its own ends on a key. Skipped (77) without Xvfb or the X tools.
 #   saver_in_x_window.sh PLAYER JIGTOOL
 set -uo pipefail
 player=$1
@@ -79,11 +80,26 @@ for _ in $(seq 50); do [ "$(child_size)" = "520x360" ] && break; sleep 0.1; done
 [ "$(child_size)" = "520x360" ] || fail "child stayed $(child_size) after the host grew"
 kill -0 "$saver" 2>/dev/null || fail "the saver ended: $(cat "$work/saver.log")"
 
-# When the host window goes, the saver ends.
-kill "${pids[1]}"
-for _ in $(seq 50); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$saver" 2>/dev/null && fail "the saver outlived its window"
-wait "$saver" || fail "the saver ended with $? after its window went"
+# As xscreensaver starts it: "-root" with the window in XSCREENSAVER_WINDOW.
+# It draws there, and ends when that window goes.
+xmessage -name second -geometry 200x150+450+0 -bg black -fg black -bd black " " &
+host2=$!
+id2=$(xdotool search --sync --classname second | head -1)
+[ -n "$id2" ] || fail "no second host window"
+before2=$(xwininfo -children -id "$id2" | grep -c '^ *0x')
+XSCREENSAVER_WINDOW=$id2 QT_QPA_PLATFORM=xcb "$player" "$work/Dusk" -root 2>"$work/root.log" &
+saver2=$!
+pids+=($saver2)
+for _ in $(seq 100); do
+    [ "$(xwininfo -children -id "$id2" | grep -c '^ *0x')" -gt "$before2" ] && break
+    sleep 0.1
+done
+[ "$(xwininfo -children -id "$id2" | grep -c '^ *0x')" -gt "$before2" ] ||
+    fail "-root did not draw into XSCREENSAVER_WINDOW: $(cat "$work/root.log")"
+kill "$host2"
+for _ in $(seq 50); do kill -0 "$saver2" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$saver2" 2>/dev/null && fail "the saver outlived its window"
+wait "$saver2" || fail "the saver ended with $? after its window went"
 
 # In a window of its own a key ends it (mouse moves are checked in the unit
 # tests: XTest does not move Xvfb's pointer here).
@@ -96,4 +112,4 @@ xdotool key space
 for _ in $(seq 50); do kill -0 "$own" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$own" 2>/dev/null && fail "a key did not end the saver in its own window"
 wait "$own" || fail "the saver ended with $? after a key"
-echo "drawn: mean $before -> $drawn of 1000; followed to 520x360; ended with its window and by a key"
+echo "drawn: mean $before -> $drawn of 1000; followed to 520x360; -root into XSCREENSAVER_WINDOW, ended with it; ended by a key"
