@@ -111,7 +111,6 @@ void TSaverWindow::StartRound() {
         board_.reset();
         return;
     }
-    board_->Demonstrating = true;
     view_->SetBoardImage(&board_->Trays().Drawing().BoardImage());
     ++rounds_;
     counted_ = false;
