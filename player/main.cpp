@@ -1,16 +1,20 @@
 // The gift player: a copy of this program with a jigsaw appended (picture,
 // music, skin, templates and the trailer at the very end). It reads itself,
-// cuts the pieces again and plays them in the game's own window.
+// cuts the pieces again and plays them in the game's own window, or runs as
+// a screen saver (player/SaverMain.h).
 #include "game/board/Gift.h"
 #include "game/platform/Messages.h"
 #include "game/platform/Product.h"
 #include "game/shell/ui/Application.h"
 #include "game/shell/ui/MainForm.h"
+#include "player/SaverMain.h"
 
 #include <QMessageBox>
 #include <filesystem>
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> saver = RunAsSaver(argc, argv))
+        return *saver;
     TApplication application(argc, argv);
     application.setApplicationName(Product::Name);
     // The gift is this very file; a gift given on the command line is played

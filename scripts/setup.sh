@@ -11,6 +11,8 @@ packages=(
     # server binaries for its tests
     libsqlite3-dev libpq-dev libsodium-dev libssl-dev zlib1g-dev libbrotli-dev postgresql openssl
     xvfb xauth fonts-dejavu-core
+    # the screen saver draws into X windows; its test makes one and looks at it
+    libxcb1-dev x11-utils xdotool imagemagick
     # the wallpaper tests run a fake desktop portal on a private D-Bus session
     dbus dbus-daemon
     # tests look at printed pages by rendering the PDF they print to

@@ -11,6 +11,7 @@
 #include "game/platform/Product.h"
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 
@@ -111,7 +112,9 @@ void FillTrailer(const TGiftRequest& r, TGiftTrailer& t) {
     t.Creator = h.Creator;
     t.Notes = h.Notes;
     t.NotesEnd = h.Reserved1200[0];
-    t.BoardColour = r.ScreenSaver ? 0 : r.BoardColour;
+    // A board colour of 0 marks a screen saver: a black gift board is kept as
+    // the next colour up, which looks the same.
+    t.BoardColour = r.ScreenSaver ? 0 : std::max<uint32_t>(r.BoardColour, 1);
     t.PieceCount = h.PieceCount;
     t.Oddness = h.Oddness;
     t.Seed = h.Seed;

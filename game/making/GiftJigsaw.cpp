@@ -5,8 +5,26 @@
 #include "game/format/JpegStream.h"
 #include "game/making/MakeJigsaw.h"
 
+#include <algorithm>
+
+namespace {
+
+// The picture scaled down to fit maxSide x maxSide when that still passes
+// the maker's checks; otherwise as it is.
+void FitPicture(TMyBitmap& picture, int32_t maxSide, const TMakeSettings& settings) {
+    const int32_t w = picture.Width(), h = picture.Height();
+    if (maxSide <= 0 || (w <= maxSide && h <= maxSide))
+        return;
+    const double f = double(maxSide) / std::max(w, h);
+    const int32_t fw = std::max(1, int32_t(w * f + 0.5)), fh = std::max(1, int32_t(h * f + 0.5));
+    if (CheckMakeSettings(settings, fw, fh).empty())
+        picture.Resample(fw, fh);
+}
+
+} // namespace
+
 TFileResult MakeJigsawFromGift(const std::string& giftPath, const std::string& jigsawPath,
-                               TGift& gift) {
+                               TGift& gift, int32_t maxSide) {
     TFileSource source(giftPath);
     if (!source.IsOpen())
         return TFileResult::ReadFailure(giftPath, source.OpenError());
@@ -35,6 +53,7 @@ TFileResult MakeJigsawFromGift(const std::string& giftPath, const std::string& j
     settings.Title = t.Title;
     settings.Creator = t.Creator;
     settings.Notes = t.Notes;
+    FitPicture(picture, maxSide, settings);
     const std::string problem = CheckMakeSettings(settings, picture.Width(), picture.Height());
     if (!problem.empty())
         return TFileResult::LoadFailure(giftPath, problem);

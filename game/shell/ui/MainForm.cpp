@@ -51,6 +51,7 @@
 #include "game/shell/ui/OptionsDlg.h"
 #include "game/shell/ui/PaintBox.h"
 #include "game/shell/ui/Printing.h"
+#include "game/shell/ui/SaverCommands.h"
 #include "game/shell/ui/SoundCommands.h"
 #include "game/shell/ui/SplashForm.h"
 #include "game/shell/ui/StatusPictures.h"
@@ -337,6 +338,9 @@ void TMainForm::CreateMenus() {
     gifts_ = std::make_unique<TGiftCommands>(
         this, [this] { return jigsaw_.get(); }, templates_.Items);
     gifts_->ClaimItems(*menus_);
+    savers_ = std::make_unique<TSaverCommands>(
+        this, [this] { return jigsaw_.get(); }, *gifts_->Dialog(), templates_.Items);
+    savers_->ClaimItems(*menus_);
     dialogs_->EditPlayedInformation = [this] {
         if (TJigNode* node = folders_ ? folders_->FindNodeOfPath(jigsaw_->JigsawPath()) : nullptr)
             making_->EditJigsawInformation(node);

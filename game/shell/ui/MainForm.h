@@ -57,6 +57,7 @@ class THelpCommands;
 class TPrinting;
 class TBoardViewInput;
 class TGiftCommands;
+class TSaverCommands;
 class TDialogCommands;
 class TMailboxCommands;
 class TUpdateCommands;
@@ -103,6 +104,7 @@ class TMainForm : public QMainWindow {
     // The board, created at the first showing; null before.
     TJigsaw* Jigsaw() { return jigsaw_.get(); }
     TGiftCommands* Gifts() { return gifts_.get(); }
+    TSaverCommands* Savers() { return savers_.get(); }
     TPlaySettings& Settings() { return settings_; }
     TTemplates& Templates() { return templates_; }
     TOptionsDlg& OptionsDialog() { return *options_; }
@@ -239,6 +241,7 @@ class TMainForm : public QMainWindow {
     std::unique_ptr<TDialogCommands> dialogs_;
     std::unique_ptr<TDesktopCommands> desktop_;
     std::unique_ptr<TGiftCommands> gifts_;
+    std::unique_ptr<TSaverCommands> savers_;
     std::unique_ptr<TOptionsDlg> options_;
     std::unique_ptr<TWindowLayout> layout_;
     std::unique_ptr<TMailboxCommands> mailbox_;

@@ -9,10 +9,9 @@
 
 namespace {
 
-// Commands that come with later work: laid in their places, still pending.
+// Items laid in their places that have no command of their own.
 const std::set<QString> LaterCommands = {
-    "FileSaveSaverItem", // developer mode: the screen-saver export
-    "Restart1",          // hidden, and by design does nothing
+    "Restart1", // hidden, and by design does nothing
 };
 
 // Reads how many receivers a signal has, which QObject keeps protected.
