@@ -3,7 +3,7 @@
 // under 200 MB).
 #include "bench/BenchSamples.h"
 #include "bench/GuiApplication.h"
-#include "bench/QuietHost.h"
+#include "game/board/QuietHost.h"
 #include "game/board/BoardHost.h"
 #include "game/making/MakeJigsaw.h"
 #include "game/shell/JigFolders.h"

@@ -40,7 +40,7 @@ TPlaySettings SaverSettings(const TGiftTrailer& t) {
 } // namespace
 
 TSaverWindow::TSaverWindow(bool ownWindow, QWidget* parent)
-    : QWidget(parent), ownWindow_(ownWindow), view_(new TPaintBox(this)) {
+    : QWidget(parent), TQuietHost(TAnswer::No), ownWindow_(ownWindow), view_(new TPaintBox(this)) {
     setWindowTitle(Product::Name);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/board/BoardHost.h"
 #include "game/board/Gift.h"
 #include "game/board/PlaySettings.h"
+#include "game/board/QuietHost.h"
 #include "game/format/FileResult.h"
 #include "game/format/JigsawHeader.h"
 
@@ -22,7 +22,7 @@ class TPaintBox;
 // and nothing is saved. In a window of its own any key, click or mouse
 // motion ends it; inside another program's window (xscreensaver's) that
 // program decides when it ends.
-class TSaverWindow : public QWidget, private TBoardHost {
+class TSaverWindow : public QWidget, private TQuietHost {
     Q_OBJECT
   public:
     static constexpr int WatchMs = 100;
@@ -75,33 +75,7 @@ class TSaverWindow : public QWidget, private TBoardHost {
     // The board's host: the view, the animation timer and nothing else.
     void InvalidateBoard(const TRect& r) override;
     void UpdateBoard() override;
-    void ProcessEvents() override {}
-    void SetStatusText(const std::string&) override {}
-    void SetSolvedText(const std::string&) override {}
-    void SetSolvedHint(const std::string&) override {}
-    void SetTimerText(const std::string&, TAlarmState) override {}
-    void SetTimerHint(const std::string&) override {}
-    void SetCursor(TBoardCursor) override {}
-    void ShowBusy(bool) override {}
-    void ModeChanged(TBoardMode) override {}
-    void SetJigsawTitle(const std::string&) override {}
-    void PopupMenu(TBoardMenu, int32_t, int32_t) override {}
-    TAnswer Ask(const std::string&, TAskButtons) override { return TAnswer::No; }
-    void PlaySound(const std::string&) override {}
-    void TraysChanged() override {}
-    TRect TrayButtonRect(int32_t) override { return {}; }
-    bool WindowActive() override { return true; }
-    bool Minimised() override { return false; }
-    bool LeftButtonDown() override { return false; }
-    void ShowCongratulation(const std::string&) override {}
-    void ShowTimeUp() override {}
-    bool EditTimer(TTimerValues&, int32_t) override { return false; }
-    bool EditPieceSize() override { return false; }
-    bool ChooseColour(TColor&) override { return false; }
-    void ShowZoomedPicture(bool) override {}
     void RunAnimation(bool running) override;
-    void ShowSolveWindow(bool) override {}
-    void SetSolveProgress(int) override {}
     int SolveSpeed() override { return Speed; }
 
     bool ownWindow_;

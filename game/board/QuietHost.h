@@ -4,10 +4,13 @@
 
 #include <string>
 
-// A board host that shows nothing: the benchmarks measure the board, not a
-// window. Questions are answered Yes.
+// A board host that shows nothing and asks nothing of anybody: questions get
+// the answer it was made with. The benchmarks measure the board with it; a
+// window that only shows the board overrides the few calls it needs.
 class TQuietHost : public TBoardHost {
   public:
+    explicit TQuietHost(TAnswer answer = TAnswer::Yes) : FAnswer(answer) {}
+
     void InvalidateBoard(const TRect&) override {}
     void UpdateBoard() override {}
     void ProcessEvents() override {}
@@ -21,7 +24,7 @@ class TQuietHost : public TBoardHost {
     void ModeChanged(TBoardMode) override {}
     void SetJigsawTitle(const std::string&) override {}
     void PopupMenu(TBoardMenu, int32_t, int32_t) override {}
-    TAnswer Ask(const std::string&, TAskButtons) override { return TAnswer::Yes; }
+    TAnswer Ask(const std::string&, TAskButtons) override { return FAnswer; }
     void PlaySound(const std::string&) override {}
     void TraysChanged() override {}
     TRect TrayButtonRect(int32_t) override { return {}; }
@@ -38,4 +41,7 @@ class TQuietHost : public TBoardHost {
     void ShowSolveWindow(bool) override {}
     void SetSolveProgress(int) override {}
     int SolveSpeed() override { return 10; }
+
+  private:
+    TAnswer FAnswer;
 };
