@@ -35,6 +35,7 @@ TFileResult MakeJigsawFromGift(const std::string& giftPath, const std::string& j
     settings.Title = t.Title;
     settings.Creator = t.Creator;
     settings.Notes = t.Notes;
+    settings.Mystery = t.MysteryMode != 0;
     const std::string problem = CheckMakeSettings(settings, picture.Width(), picture.Height());
     if (!problem.empty())
         return TFileResult::LoadFailure(giftPath, problem);
