@@ -9,6 +9,8 @@ set(TESSERAMA_DOC ${CMAKE_INSTALL_DATADIR}/doc/tesserama)
 set(PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 
 install(TARGETS jigsawgame jigtool jiginstall RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The gift player, which gifts are made of, lies beside the game.
+install(TARGETS tesserama-gift RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The supplied files, as the build lays them out beside the programs.
 foreach(folder Gui Jigsaws Pieces Skins Sounds)

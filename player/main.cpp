@@ -5,6 +5,7 @@
 #include "game/board/Gift.h"
 #include "game/platform/Messages.h"
 #include "game/platform/Product.h"
+#include "game/shell/SignalWatcher.h"
 #include "game/shell/ui/Application.h"
 #include "game/shell/ui/MainForm.h"
 #include "player/SaverMain.h"
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
         return *saver;
     TApplication application(argc, argv);
     application.setApplicationName(Product::Name);
+    // The end of the session closes the window the normal way: the game
+    // played so far is kept.
+    TSignalWatcher signalWatcher;
     // The gift is this very file; a gift given on the command line is played
     // instead (for trying a gift out without running it).
     std::error_code ignored;
@@ -32,6 +36,8 @@ int main(int argc, char** argv) {
     // friend gets no jigsaw packs installed.
     TMainForm mainForm({QString::fromStdString(Product::Name), QString::fromStdString(gift)});
     mainForm.FirstRunInstall = false;
+    QObject::connect(&signalWatcher, &TSignalWatcher::Terminate, &mainForm, &TMainForm::CloseGame);
+    signalWatcher.Watch();
     mainForm.show();
     if (mainForm.Closed())
         return 0;

@@ -54,6 +54,7 @@ TFileResult MakeJigsawFromGift(const std::string& giftPath, const std::string& j
     settings.Creator = t.Creator;
     settings.Notes = t.Notes;
     FitPicture(picture, maxSide, settings);
+    settings.Mystery = t.MysteryMode != 0;
     const std::string problem = CheckMakeSettings(settings, picture.Width(), picture.Height());
     if (!problem.empty())
         return TFileResult::LoadFailure(giftPath, problem);

@@ -80,6 +80,8 @@ void SetUpNewJigsaw(TJigsawHeader& h, int width, int height, const TMakeSettings
     h.Title = s.Title;
     h.Creator = s.Creator;
     h.Notes = s.Notes;
+    if (s.Mystery)
+        h.MysteryMark = TJigsawHeader::MysteryValue;
 }
 
 TFileResult MakeJigsawFile(const std::string& path, const TMyBitmap& picture,

@@ -18,6 +18,8 @@ struct TMakeSettings {
     int32_t Seed = 0;
     std::string Title, Creator, Notes;
     int Version = 5; // 5, 4, 3 or 1
+    // The picture stays hidden until solved (a mystery gift or mail).
+    bool Mystery = false;
 };
 
 // Empty when the settings can make a jigsaw of a width x height picture;

@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -46,6 +48,23 @@ std::string UserDataHome() {
     return std::string(home && *home ? home : "/tmp") + "/.local/share";
 }
 
+// The XDG rule: $XDG_DATA_DIRS, absolute entries only; unset or empty
+// means /usr/local/share and /usr/share.
+std::vector<std::string> SystemDataFolders() {
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    const std::string list = dirs && *dirs ? dirs : "/usr/local/share/:/usr/share/";
+    std::vector<std::string> folders;
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t end = std::min(list.find(':', start), list.size());
+        const std::string folder = list.substr(start, end - start);
+        if (!folder.empty() && folder[0] == '/')
+            folders.push_back(folder);
+        start = end + 1;
+    }
+    return folders;
+}
+
 bool IsFolder(const std::string& path) {
     std::error_code error;
     return fs::is_directory(path, error);
@@ -70,8 +89,15 @@ std::string WithSeparator(const std::string& path) {
 std::string FindProgramFolder(const std::string& executableFolder) {
     const std::string beside = WithSeparator(executableFolder);
     // Relative to the executable, so that any installation prefix works.
-    const std::string installed = beside + "../share/" + InstallName + "/";
-    for (const std::string& candidate : {beside, installed})
+    std::vector<std::string> candidates{beside, beside + "../share/" + InstallName + "/"};
+    // A copy far from both (a gift in "My Gifts") uses the installed game's:
+    // where this build installs, then the system's data folders.
+#ifdef TESSERAMA_INSTALLED_SHARE
+    candidates.push_back(WithSeparator(TESSERAMA_INSTALLED_SHARE));
+#endif
+    for (const std::string& share : SystemDataFolders())
+        candidates.push_back(WithSeparator(share) + InstallName + "/");
+    for (const std::string& candidate : candidates)
         if (IsFolder(candidate + "Gui"))
             return fs::path(candidate).lexically_normal().string();
     return beside;

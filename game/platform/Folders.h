@@ -5,11 +5,11 @@
 // Where the game keeps its files. Every path ends with a separator.
 namespace Folders {
 
-// The read-only supplied files: the executable's folder when they lie beside
-// it (a build tree), else the installed share/tesserama beside its bin/.
+// The read-only supplied files: beside the executable (a build tree), else in
+// an installed share/tesserama (beside its bin/, or the game's for a gift).
 std::string ProgramFolder();
 // Of the candidate folders, the first that holds the supplied files (a
-// "Gui" folder); the first candidate when none does.
+// "Gui" folder); the executable's folder when none does.
 std::string FindProgramFolder(const std::string& executableFolder);
 // The help pages: Help/HtmlHelp in the program folder, else where an
 // installation keeps documentation, share/doc/tesserama/HtmlHelp.

@@ -1,18 +1,59 @@
 #include "game/shell/GiftOpen.h"
 
 #include "game/board/GiftWriter.h"
+#include "game/format/FileSource.h"
 #include "game/making/GiftJigsaw.h"
+#include "game/platform/AtomicFile.h"
 #include "game/platform/Folders.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+
+namespace {
+
+// Copies one block of the gift to path; empty when the block is empty or
+// cannot be laid down (the jigsaw then plays without it).
+std::string ExtractBlock(TByteSource& source, int32_t start, int32_t length,
+                         const std::string& path) {
+    if (length <= 0)
+        return {};
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadGiftBlock(source, start, length, bytes, error) ||
+        !WriteFileAtomically(path, bytes, error))
+        return {};
+    return path;
+}
+
+} // namespace
+
+std::string SafeMusicExtension(const std::string& extension) {
+    const bool safe = extension.size() >= 2 && extension.size() <= 4 && extension[0] == '.' &&
+                      std::all_of(extension.begin() + 1, extension.end(),
+                                  [](unsigned char c) { return std::isalnum(c); });
+    return safe ? extension : std::string();
+}
 
 TFileResult OpenGiftAsJigsaw(const std::string& giftPath, const std::string& folder,
                              TGiftOpen& opened) {
     std::string name = GiftFileName(giftPath);
     if (name.empty())
         name = "Gift";
-    opened.JigsawPath = Folders::WithSeparator(folder) + name + ".jsm";
-    return MakeJigsawFromGift(giftPath, opened.JigsawPath, opened.Gift);
+    const std::string stem = Folders::WithSeparator(folder) + name;
+    opened.JigsawPath = stem + ".jsm";
+    opened.SkinPath.clear();
+    opened.MusicPath.clear();
+    const TFileResult made = MakeJigsawFromGift(giftPath, opened.JigsawPath, opened.Gift);
+    if (!made.Ok())
+        return made;
+    // The gift has been read whole and checked by now.
+    TFileSource source(giftPath);
+    const TGiftTrailer& t = opened.Gift.Trailer;
+    opened.SkinPath = ExtractBlock(source, t.SkinStart, t.SkinLength, stem + ".skin.jpg");
+    opened.MusicPath = ExtractBlock(source, t.MusicStart, t.MusicLength,
+                                    stem + ".music" + SafeMusicExtension(t.MusicExtension));
+    return made;
 }
 
 std::string GiftJigsawsFolder() {

@@ -4,7 +4,9 @@
 #include "game/format/ByteWriter.h"
 #include "game/format/JigsawHeader.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -72,6 +74,35 @@ TEST_F(ImportDialogsTest, TheOlderGameIsOfferedOnlyWithItsMarker) {
     EXPECT_EQ(with.CheckBox1->text(), "Search older game found at:");
     EXPECT_EQ(with.GamePathLabel->text().toStdString(),
               (Root / "wine/drive_c/Program Files/Jigsaws/").string());
+}
+
+TEST_F(ImportDialogsTest, TheFolderChooserStartsAtTheTypedFolderAndTicksTheBoxForAChoice) {
+    const fs::path start = Root / "start", chosen = Root / "chosen";
+    fs::create_directories(start);
+    fs::create_directories(chosen);
+    TImportJigsawsDlg dialog(Jigsaws, {}, Prompts);
+    dialog.ImportEdit->setText(QString::fromStdString(start.string()));
+    dialog.CheckBox2->setChecked(false);
+    // A folder chosen fills the edit and ticks the box; cancelling unticks it.
+    for (const bool choose : {true, false}) {
+        QString startedIn;
+        QTimer::singleShot(0, [&] {
+            auto* chooser = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            startedIn = chooser->directory().absolutePath();
+            if (!choose) {
+                chooser->reject();
+                return;
+            }
+            chooser->setDirectory(QString::fromStdString(chosen.string()));
+            static_cast<QDialog*>(chooser)->accept(); // the chooser's own, protected there
+        });
+        dialog.FolderBtn1->click();
+        SCOPED_TRACE(choose);
+        EXPECT_EQ(startedIn.toStdString(), (choose ? start : chosen).string());
+        EXPECT_EQ(dialog.ImportEdit->text().toStdString(), chosen.string());
+        EXPECT_EQ(dialog.CheckBox2->isChecked(), choose);
+    }
 }
 
 TEST_F(ImportDialogsTest, AMissingTypedFolderFindsNothing) {

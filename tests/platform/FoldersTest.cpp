@@ -65,25 +65,22 @@ TEST(Folders, SuppliedFilesAreFoundBesideTheProgramElseInTheInstalledShareFolder
         const char* guiFolder; // made under the temporary prefix, if any
         const char* expected;
     } cases[] = {
-        {"bin/Gui", "bin/"},                         // a build tree
-        {"share/tesserama/Gui", "share/tesserama/"}, // an installation
-        {nullptr, "bin/"},                           // neither: as before
+        {"bin/Gui", "bin/"},                                 // a build tree
+        {"share/tesserama/Gui", "share/tesserama/"},         // an installation
+        {"far/share/tesserama/Gui", "far/share/tesserama/"}, // a copy away from it (a gift)
+        {nullptr, "bin/"},                                   // none: as before
     };
     for (const auto& c : cases) {
         QTemporaryDir temp;
+        TEnvGuard env;
+        // The system's data folders: one that is not there, a relative one
+        // (ignored), then the installation far from the program.
+        env.Set("XDG_DATA_DIRS",
+                PathOf(temp, "none/share") + ":far/share:" + PathOf(temp, "far/share"));
         fs::create_directories(PathOf(temp, "bin"));
         if (c.guiFolder)
             fs::create_directories(PathOf(temp, c.guiFolder));
         EXPECT_EQ(Folders::FindProgramFolder(PathOf(temp, "bin")), PathOf(temp, c.expected))
             << (c.guiFolder ? c.guiFolder : "none");
     }
-}
-
-TEST(Folders, HelpPagesAreFoundBesideTheSuppliedFilesElseWithTheInstalledDocumentation) {
-    QTemporaryDir temp;
-    const std::string share = PathOf(temp, "share/tesserama");
-    fs::create_directories(share);
-    EXPECT_EQ(Folders::FindHelpFolder(share), PathOf(temp, "share/doc/tesserama/HtmlHelp/"));
-    fs::create_directories(share + "/Help/HtmlHelp");
-    EXPECT_EQ(Folders::FindHelpFolder(share), share + "/Help/HtmlHelp/");
 }

@@ -9,6 +9,7 @@
 #include "game/shell/ui/AboutBox.h"
 #include "game/shell/ui/AboutJigDlg.h"
 #include "game/shell/ui/CongratsDlg.h"
+#include "game/shell/ui/GiftMessageDlg.h"
 #include "game/shell/ui/HardLuckDlg.h"
 #include "game/shell/ui/MainForm.h"
 #include "game/shell/ui/NewFolderDlg.h"
@@ -88,5 +89,9 @@ TEST(DialogSize, EveryDialogTakesWhatItsContentsAndTitleNeed) {
     ExpectFits(solved);
     THardLuckDlg timeUp(&form);
     ExpectFits(timeUp);
+    // A gift's message, captioned with the longest title a jigsaw holds.
+    TGiftMessageDlg giftMessage(&form, QString(64, 'W'),
+                                TGiftMessage{"Happy birthday", {}, "clWindow", 2});
+    ExpectFits(giftMessage);
     form.close();
 }

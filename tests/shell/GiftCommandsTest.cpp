@@ -1,5 +1,6 @@
 #include "game/shell/ui/GiftCommands.h"
 #include "game/shell/ui/GiftDlg.h"
+#include "game/shell/ui/GiftMessageDlg.h"
 
 #include "game/board/Gift.h"
 #include "game/board/GiftWriter.h"
@@ -7,14 +8,20 @@
 #include "game/format/ByteWriter.h"
 #include "game/format/JigsawReader.h"
 #include "game/platform/Desktop.h"
+#include "game/platform/Folders.h"
+#include "game/shell/Config.h"
 #include "game/shell/ui/MainHost.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/SampleJigsaw.h"
+#include "tests/support/WidgetTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -63,12 +70,20 @@ TEST_F(GiftCommandsTest, SavedGiftPlaysInTheGameWithTheSameCut) {
     EXPECT_EQ(log.Texts[0], "Jigsaw Gift file successfully saved as " + gift);
     const TJigsawHeader played = form->Jigsaw()->Pieces().Header();
 
-    log.Clear();
+    // The introduction comes once the jigsaw is cut (which lets events run).
+    std::string introduction;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = dynamic_cast<TGiftMessageDlg*>(QApplication::activeModalWidget())) {
+            introduction = dialog->Message->toPlainText().toStdString();
+            dialog->OKBtn->click();
+        }
+    });
+    answer.start(20);
     form->OpenFile(gift);
     ASSERT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModePlaying);
     EXPECT_EQ(form->Jigsaw()->JigsawPath(), DataFile("Gifts/Sunset.jsm"));
-    ASSERT_FALSE(log.Texts.empty());
-    EXPECT_EQ(log.Texts[0], "Happy birthday");
+    EXPECT_EQ(introduction, "Happy birthday");
     const TJigsawHeader& h = form->Jigsaw()->Pieces().Header();
     EXPECT_EQ(h.Seed, played.Seed);
     EXPECT_EQ(h.Columns, played.Columns);
@@ -139,6 +154,71 @@ TEST_F(GiftCommandsTest, OkRunsEveryCheckAndLinksStopAtTheIntroduction) {
         EXPECT_EQ(dialog.CheckInput(), c.Told.empty()) << c.Intro;
         EXPECT_EQ(log.Texts, c.Told) << c.Intro;
         EXPECT_EQ(dialog.Memo1->textCursor().selectedText().toStdString(), c.Selected);
+    }
+    form->close();
+}
+
+TEST_F(GiftCommandsTest, TheGiftSkinAndTheEmailChoiceAreKeptAcrossRuns) {
+    const std::string mine = PathOf(temp, "mine.jpg"), other = PathOf(temp, "other.jpg");
+    for (const std::string& skin : {mine, other})
+        std::ofstream(skin) << "picture";
+    struct TSeen {
+        std::string Skin;
+        bool Email = false;
+    } seen;
+    // Shows the dialog; what it started with is noted, then the choices
+    // are changed and the dialog cancelled.
+    auto saveAsGift = [&](TMainForm& form, const std::string& skin, bool email) {
+        WhenModal<TGiftDlg>([&, skin, email](TGiftDlg& dialog) {
+            seen = {dialog.SkinEdit->text().toStdString(), dialog.Email->isChecked()};
+            dialog.SkinEdit->setText(QString::fromStdString(skin));
+            dialog.Email->setChecked(email);
+            dialog.reject();
+        });
+        form.Gifts()->SaveAsGift();
+    };
+    {
+        auto form = Start();
+        form->OpenFile(jigsaw);
+        form->ConfigValues().GiftSkinFile = mine;
+        form->ConfigValues().EmailGift = true;
+        saveAsGift(*form, other, false);
+        EXPECT_EQ(seen.Skin, mine);
+        EXPECT_TRUE(seen.Email);
+        form->close();
+    }
+    auto form = Start();
+    form->OpenFile(jigsaw);
+    saveAsGift(*form, PathOf(temp, "gone.jpg"), true);
+    EXPECT_EQ(seen.Skin, other);
+    EXPECT_FALSE(seen.Email);
+    // A remembered skin that has gone gives the supplied one.
+    saveAsGift(*form, "", true);
+    EXPECT_EQ(seen.Skin, Config::DefaultGiftSkinFile());
+    EXPECT_TRUE(seen.Email);
+    form->close();
+}
+
+TEST_F(GiftCommandsTest, FileDialogsStartAtTheChosenFileElseInTheProgramFolder) {
+    auto form = Start();
+    TGiftDlg& dialog = *form->Gifts()->Dialog();
+    const std::string tunes = PathOf(temp, "tunes");
+    fs::create_directories(tunes);
+    std::ofstream(tunes + "/song.wav") << "RIFF";
+    const std::pair<std::string, std::string> cases[] = {
+        {"", Folders::ProgramFolder()},
+        {tunes + "/song.wav", tunes + "/"},
+    };
+    for (const auto& [music, folder] : cases) {
+        dialog.MusicEdit->setText(QString::fromStdString(music));
+        std::string started;
+        WhenModal<QFileDialog>([&started](QFileDialog& chooser) {
+            started = Folders::WithSeparator(chooser.directory().absolutePath().toStdString());
+            chooser.reject();
+        });
+        dialog.findChild<QPushButton*>("MusicBrowseBtn")->click();
+        EXPECT_EQ(started, folder) << music;
+        EXPECT_EQ(dialog.MusicEdit->text().toStdString(), music); // cancelled: kept
     }
     form->close();
 }

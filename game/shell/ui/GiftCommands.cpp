@@ -6,34 +6,23 @@
 #include "game/platform/Desktop.h"
 #include "game/platform/Folders.h"
 #include "game/platform/Messages.h"
-#include "game/shell/GiftOpen.h"
+#include "game/shell/Config.h"
 #include "game/shell/ui/BoardMenus.h"
 #include "game/shell/ui/GiftDlg.h"
+#include "game/shell/ui/GiftShow.h"
 #include "game/shell/ui/MainMenu.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <cassert>
 #include <filesystem>
 
-bool PlayableGift(std::string& path) {
-    TGiftOpen opened;
-    const TFileResult result = OpenGiftAsJigsaw(path, GiftJigsawsFolder(), opened);
-    if (!result.Ok()) {
-        Messages::Show(TMsgKind::Error, result.Message);
-        return false;
-    }
-    if (!opened.Gift.Trailer.IntroText.empty())
-        Messages::Show(TMsgKind::Information, opened.Gift.Trailer.IntroText);
-    path = opened.JigsawPath;
-    return true;
-}
-
 TGiftCommands::TGiftCommands(QWidget* window, std::function<TJigsaw*()> board,
                              const std::vector<TPieceTemplate>& templates)
     : window_(window), board_(std::move(board)), templates_(templates),
-      dialog_(new TGiftDlg(window)) {
+      dialog_(new TGiftDlg(window)), show_(new TGiftShow(window)) {
     PlayerPath = Folders::WithSeparator(QCoreApplication::applicationDirPath().toStdString()) +
                  "tesserama-gift";
     ShowFolder = [](const std::string& folder) { Desktop::OpenLocalFile(folder); };
@@ -54,7 +43,21 @@ void TGiftCommands::SaveAsGift() {
     TJigsaw* board = board_ ? board_() : nullptr;
     if (!board || board->Mode() != TJigsaw::ModePlaying)
         return;
-    if (dialog_->exec() != QDialog::Accepted)
+    if (Values) {
+        std::error_code ignored;
+        const std::string& skin = Values->GiftSkinFile;
+        dialog_->SkinEdit->setText(QString::fromStdString(
+            std::filesystem::is_regular_file(skin, ignored) ? skin
+                                                            : Config::DefaultGiftSkinFile()));
+        dialog_->Email->setChecked(Values->EmailGift);
+    }
+    const bool accepted = dialog_->exec() == QDialog::Accepted;
+    // Kept whether the gift is made or not.
+    if (Values) {
+        Values->GiftSkinFile = dialog_->SkinEdit->text().toStdString();
+        Values->EmailGift = dialog_->Email->isChecked();
+    }
+    if (!accepted)
         return;
     const std::string folder = Folders::DocumentsFolder("My Gifts");
     if (!ExportGift(folder).empty() && ShowFolder)

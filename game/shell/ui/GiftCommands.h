@@ -2,15 +2,12 @@
 
 #include <string>
 
-// A gift file handed to the game: its jigsaw is cut again into the data
-// folder's "Gifts" and path becomes that jigsaw; the giver's introduction is
-// shown first. False after an error box when the gift cannot be played.
-bool PlayableGift(std::string& path);
-
 class QWidget;
 class TBoardMenus;
 class TGiftDlg;
+class TGiftShow;
 class TJigsaw;
+struct TConfigValues;
 struct TPieceTemplate;
 
 #include <functional>
@@ -35,14 +32,19 @@ class TGiftCommands {
     std::string ExportGift(const std::string& folder);
 
     TGiftDlg* Dialog() { return dialog_; }
+    // Gift files played in this window.
+    TGiftShow& Show() { return *show_; }
     // The program the gifts start with (the gift player beside the game).
     std::string PlayerPath;
     // Where the output folder is shown; the file browser by default.
     std::function<void(const std::string&)> ShowFolder;
+    // The settings that keep the gift skin and the e-mail choice.
+    TConfigValues* Values = nullptr;
 
   private:
     QWidget* window_;
     std::function<TJigsaw*()> board_;
     const std::vector<TPieceTemplate>& templates_;
     TGiftDlg* dialog_;
+    TGiftShow* show_;
 };

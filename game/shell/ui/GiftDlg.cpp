@@ -1,5 +1,6 @@
 #include "game/shell/ui/GiftDlg.h"
 
+#include "game/platform/Folders.h"
 #include "game/platform/Help.h"
 #include "game/platform/Messages.h"
 
@@ -60,6 +61,12 @@ TGiftFont FontOf(const QFont& font, const QColor& colour) {
 }
 
 } // namespace
+
+// A file dialog starts at the file already chosen (in its folder), else in
+// the program folder, where the supplied skins lie.
+QString BrowseStart(const QString& file) {
+    return file.isEmpty() ? QString::fromStdString(Folders::ProgramFolder()) : file;
+}
 
 std::string GiftColourText(const QColor& colour, const QColor& window) {
     if (colour == window)
@@ -183,7 +190,7 @@ QWidget* TGiftDlg::FileGroup(const QString& name, const QString& caption, QLineE
     QLineEdit* target = edit;
     connect(button, &QPushButton::clicked, this, [this, target, filter] {
         const QString chosen =
-            QFileDialog::getOpenFileName(this, QString(), target->text(), filter);
+            QFileDialog::getOpenFileName(this, QString(), BrowseStart(target->text()), filter);
         if (!chosen.isEmpty())
             target->setText(chosen);
     });

@@ -49,3 +49,6 @@ class TGiftDlg : public TSkinDialog {
 // The colour of a memo's background as the trailer stores it: "clWindow"
 // for the window colour, else "$" and eight hexadecimal digits (00BBGGRR).
 std::string GiftColourText(const QColor& colour, const QColor& window);
+
+// Where the music and skin file dialogs start for an edit's text.
+QString BrowseStart(const QString& file);

@@ -47,6 +47,7 @@
 #include "game/shell/ui/BoardMenus.h"
 #include "game/shell/ui/ChooseMenu.h"
 #include "game/shell/ui/GiftCommands.h"
+#include "game/shell/ui/GiftShow.h"
 #include "game/shell/ui/JigsawMaking.h"
 #include "game/shell/ui/OptionsDlg.h"
 #include "game/shell/ui/PaintBox.h"
@@ -229,6 +230,8 @@ void TMainForm::CreateHost() {
         // The picture views go with the game they show.
         if (view_ && mode != TJigsaw::ModePlaying)
             view_->GameClosed();
+        if (gifts_ && mode != TJigsaw::ModePlaying)
+            gifts_->Show().Ended();
         if (dialogs_)
             dialogs_->ModeChanged(mode);
     };
@@ -341,6 +344,7 @@ void TMainForm::CreateMenus() {
     savers_ = std::make_unique<TSaverCommands>(
         this, [this] { return jigsaw_.get(); }, *gifts_->Dialog(), templates_.Items);
     savers_->ClaimItems(*menus_);
+    ConnectGiftShow();
     dialogs_->EditPlayedInformation = [this] {
         if (TJigNode* node = folders_ ? folders_->FindNodeOfPath(jigsaw_->JigsawPath()) : nullptr)
             making_->EditJigsawInformation(node);
@@ -924,14 +928,35 @@ void TMainForm::OpenPendingFile() {
     }
     std::string path = std::exchange(pendingFile_, {});
     // A gift is played as the jigsaw it carries.
-    if (LooksLikeGift(path) && !PlayableGift(path))
+    const bool gift = LooksLikeGift(path);
+    if (gift && !gifts_->Show().Open(path))
         return;
     if (!IsPlayableFileName(path)) {
         Messages::Show(TMsgKind::Information,
                        "File " + path + " is neither a jigsaw (.jsm) nor a saved game (.jss).");
         return;
     }
-    PlayJigsaw(JigsawToPlay(path));
+    if (PlayJigsaw(JigsawToPlay(path)) && gift)
+        gifts_->Show().Started();
+}
+
+// A gift's looks while its jigsaw is played: the skin (the player's own
+// afterwards), the board colour, the music; its ending after the
+// congratulation.
+void TMainForm::ConnectGiftShow() {
+    gifts_->Values = &configValues_;
+    TGiftShow& show = gifts_->Show();
+    show.ApplySkin = [this](const std::string& file) {
+        skin_->Apply(file.empty() ? configValues_.SkinFile : file, configValues_.TextureFile);
+        update();
+    };
+    show.SetBoardColour = [this](TColor colour) { SetPlayBoardColour(colour); };
+    show.SoundOn = [this] { return settings_.Config.Sound; };
+    show.SetStatusText = [this](const std::string& text) { host_->SetStatusText(text); };
+    host_->OnCongratulated = [this] {
+        if (jigsaw_)
+            gifts_->Show().Completed(jigsaw_->JigsawPath());
+    };
 }
 
 void TMainForm::BackBtnClick() {

@@ -210,6 +210,7 @@ class TMainForm : public QMainWindow {
     void ToggleTray(int32_t tray);
     void ScrollTrayBar(int direction);
     void CreateMaking();
+    void ConnectGiftShow();
 
     QStringList arguments_;
     // First of the parts, so that it outlives everything that reports to it.

@@ -346,8 +346,12 @@ bool TMainHost::LeftButtonDown() {
 }
 
 void TMainHost::ShowCongratulation(const std::string& finishText) {
-    TCongratsDlg dialog(&window_);
-    dialog.Execute(QString::fromStdString(finishText));
+    {
+        TCongratsDlg dialog(&window_);
+        dialog.Execute(QString::fromStdString(finishText));
+    }
+    if (OnCongratulated)
+        OnCongratulated();
 }
 
 void TMainHost::ShowTimeUp() {

@@ -54,6 +54,8 @@ class TMainHost : public TBoardHost, public TProgressSink {
     std::function<void(const TRect& r)> OnBoardInvalidated;
     // The finished picture full screen; stretched to the screen or not.
     std::function<void(bool stretch)> OnZoomPicture;
+    // After the congratulation has been answered.
+    std::function<void()> OnCongratulated;
     // The colour dialogs' own colours ("CustomColors": "ColorA".."ColorP"
     // with the colour in hex), shared by every colour dialog of the game:
     // given to them when the settings are read, taken back for writing.
