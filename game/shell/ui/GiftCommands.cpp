@@ -1,11 +1,10 @@
 #include "game/shell/ui/GiftCommands.h"
 
+#include "game/shell/ui/GiftExport.h"
+
 #include "game/board/Jigsaw.h"
-#include "game/format/Days.h"
-#include "game/format/JigsawReader.h"
 #include "game/platform/Desktop.h"
 #include "game/platform/Folders.h"
-#include "game/platform/Messages.h"
 #include "game/shell/Config.h"
 #include "game/shell/ui/BoardMenus.h"
 #include "game/shell/ui/GiftDlg.h"
@@ -67,40 +66,12 @@ void TGiftCommands::SaveAsGift() {
 std::string TGiftCommands::ExportGift(const std::string& folder) {
     TJigsaw* board = board_ ? board_() : nullptr;
     assert(board);
-    TGiftRequest request;
-    request.JigsawPath = board->JigsawPath();
-    // The picture's place is the jigsaw file's; the cut is the open game's.
-    const TJigsawHeader& open = board->Pieces().Header();
-    TFileResult read = ReadJigsawHeader(request.JigsawPath, request.Header);
-    if (!read.Ok()) {
-        Messages::Show(TMsgKind::Error, read.Message);
+    std::optional<TGiftRequest> request = GiftExport::RequestOf(*board, templates_);
+    if (!request)
         return {};
-    }
-    TJigsawHeader& h = request.Header;
-    h.Seed = open.Seed;
-    h.PieceCount = open.PieceCount;
-    h.Columns = open.Columns;
-    h.Rows = open.Rows;
-    h.Style = open.Style;
-    h.Oddness = open.Oddness;
-    h.FunPieces = open.FunPieces;
-    h.Reserved1200 = open.Reserved1200; // the templates recorded for the cut
-    request.BoardColour = board->Info().BoardColour;
-    request.PlayerPath = PlayerPath;
-    request.OutputPath = Folders::WithSeparator(folder) + GiftFileName(request.JigsawPath);
-    request.Outlines = board->Open().Outlines();
-    request.Rotation = board->Settings().Config.Rotation;
-    request.Templates = templates_;
-    request.Now = DaysNow();
-    dialog_->FillRequest(request);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TFileResult written = WriteGiftFile(request);
-    QApplication::restoreOverrideCursor();
-    if (!written.Ok()) {
-        Messages::Show(TMsgKind::Error, written.Message);
-        return {};
-    }
-    // Said once the file is complete and closed.
-    Messages::Show(TMsgKind::Information, GiftSavedText(request.OutputPath));
-    return request.OutputPath;
+    request->BoardColour = board->Info().BoardColour;
+    request->PlayerPath = PlayerPath;
+    request->OutputPath = Folders::WithSeparator(folder) + GiftFileName(request->JigsawPath);
+    dialog_->FillRequest(*request);
+    return GiftExport::WriteAndTell(*request);
 }

@@ -1,11 +1,9 @@
 #include "game/shell/ui/SaverCommands.h"
 
-#include "game/board/GiftWriter.h"
+#include "game/shell/ui/GiftExport.h"
+
 #include "game/board/Jigsaw.h"
-#include "game/format/Days.h"
-#include "game/format/JigsawReader.h"
 #include "game/platform/Folders.h"
-#include "game/platform/Messages.h"
 #include "game/shell/ui/BoardMenus.h"
 #include "game/shell/ui/GiftDlg.h"
 #include "game/shell/ui/MainMenu.h"
@@ -35,38 +33,13 @@ void TSaverCommands::ClaimItems(TBoardMenus& menus) {
 std::string TSaverCommands::ExportScreenSaver(const std::string& folder) {
     TJigsaw* board = board_ ? board_() : nullptr;
     assert(board && board->Mode() == TJigsaw::ModePlaying);
-    TGiftRequest request;
-    request.JigsawPath = board->JigsawPath();
-    if (TFileResult read = ReadJigsawHeader(request.JigsawPath, request.Header); !read.Ok()) {
-        Messages::Show(TMsgKind::Error, read.Message);
+    std::optional<TGiftRequest> request = GiftExport::RequestOf(*board, templates_);
+    if (!request)
         return {};
-    }
-    const TJigsawHeader& open = board->Pieces().Header();
-    TJigsawHeader& h = request.Header;
-    h.Seed = open.Seed;
-    h.PieceCount = open.PieceCount;
-    h.Columns = open.Columns;
-    h.Rows = open.Rows;
-    h.Style = open.Style;
-    h.Oddness = open.Oddness;
-    h.FunPieces = open.FunPieces;
-    h.Reserved1200 = open.Reserved1200; // the templates recorded for the cut
-    request.ScreenSaver = true;
-    request.PlayerPath = PlayerPath;
-    request.OutputPath =
+    request->ScreenSaver = true;
+    request->PlayerPath = PlayerPath;
+    request->OutputPath =
         Folders::WithSeparator(folder.empty() ? Folders::DataFolder() : folder) + SaverName;
-    request.Outlines = board->Open().Outlines();
-    request.Rotation = board->Settings().Config.Rotation;
-    request.Templates = templates_;
-    request.Now = DaysNow();
-    dialog_.FillRequest(request);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TFileResult written = WriteGiftFile(request);
-    QApplication::restoreOverrideCursor();
-    if (!written.Ok()) {
-        Messages::Show(TMsgKind::Error, written.Message);
-        return {};
-    }
-    Messages::Show(TMsgKind::Information, GiftSavedText(request.OutputPath));
-    return request.OutputPath;
+    dialog_.FillRequest(*request);
+    return GiftExport::WriteAndTell(*request);
 }
