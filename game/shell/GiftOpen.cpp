@@ -1,6 +1,8 @@
 #include "game/shell/GiftOpen.h"
 
 #include "game/board/GiftWriter.h"
+#include "game/format/ByteReader.h"
+#include "game/format/ByteWriter.h"
 #include "game/format/FileSource.h"
 #include "game/making/GiftJigsaw.h"
 #include "game/platform/AtomicFile.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -53,11 +56,45 @@ TFileResult OpenGiftAsJigsaw(const std::string& giftPath, const std::string& fol
     opened.SkinPath = ExtractBlock(source, t.SkinStart, t.SkinLength, stem + ".skin.jpg");
     opened.MusicPath = ExtractBlock(source, t.MusicStart, t.MusicLength,
                                     stem + ".music" + SafeMusicExtension(t.MusicExtension));
+    // The trailer stays beside the jigsaw: a game resumed later, without the
+    // gift file, is still played with the giver's looks and ending.
+    std::vector<uint8_t> trailer;
+    TByteWriter out(trailer);
+    EncodeGiftTrailer(t, out);
+    std::string ignored;
+    (void)WriteFileAtomically(stem + ".gift", trailer, ignored);
     return made;
 }
 
+bool GiftOfJigsaw(const std::string& jigsawPath, TGiftOpen& opened) {
+    const std::filesystem::path jigsaw(jigsawPath);
+    if (jigsaw.extension() != ".jsm")
+        return false;
+    const std::string stem = (jigsaw.parent_path() / jigsaw.stem()).string();
+    std::ifstream file(stem + ".gift", std::ios::binary);
+    std::vector<uint8_t> bytes(TGiftTrailer::Size + 1);
+    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (file.gcount() != TGiftTrailer::Size)
+        return false;
+    TByteReader in(bytes.data(), TGiftTrailer::Size);
+    TGiftTrailer t = DecodeGiftTrailer(in);
+    if (t.GiftMark != TGiftTrailer::MarkText || t.TrailerSize != TGiftTrailer::Size)
+        return false;
+    opened = {};
+    opened.Gift.Trailer = std::move(t);
+    opened.JigsawPath = jigsawPath;
+    const auto existing = [](const std::string& path) {
+        std::error_code ignored;
+        return std::filesystem::is_regular_file(path, ignored) ? path : std::string();
+    };
+    opened.SkinPath = existing(stem + ".skin.jpg");
+    const std::string extension = SafeMusicExtension(opened.Gift.Trailer.MusicExtension);
+    opened.MusicPath = extension.empty() ? std::string() : existing(stem + ".music" + extension);
+    return true;
+}
+
 std::string GiftJigsawsFolder() {
-    const std::string folder = Folders::DataFolder() + "Gifts";
+    const std::string folder = Folders::WithSeparator(Folders::JigsawsFolder()) + "Gifts";
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return folder;

@@ -82,7 +82,7 @@ TEST_F(GiftCommandsTest, SavedGiftPlaysInTheGameWithTheSameCut) {
     answer.start(20);
     form->OpenFile(gift);
     ASSERT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModePlaying);
-    EXPECT_EQ(form->Jigsaw()->JigsawPath(), DataFile("Gifts/Sunset.jsm"));
+    EXPECT_EQ(form->Jigsaw()->JigsawPath(), DataFile("Jigsaws/Gifts/Sunset.jsm"));
     EXPECT_EQ(introduction, "Happy birthday");
     const TJigsawHeader& h = form->Jigsaw()->Pieces().Header();
     EXPECT_EQ(h.Seed, played.Seed);

@@ -141,10 +141,10 @@ TEST_F(GiftShowTest, AGiftPlaysWithEverythingTheGiverChose) {
     EXPECT_TRUE(board.Mystery);
     EXPECT_FALSE(board.Trays().Mural().GhostPicture);
     EXPECT_EQ(board.Trays().Mural().BoardColour(), 0x00405060u);
-    EXPECT_EQ(form->Skin().BackgroundFile(), DataFile("Gifts/Sunset.skin.jpg"));
+    EXPECT_EQ(form->Skin().BackgroundFile(), DataFile("Jigsaws/Gifts/Sunset.skin.jpg"));
     TMusic& music = form->Gifts()->Show().Music();
     EXPECT_TRUE(music.Playing());
-    EXPECT_EQ(music.File(), DataFile("Gifts/Sunset.music.wav"));
+    EXPECT_EQ(music.File(), DataFile("Jigsaws/Gifts/Sunset.music.wav"));
 
     // Solved: the congratulation, then the ending.
     form->Host().ShowCongratulation("Solved");
@@ -162,6 +162,50 @@ TEST_F(GiftShowTest, AGiftPlaysWithEverythingTheGiverChose) {
     form->close();
 }
 
+// The friend stops, closes the game and comes back another day: the gift's
+// jigsaw from the history still has the giver's looks and ending, and the
+// introduction is not shown again. A damaged kept trailer plays it plain.
+TEST_F(GiftShowTest, AGiftPlayedAgainLaterKeepsItsLooksAndEnding) {
+    request.Intro.Text = "Hello";
+    request.Ending.Text = "Well done!";
+    request.MusicPath = Tune("tune.wav");
+    request.SkinPath = PathOf(temp, "skin.png");
+    QImage skin(32, 32, QImage::Format_RGB32);
+    skin.fill(Qt::blue);
+    ASSERT_TRUE(skin.save(QString::fromStdString(request.SkinPath)));
+    ASSERT_TRUE(WriteGiftFile(request).Ok());
+    {
+        auto form = Start();
+        form->OpenFile(request.OutputPath);
+        ASSERT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModePlaying);
+        form->close();
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    shown.clear();
+
+    auto form = Start();
+    const std::string ownSkin = form->Skin().BackgroundFile();
+    form->MRU1Click(1);
+    ASSERT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModePlaying);
+    EXPECT_EQ(form->Jigsaw()->JigsawPath(), DataFile("Jigsaws/Gifts/Sunset.jsm"));
+    EXPECT_TRUE(shown.empty()) << "the introduction was seen the first time";
+    EXPECT_EQ(form->Skin().BackgroundFile(), DataFile("Jigsaws/Gifts/Sunset.skin.jpg"));
+    EXPECT_EQ(form->Jigsaw()->Trays().Mural().BoardColour(), 0x00405060u);
+    EXPECT_TRUE(form->Gifts()->Show().Music().Playing());
+    form->Host().ShowCongratulation("Solved");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, "Well done!");
+    form->BackBtnClick();
+    EXPECT_EQ(form->Skin().BackgroundFile(), ownSkin);
+
+    std::ofstream(DataFile("Jigsaws/Gifts/Sunset.gift"), std::ios::binary) << "not a trailer";
+    form->MRU1Click(1);
+    ASSERT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModePlaying);
+    EXPECT_EQ(form->Skin().BackgroundFile(), ownSkin);
+    EXPECT_FALSE(form->Gifts()->Show().Music().Playing());
+    form->close();
+}
+
 TEST_F(GiftShowTest, APlainGiftShowsNoMessagesAndAnotherJigsawGetsNoEnding) {
     ASSERT_TRUE(WriteGiftFile(request).Ok());
     auto form = Start();
@@ -172,7 +216,7 @@ TEST_F(GiftShowTest, APlainGiftShowsNoMessagesAndAnotherJigsawGetsNoEnding) {
     EXPECT_FALSE(form->Jigsaw()->Mystery);
     EXPECT_EQ(form->Skin().BackgroundFile(), ownSkin);
     EXPECT_FALSE(form->Gifts()->Show().Music().Playing());
-    EXPECT_FALSE(std::filesystem::exists(DataFile("Gifts/Sunset.skin.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(DataFile("Jigsaws/Gifts/Sunset.skin.jpg")));
 
     // The gift's ending belongs to the gift's jigsaw only.
     request.Ending.Text = "Well done!";
@@ -197,7 +241,7 @@ TEST_F(GiftShowTest, MusicThatCannotPlayHereIsSaidOnTheStatusLine) {
     EXPECT_EQ(form->findChild<QLabel*>("StatusLine")->text().toStdString(),
               "The gift's music (.mid) cannot be played: only wave files can.");
     // Laid down all the same, under its own extension.
-    EXPECT_TRUE(std::filesystem::exists(DataFile("Gifts/Sunset.music.mid")));
+    EXPECT_TRUE(std::filesystem::exists(DataFile("Jigsaws/Gifts/Sunset.music.mid")));
     form->close();
 }
 

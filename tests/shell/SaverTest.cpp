@@ -249,7 +249,7 @@ TEST_F(SaverGiftTest, TheSaverSolvesTheJigsawAndStartsOver) {
     EXPECT_NE(scattered[0], scattered[1]) << "the second round lies as the first did";
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(log.Shown.empty());
-    EXPECT_FALSE(fs::exists(DataFile("Gifts")));
+    EXPECT_FALSE(fs::exists(DataFile("Jigsaws/Gifts")));
 }
 
 // Input ends a saver only in its own window; a mouse drifting a little

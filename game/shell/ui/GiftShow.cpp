@@ -53,6 +53,16 @@ bool TGiftShow::Open(std::string& path) {
     }
     path = opened.JigsawPath;
     pending_ = std::move(opened);
+    resumed_ = false;
+    return true;
+}
+
+bool TGiftShow::Resume(const std::string& jigsawPath) {
+    TGiftOpen opened;
+    if (!GiftOfJigsaw(jigsawPath, opened))
+        return false;
+    pending_ = std::move(opened);
+    resumed_ = true;
     return true;
 }
 
@@ -68,7 +78,7 @@ void TGiftShow::Started() {
     if (SetBoardColour)
         SetBoardColour(t.BoardColour & 0xFFFFFF);
     StartMusic();
-    if (!t.IntroText.empty() && ShowMessage)
+    if (!t.IntroText.empty() && ShowMessage && !resumed_)
         ShowMessage(Caption(), GiftIntroduction(t));
 }
 

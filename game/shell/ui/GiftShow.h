@@ -27,11 +27,16 @@ class TGiftShow : public QObject {
     explicit TGiftShow(QWidget* window, const char* deviceName = nullptr);
     ~TGiftShow() override;
 
-    // Cuts the gift at path into the data folder's "Gifts"; path becomes its
+    // Cuts the gift at path into the jigsaws folder's "Gifts"; path becomes its
     // jigsaw. False after an error box when it cannot be played.
     bool Open(std::string& path);
-    // The jigsaw of the gift just opened is on the board (after Open).
+    // A jigsaw played again later (from the history, say): when it was cut
+    // from a gift, that gift's looks are used once it is on the board, all
+    // but the introduction, which the friend has seen.
+    bool Resume(const std::string& jigsawPath);
+    // The jigsaw of the gift just opened (or resumed) is on the board.
     void Started();
+    bool HasPending() const { return pending_.has_value(); }
     // The board's jigsaw was solved: the ending message when it is the gift's.
     void Completed(const std::string& jigsawPath);
     // The gift's jigsaw left the board: the music stops and the player's
@@ -61,6 +66,7 @@ class TGiftShow : public QObject {
     std::unique_ptr<TMusic> music_;
     QTimer* musicTimer_;
     std::optional<TGiftOpen> pending_, current_;
+    bool resumed_ = false;
 };
 
 // The introduction and the ending of a gift as their looks were stored.

@@ -903,6 +903,11 @@ bool TMainForm::PlayJigsaw(const std::string& path, bool demonstration) {
     view_->GameOpened();
     if (!demonstration)
         dialogs_->JigsawOpened();
+    // A jigsaw cut from a gift earlier keeps the giver's looks; a gift just
+    // opened is started by its opener.
+    TGiftShow& gift = gifts_->Show();
+    if (!demonstration && !gift.HasPending() && gift.Resume(jigsaw_->JigsawPath()))
+        gift.Started();
     return true;
 }
 
