@@ -9,11 +9,13 @@
 #include "game/shell/ui/Application.h"
 #include "game/shell/ui/MainForm.h"
 #include "player/SaverMain.h"
+#include "player/SuppliedFiles.h"
 
 #include <QMessageBox>
 #include <filesystem>
 
 int main(int argc, char** argv) {
+    SuppliedFiles::UseWhenNoGameIsFound();
     if (const std::optional<int> saver = RunAsSaver(argc, argv))
         return *saver;
     TApplication application(argc, argv);
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     // friend gets no jigsaw packs installed.
     TMainForm mainForm({QString::fromStdString(Product::Name), QString::fromStdString(gift)});
     mainForm.FirstRunInstall = false;
+    mainForm.TipsOnOpening = false;
     QObject::connect(&signalWatcher, &TSignalWatcher::Terminate, &mainForm, &TMainForm::CloseGame);
     signalWatcher.Watch();
     mainForm.show();

@@ -110,6 +110,10 @@ std::string ProgramFolder() {
     return *cached;
 }
 
+void UseProgramFolder(const std::string& folder) {
+    CachedProgramFolder() = WithSeparator(folder);
+}
+
 std::string FindHelpFolder(const std::string& programFolder) {
     const std::string supplied = WithSeparator(programFolder) + "Help/HtmlHelp/";
     if (IsFolder(supplied))

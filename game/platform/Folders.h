@@ -25,6 +25,10 @@ std::string DocumentsFolder(const std::string& subfolder);
 // The user's pictures folder.
 std::string PicturesFolder();
 
+// From now on the supplied files are read from folder (a gift player that
+// carries its own).
+void UseProgramFolder(const std::string& folder);
+
 // The program and data folders are computed once per process; tests that
 // change XDG_DATA_HOME call this to compute them again.
 void ResetCache();

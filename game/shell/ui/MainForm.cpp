@@ -901,7 +901,7 @@ bool TMainForm::PlayJigsaw(const std::string& path, bool demonstration) {
     host_->TraysChanged();
     BoardView->update();
     view_->GameOpened();
-    if (!demonstration)
+    if (!demonstration && TipsOnOpening)
         dialogs_->JigsawOpened();
     // A jigsaw cut from a gift earlier keeps the giver's looks; a gift just
     // opened is started by its opener.

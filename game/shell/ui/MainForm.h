@@ -129,6 +129,10 @@ class TMainForm : public QMainWindow {
     // A first run installs the supplied pack at the first clock tick (tests
     // that only look at the window switch it off before showing it).
     bool FirstRunInstall = true;
+    // A tip comes with each jigsaw opened (when the player keeps them on);
+    // the gift player shows none, the tips speak of a game its friend may
+    // not have.
+    bool TipsOnOpening = true;
     // The opening screen, created at the first showing; null before.
     TJigFolders* JigFolders() { return folders_.get(); }
     TOpeningScreen* OpeningScreen() { return opening_.get(); }
