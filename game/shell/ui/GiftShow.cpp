@@ -7,6 +7,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <filesystem>
 
 namespace {
@@ -79,7 +80,23 @@ void TGiftShow::Started() {
         SetBoardColour(t.BoardColour & 0xFFFFFF);
     StartMusic();
     if (!t.IntroText.empty() && ShowMessage && !resumed_)
-        ShowMessage(Caption(), GiftIntroduction(t));
+        ShowIntroductionWhenSeen(++shows_);
+}
+
+// A gift handed to the game at its start is opened while the window is
+// still on its way to the screen: the introduction waits until the board
+// can be seen behind it.
+void TGiftShow::ShowIntroductionWhenSeen(int show) {
+    if (show != shows_ || !current_)
+        return; // that gift has gone already
+    const QWindow* window = window_ ? window_->windowHandle() : nullptr;
+    if (window_ && (!window_->isVisible() || !window || !window->isExposed())) {
+        QTimer::singleShot(100, this, [this, show] { ShowIntroductionWhenSeen(show); });
+        return;
+    }
+    if (window_)
+        window_->repaint();
+    ShowMessage(Caption(), GiftIntroduction(current_->Gift.Trailer));
 }
 
 void TGiftShow::Completed(const std::string& jigsawPath) {
@@ -91,6 +108,7 @@ void TGiftShow::Completed(const std::string& jigsawPath) {
 }
 
 void TGiftShow::Ended() {
+    ++shows_;
     if (!current_)
         return;
     const bool hadSkin = !current_->SkinPath.empty();

@@ -59,6 +59,7 @@ class TGiftShow : public QObject {
 
   private:
     void StartMusic();
+    void ShowIntroductionWhenSeen(int show);
     void MusicStep();
     std::string Caption() const;
 
@@ -67,6 +68,7 @@ class TGiftShow : public QObject {
     QTimer* musicTimer_;
     std::optional<TGiftOpen> pending_, current_;
     bool resumed_ = false;
+    int shows_ = 0; // counts the gifts started and ended, so a late introduction knows its gift
 };
 
 // The introduction and the ending of a gift as their looks were stored.
