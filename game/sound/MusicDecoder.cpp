@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -192,6 +193,9 @@ fluid_settings_t* OfflineSettings() {
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     fluid_settings_setint(settings, "synth.lock-memory", 0);
     fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    // A file that sounds hundreds of notes at once costs that much more
+    // to render; a gift tune needs far fewer.
+    fluid_settings_setint(settings, "synth.polyphony", 64);
     fluid_settings_setint(settings, "synth.threadsafe-api", 0);
     fluid_settings_setint(settings, "midi.autoconnect", 0);
     return settings;
@@ -290,7 +294,7 @@ bool DecodeMp3(const std::string& path, std::vector<uint8_t>& wave, std::string&
 }
 
 bool RenderMidi(const std::string& path, const std::string& soundFont, std::vector<uint8_t>& wave,
-                std::string& error, size_t maxBytes) {
+                std::string& error, size_t maxBytes, std::chrono::milliseconds budget) {
     wave.clear();
     if (soundFont.empty()) {
         error = CannotPlay("MIDI", path, "no MIDI sound font (.sf2) was found");
@@ -330,9 +334,14 @@ bool RenderMidi(const std::string& path, const std::string& soundFont, std::vect
         fluid_synth_write_s16(fluid.Synth, Frames, block.data(), 0, 2, block.data(), 1, 2);
         return builder.Append(block.data(), block.size() * 2);
     };
+    const auto deadline = std::chrono::steady_clock::now() + budget;
     while (fluid_player_get_status(fluid.Player) == FLUID_PLAYER_PLAYING) {
         if (!render()) {
             error = TooLong(path, maxBytes, MidiRate, 2);
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            error = CannotPlay("MIDI", path, "it takes too long to render");
             return false;
         }
     }

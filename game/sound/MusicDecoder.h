@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,7 +32,10 @@ std::string FindSoundFont(const std::string& folder = SoundFontFolder);
 // would decode to more than maxBytes of samples.
 bool DecodeMp3(const std::string& path, std::vector<uint8_t>& wave, std::string& error,
                size_t maxBytes = MaxSampleBytes);
+// Rendering runs on the caller's thread; one that would take longer than
+// budget (a file of thousands of notes at once) is refused.
 bool RenderMidi(const std::string& path, const std::string& soundFont, std::vector<uint8_t>& wave,
-                std::string& error, size_t maxBytes = MaxSampleBytes);
+                std::string& error, size_t maxBytes = MaxSampleBytes,
+                std::chrono::milliseconds budget = std::chrono::seconds(10));
 
 } // namespace MusicDecoder

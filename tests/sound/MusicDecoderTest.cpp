@@ -176,6 +176,19 @@ TEST(MusicDecoder, ATuneLongerThanTheCapIsRefused) {
     }
 }
 
+TEST(MusicDecoder, MidiThatTakesTooLongToRenderIsRefused) {
+    QTemporaryDir temp;
+    const std::string midi = PathIn(temp, "notes.mid");
+    TuneFiles::Write(midi, TuneFiles::Midi({60, 64, 67, 72}));
+    std::vector<uint8_t> wave;
+    std::string error;
+    EXPECT_FALSE(MusicDecoder::RenderMidi(midi, MusicDecoder::FindSoundFont(), wave, error,
+                                          MusicDecoder::MaxSampleBytes,
+                                          std::chrono::milliseconds(-1)));
+    EXPECT_TRUE(wave.empty());
+    EXPECT_EQ(error, "Unable to play the MIDI file " + midi + ": it takes too long to render");
+}
+
 TEST(MusicDecoder, AnMp3CutShortPlaysItsWholeFrames) {
     QTemporaryDir temp;
     const std::string whole = PathIn(temp, "whole.mp3"), cut = PathIn(temp, "cut.mp3");
