@@ -102,7 +102,8 @@ class TWaveBuilder {
 };
 
 std::string TooLong(const std::string& path, size_t maxBytes, uint32_t rate, uint16_t channels) {
-    const size_t seconds = maxBytes / (size_t(std::max<uint32_t>(rate, 1)) * channels * 2);
+    const size_t seconds =
+        maxBytes / (size_t(std::max<uint32_t>(rate, 1)) * std::max<uint16_t>(channels, 1) * 2);
     const std::string length = seconds >= 120 ? std::to_string(seconds / 60) + " minutes"
                                               : std::to_string(seconds) + " seconds";
     return "The music file " + path + " is too long to be played: it lasts more than " + length +
