@@ -72,8 +72,9 @@ command line, and jiginstall, the stand-alone pack installer.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Wayland sessions run the game natively with it, else through X.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# Wayland sessions run the game natively with it, else through X; a gift's
+# MIDI music needs a sound font.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, timgm6mb-soundfont")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tesserama.example/")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -7,6 +7,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libjpeg62-turbo-dev libopenal-dev libcurl4-openssl-dev libcpp-httplib-dev libsecret-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    # gift music: MP3 and MIDI decoding, a General MIDI sound font, and an MP3
+    # encoder that the tests make their MP3 tune with
+    libmpg123-dev libfluidsynth-dev timgm6mb-soundfont lame
     # the mailbox server: its stores, password hashing, HTTPS; the PostgreSQL
     # server binaries for its tests
     libsqlite3-dev libpq-dev libsodium-dev libssl-dev zlib1g-dev libbrotli-dev postgresql openssl

@@ -115,8 +115,11 @@ std::unique_ptr<TWaveStream> TOpenAL::OpenStream(const std::string& name, bool f
 bool TOpenAL::OpenWave(const std::string& name, bool fromResource, std::string& error) {
     CloseStream();
     auto stream = OpenStream(name, fromResource, error);
-    if (!stream)
-        return false;
+    return stream && TakeStream(std::move(stream), name, error);
+}
+
+bool TOpenAL::TakeStream(std::unique_ptr<TWaveStream> stream, const std::string& name,
+                         std::string& error) {
     if (!reader_.Open(*stream)) {
         error = Filled("Unable to read WAVE format of file %s", name);
         return false;
@@ -154,8 +157,21 @@ bool TOpenAL::PlayWave(const std::string& name, bool fromResource, std::string& 
         return false;
     }
     Stop();
-    if (!OpenWave(name, fromResource, error))
+    return OpenWave(name, fromResource, error) && StartStream();
+}
+
+bool TOpenAL::PlayWaveBytes(const std::vector<uint8_t>& wave, const std::string& name,
+                            std::string& error) {
+    if (!device_) {
+        error = NoDeviceText;
         return false;
+    }
+    Stop();
+    return TakeStream(std::make_unique<TMemoryWaveStream>(wave.data(), wave.size()), name, error) &&
+           StartStream();
+}
+
+bool TOpenAL::StartStream() {
     for (uint32_t buffer : buffers_) {
         if (!FillBuffer(buffer))
             break;
@@ -187,6 +203,9 @@ void TOpenAL::CloseStream() {
 }
 
 void TOpenAL::Stop() {
+    // What is left of the sound is dropped too: its bytes may be the
+    // caller's, about to go.
+    CloseStream();
     if (!MakeCurrent())
         return;
     alSourceStop(source_);

@@ -40,6 +40,11 @@ class TOpenAL {
     bool PlayWave(const std::string& name, bool fromResource);
     // The same, with the failure's message handed back instead of shown.
     bool PlayWave(const std::string& name, bool fromResource, std::string& error);
+    // Plays a whole wave file held in memory by the caller, who keeps it
+    // unchanged while it plays; name is the file it stands for, in messages.
+    bool PlayWaveBytes(const std::vector<uint8_t>& wave, const std::string& name,
+                       std::string& error);
+    // Silences the sound and forgets the rest of it.
     void Stop();
     bool IsPlaying() const;
     // Gives the buffers played so far the next samples; starts the source
@@ -55,6 +60,11 @@ class TOpenAL {
   private:
     std::unique_ptr<TWaveStream> OpenStream(const std::string& name, bool fromResource,
                                             std::string& error);
+    // Reads the stream's format and keeps it for playing.
+    bool TakeStream(std::unique_ptr<TWaveStream> stream, const std::string& name,
+                    std::string& error);
+    // Queues the first blocks of the open stream and starts the source.
+    bool StartStream();
     // Reads the next block and hands it to buffer; false when nothing is left.
     bool FillBuffer(uint32_t buffer);
     void CloseStream();

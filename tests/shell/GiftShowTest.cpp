@@ -231,18 +231,25 @@ TEST_F(GiftShowTest, APlainGiftShowsNoMessagesAndAnotherJigsawGetsNoEnding) {
 }
 
 TEST_F(GiftShowTest, MusicThatCannotPlayHereIsSaidOnTheStatusLine) {
-    request.MusicPath = PathOf(temp, "tune.mid");
-    std::ofstream(request.MusicPath, std::ios::binary) << "MThd-tune";
-    ASSERT_TRUE(WriteGiftFile(request).Ok());
-    auto form = Start();
-    form->OpenFile(request.OutputPath);
-    ASSERT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModePlaying);
-    EXPECT_FALSE(form->Gifts()->Show().Music().Playing());
-    EXPECT_EQ(form->findChild<QLabel*>("StatusLine")->text().toStdString(),
-              "The gift's music (.mid) cannot be played: only wave files can.");
-    // Laid down all the same, under its own extension.
-    EXPECT_TRUE(std::filesystem::exists(DataFile("Jigsaws/Gifts/Sunset.music.mid")));
-    form->close();
+    // A kind no decoder takes, and a MIDI file that is damaged.
+    const std::pair<std::string, std::string> cases[] = {
+        {".ogg", "The gift's music (.ogg) cannot be played: only wave, MP3 and MIDI files can."},
+        {".mid", "Unable to play the MIDI file " + DataFile("Jigsaws/Gifts/Sunset.music.mid") +
+                     ": it is no MIDI file"},
+    };
+    for (const auto& [extension, status] : cases) {
+        request.MusicPath = PathOf(temp, "tune" + extension);
+        std::ofstream(request.MusicPath, std::ios::binary) << "no tune";
+        ASSERT_TRUE(WriteGiftFile(request).Ok());
+        auto form = Start();
+        form->OpenFile(request.OutputPath);
+        ASSERT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModePlaying);
+        EXPECT_FALSE(form->Gifts()->Show().Music().Playing());
+        EXPECT_EQ(form->findChild<QLabel*>("StatusLine")->text().toStdString(), status);
+        // Laid down all the same, under its own extension.
+        EXPECT_TRUE(std::filesystem::exists(DataFile("Jigsaws/Gifts/Sunset.music" + extension)));
+        form->close();
+    }
 }
 
 TEST_F(GiftShowTest, TheMusicFollowsTheSoundSetting) {

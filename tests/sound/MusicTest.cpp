@@ -4,6 +4,7 @@
 #include "game/sound/Music.h"
 #include "game/sound/WaveReader.h"
 #include "game/sound/WaveStream.h"
+#include "tests/sound/TuneFiles.h"
 #include "tests/sound/WaveBytes.h"
 #include "tests/support/ShellTestSupport.h"
 
@@ -63,21 +64,14 @@ TEST(MusicChild, PlaysTheTuneOverAndOverThenStops) {
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
 }
 
-TEST(Music, TheTuneStartsAgainAtItsEndUntilStopped) {
-    QTemporaryDir temp;
+// Plays the tune in a child for PlaySeconds and says for how many seconds
+// of what the device put out the tune was heard.
+double HeardSeconds(const QTemporaryDir& temp, const std::string& tune) {
     const std::string heard = temp.filePath("heard.wav").toStdString();
     const std::string config = temp.filePath("alsoft.conf").toStdString();
     WriteWholeFile(config, "[general]\nfrequency = 11025\nchannels = mono\nsample-type = int16\n"
                            "dither = false\n[wave]\nfile = " +
                                heard + "\n");
-    WaveBytes::TBytes tone;
-    for (int i = 0; i < int(TuneSeconds * Rate); ++i)
-        WaveBytes::Put16(tone, uint16_t(int16_t(9000 * std::sin(2 * M_PI * 441 * i / Rate) +
-                                                (i % 2 ? 1 : -1) * 100)));
-    const std::string tune = temp.filePath("tune.wav").toStdString();
-    WriteBytes(tune,
-               WaveBytes::Riff({WaveBytes::Format(1, 16, Rate), WaveBytes::Chunk("data", tone)}));
-
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ALSOFT_DRIVERS", "wave");
@@ -88,32 +82,72 @@ TEST(Music, TheTuneStartsAgainAtItsEndUntilStopped) {
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=MusicChild.PlaysTheTuneOverAndOverThenStops"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    EXPECT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    return double(SoundingSamples(heard)) / Rate;
+}
+
+TEST(Music, TheTuneStartsAgainAtItsEndUntilStopped) {
+    QTemporaryDir temp;
+    WaveBytes::TBytes tone;
+    for (int i = 0; i < int(TuneSeconds * Rate); ++i)
+        WaveBytes::Put16(tone, uint16_t(int16_t(9000 * std::sin(2 * M_PI * 441 * i / Rate) +
+                                                (i % 2 ? 1 : -1) * 100)));
+    const std::string tune = temp.filePath("tune.wav").toStdString();
+    WriteBytes(tune,
+               WaveBytes::Riff({WaveBytes::Format(1, 16, Rate), WaveBytes::Chunk("data", tone)}));
 
     // Played 1.2 s, a quarter-second tune: heard at least three times over
     // (a restart may lose a refill step), never after the stop.
-    const double sounding = double(SoundingSamples(heard)) / Rate;
+    const double sounding = HeardSeconds(temp, tune);
     EXPECT_GT(sounding, 3 * TuneSeconds);
     EXPECT_LT(sounding, PlaySeconds + 0.2);
 }
 
+// MP3 and MIDI go through the same loop once decoded.
+TEST(Music, Mp3AndMidiTunesAreHeardOverAndOver) {
+    QTemporaryDir temp;
+    const std::string mp3 = temp.filePath("tune.mp3").toStdString();
+    ASSERT_TRUE(TuneFiles::Mp3(mp3, TuneSeconds)) << "lame could not make the MP3";
+    const std::string midi = temp.filePath("tune.mid").toStdString();
+    TuneFiles::Write(midi, TuneFiles::Midi({72, 76}, 12));
+    for (const std::string& tune : {mp3, midi}) {
+        // How long one round lasts, fading included.
+        std::vector<uint8_t> wave;
+        std::string error;
+        const bool isMp3 = tune == mp3;
+        ASSERT_TRUE(
+            isMp3 ? MusicDecoder::DecodeMp3(tune, wave, error)
+                  : MusicDecoder::RenderMidi(tune, MusicDecoder::FindSoundFont(), wave, error))
+            << error;
+        const double round = double(wave.size() - 44) / (isMp3 ? 22050 * 2 : 44100 * 4);
+        ASSERT_LT(round, PlaySeconds / 3) << tune;
+        const double sounding = HeardSeconds(temp, tune);
+        EXPECT_GT(sounding, 2 * round) << tune;
+        EXPECT_LT(sounding, PlaySeconds + 0.2) << tune;
+    }
+}
+
 TEST(Music, AFileThatIsNoWaveDoesNotPlay) {
     QTemporaryDir temp;
-    const std::string midi = temp.filePath("tune.music.mid").toStdString();
-    WriteWholeFile(midi, "MThd\0\0\0\6");
+    const std::string notWave = temp.filePath("tune.music.wav").toStdString();
+    WriteWholeFile(notWave, "MThd\0\0\0\6");
     TMusic music;
     std::string error;
-    EXPECT_FALSE(music.Play(midi, error));
+    EXPECT_FALSE(music.Play(notWave, error));
     EXPECT_FALSE(music.Playing());
     EXPECT_FALSE(error.empty());
 }
 
-TEST(Music, OnlyWaveFilesArePlayable) {
-    const std::pair<const char*, bool> cases[] = {
-        {".wav", true}, {".WAV", true}, {".mid", false}, {".mp3", false}, {"", false}};
-    for (const auto& [extension, playable] : cases)
-        EXPECT_EQ(MusicPlayable(extension), playable) << extension;
+TEST(Music, WaveMp3AndMidiArePlayable) {
+    const std::pair<const char*, bool> cases[] = {{".wav", true},  {".WAV", true}, {".mp3", true},
+                                                  {".Mp3", true},  {".mid", true}, {".midi", true},
+                                                  {".ogg", false}, {"", false}};
+    for (const auto& [extension, playable] : cases) {
+        std::string why;
+        EXPECT_EQ(MusicPlayable(extension, &why), playable) << extension;
+        EXPECT_EQ(why, playable ? "" : "only wave, MP3 and MIDI files can.") << extension;
+    }
 }
 
 } // namespace

@@ -124,11 +124,11 @@ void TGiftShow::StartMusic() {
     if (file.empty())
         return;
     const std::string extension = std::filesystem::path(file).extension().string();
-    if (!MusicPlayable(extension)) {
+    std::string why;
+    if (!MusicPlayable(extension, &why)) {
         // Not worth a box the friend can do nothing about.
         if (SetStatusText)
-            SetStatusText("The gift's music (" + extension +
-                          ") cannot be played: only wave files can.");
+            SetStatusText("The gift's music (" + extension + ") cannot be played: " + why);
         return;
     }
     musicTimer_->start();
