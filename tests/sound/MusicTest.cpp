@@ -4,12 +4,12 @@
 #include "game/sound/Music.h"
 #include "game/sound/WaveReader.h"
 #include "game/sound/WaveStream.h"
+#include "tests/sound/RecordingChild.h"
 #include "tests/sound/TuneFiles.h"
 #include "tests/sound/WaveBytes.h"
 #include "tests/support/ShellTestSupport.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cmath>
@@ -72,18 +72,11 @@ double HeardSeconds(const QTemporaryDir& temp, const std::string& tune) {
     WriteWholeFile(config, "[general]\nfrequency = 11025\nchannels = mono\nsample-type = int16\n"
                            "dither = false\n[wave]\nfile = " +
                                heard + "\n");
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ALSOFT_DRIVERS", "wave");
-    env.insert("ALSOFT_CONF", QString::fromStdString(config));
-    env.insert(ChildFlag, "1");
-    env.insert(TuneVariable, QString::fromStdString(tune));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=MusicChild.PlaysTheTuneOverAndOverThenStops"});
-    EXPECT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    const TChildRun run =
+        RunRecordingChild("MusicChild.PlaysTheTuneOverAndOverThenStops", config,
+                          {{ChildFlag, "1"}, {TuneVariable, QString::fromStdString(tune)}});
+    EXPECT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
     return double(SoundingSamples(heard)) / Rate;
 }
 

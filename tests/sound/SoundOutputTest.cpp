@@ -5,11 +5,11 @@
 #include "game/sound/Sounds.h"
 #include "game/sound/WaveReader.h"
 #include "game/sound/WaveStream.h"
+#include "tests/sound/RecordingChild.h"
 #include "tests/sound/WaveBytes.h"
 #include "tests/support/ShellTestSupport.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cmath>
@@ -141,18 +141,11 @@ TEST(SoundOutput, EveryEventPlaysItsSoundAndLongSoundsPlayWhole) {
     std::ofstream(longFile, std::ios::binary)
         .write(reinterpret_cast<const char*>(longWave.data()), std::streamsize(longWave.size()));
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ALSOFT_DRIVERS", "wave");
-    env.insert("ALSOFT_CONF", QString::fromStdString(config));
-    env.insert(ChildFlag, "1");
-    env.insert(LongFileVariable, QString::fromStdString(longFile));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=SoundOutputChild.PlaysEveryEventThenALongFile"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    const TChildRun run =
+        RunRecordingChild("SoundOutputChild.PlaysEveryEventThenALongFile", config,
+                          {{ChildFlag, "1"}, {LongFileVariable, QString::fromStdString(longFile)}});
+    ASSERT_TRUE(run.Finished);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
 
     const std::vector<double> heard = MonoSamples(output);
     const auto segments = Segments(heard, OutputRate / 4);
