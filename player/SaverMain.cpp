@@ -7,6 +7,8 @@
 #include "game/shell/ui/SaverWindow.h"
 #include "player/ForeignWindow.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -44,6 +46,9 @@ int RunSaver(int& argc, char** argv, const TSaverLaunch& launch, const std::stri
     if (!opened.Ok())
         return SaverFailure(opened.Message);
     if (own) {
+        // Covers the screen also where no window manager acts on full screen.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            window.setGeometry(screen->geometry());
         window.showFullScreen();
     } else {
         std::string error;
