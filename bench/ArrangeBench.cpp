@@ -2,9 +2,9 @@
 // sorting by shape and colour, placing, storing the scale-free positions and
 // sorting the tray list back by chunk. Target: under 50 ms each. The board
 // image is not drawn here (the board drawing benchmark measures redraws).
-#include "game/board/QuietHost.h"
 #include "game/base/Random.h"
 #include "game/board/Boxes.h"
+#include "game/board/QuietHost.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // release of the mouse with the snap search, the join, the redraw of the old
 // and new places and the at-home check. Target: under 1 ms.
 #include "bench/GuiApplication.h"
-#include "game/board/QuietHost.h"
 #include "game/base/Random.h"
 #include "game/board/JigsawOpen.h"
 #include "game/board/Move.h"
+#include "game/board/QuietHost.h"
 #include "game/making/MakeJigsaw.h"
 
 #include "bench/BenchSamples.h"

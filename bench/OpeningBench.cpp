@@ -3,8 +3,8 @@
 // under 200 MB).
 #include "bench/BenchSamples.h"
 #include "bench/GuiApplication.h"
-#include "game/board/QuietHost.h"
 #include "game/board/BoardHost.h"
+#include "game/board/QuietHost.h"
 #include "game/making/MakeJigsaw.h"
 #include "game/shell/JigFolders.h"
 #include "game/shell/OpeningScreen.h"

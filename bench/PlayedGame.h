@@ -3,8 +3,8 @@
 // A jigsaw made from the sample picture and opened for play on a 1920 x
 // 1080 board, as the game itself opens one; the file goes with it.
 #include "bench/BenchSamples.h"
-#include "game/board/QuietHost.h"
 #include "game/board/Jigsaw.h"
+#include "game/board/QuietHost.h"
 #include "game/making/MakeJigsaw.h"
 
 #include <cstdio>
