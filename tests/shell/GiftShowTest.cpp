@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 
@@ -160,6 +161,31 @@ TEST_F(GiftShowTest, AGiftPlaysWithEverythingTheGiverChose) {
     EXPECT_FALSE(music.Playing());
     EXPECT_EQ(form->Skin().BackgroundFile(), ownSkin);
     form->close();
+}
+
+// Handed to the game at its start, the gift's introduction comes once the
+// window is on the screen behind it, not over an empty screen.
+TEST_F(GiftShowTest, AGiftGivenAtTheStartIntroducesItselfOverTheWindow) {
+    request.Intro.Text = "Hello";
+    ASSERT_TRUE(WriteGiftFile(request).Ok());
+    TMainForm form({"jigsawgame", QString::fromStdString(request.OutputPath)});
+    form.FirstRunInstall = false;
+    int intros = 0;
+    bool overTheWindow = false;
+    form.Gifts()->Show().ShowMessage = [&](const std::string&, const TGiftMessage&) {
+        ++intros;
+        const QWindow* window = form.windowHandle();
+        overTheWindow = form.isVisible() && window && window->isExposed() &&
+                        form.Jigsaw()->Mode() == TJigsaw::ModePlaying;
+    };
+    form.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (intros == 0 && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(intros, 1);
+    EXPECT_TRUE(overTheWindow);
+    form.close();
 }
 
 // The friend stops, closes the game and comes back another day: the gift's
