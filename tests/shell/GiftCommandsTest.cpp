@@ -41,20 +41,11 @@ class GiftCommandsTest : public MainWindowFixture {
     }
     void TearDown() override { Desktop::SetUrlOpener({}); }
 
-    // The window without questions or the start-up choices box.
-    std::unique_ptr<TMainForm> Start() {
-        auto form = Show();
-        form->Host().SetAskBox([](const QString&, TAskButtons) { return TAnswer::Yes; });
-        QApplication::processEvents();
-        form->Settings().BoxCreate = 0;
-        return form;
-    }
-
     std::string jigsaw, player;
 };
 
 TEST_F(GiftCommandsTest, SavedGiftPlaysInTheGameWithTheSameCut) {
-    auto form = Start();
+    auto form = ShowForPlay();
     form->OpenFile(jigsaw);
     ASSERT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModePlaying);
     TGiftCommands& gifts = *form->Gifts();
@@ -93,7 +84,7 @@ TEST_F(GiftCommandsTest, SavedGiftPlaysInTheGameWithTheSameCut) {
 }
 
 TEST_F(GiftCommandsTest, AFailedGiftIsToldAndLeavesNoFile) {
-    auto form = Start();
+    auto form = ShowForPlay();
     form->OpenFile(jigsaw);
     TGiftCommands& gifts = *form->Gifts();
     gifts.PlayerPath = PathOf(temp, "no-player");
@@ -108,7 +99,7 @@ TEST_F(GiftCommandsTest, AFailedGiftIsToldAndLeavesNoFile) {
 }
 
 TEST_F(GiftCommandsTest, ADamagedGiftIsRefusedWithAMessage) {
-    auto form = Start();
+    auto form = ShowForPlay();
     const std::string gift = PathOf(temp, "Broken");
     TGiftTrailer trailer; // a trailer whose picture block lies outside the file
     trailer.PictureStart = 1 << 20;
@@ -128,7 +119,7 @@ TEST_F(GiftCommandsTest, ADamagedGiftIsRefusedWithAMessage) {
 }
 
 TEST_F(GiftCommandsTest, OkRunsEveryCheckAndLinksStopAtTheIntroduction) {
-    auto form = Start();
+    auto form = ShowForPlay();
     TGiftDlg& dialog = *form->Gifts()->Dialog();
     const std::string missing = PathOf(temp, "nothing.jpg");
     const std::string links =
@@ -178,7 +169,7 @@ TEST_F(GiftCommandsTest, TheGiftSkinAndTheEmailChoiceAreKeptAcrossRuns) {
         form.Gifts()->SaveAsGift();
     };
     {
-        auto form = Start();
+        auto form = ShowForPlay();
         form->OpenFile(jigsaw);
         form->ConfigValues().GiftSkinFile = mine;
         form->ConfigValues().EmailGift = true;
@@ -187,7 +178,7 @@ TEST_F(GiftCommandsTest, TheGiftSkinAndTheEmailChoiceAreKeptAcrossRuns) {
         EXPECT_TRUE(seen.Email);
         form->close();
     }
-    auto form = Start();
+    auto form = ShowForPlay();
     form->OpenFile(jigsaw);
     saveAsGift(*form, PathOf(temp, "gone.jpg"), true);
     EXPECT_EQ(seen.Skin, other);
@@ -200,7 +191,7 @@ TEST_F(GiftCommandsTest, TheGiftSkinAndTheEmailChoiceAreKeptAcrossRuns) {
 }
 
 TEST_F(GiftCommandsTest, FileDialogsStartAtTheChosenFileElseInTheProgramFolder) {
-    auto form = Start();
+    auto form = ShowForPlay();
     TGiftDlg& dialog = *form->Gifts()->Dialog();
     const std::string tunes = PathOf(temp, "tunes");
     fs::create_directories(tunes);

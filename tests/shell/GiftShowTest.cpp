@@ -69,10 +69,7 @@ class GiftShowTest : public MainWindowFixture {
     }
 
     std::unique_ptr<TMainForm> Start() {
-        auto form = Show();
-        form->Host().SetAskBox([](const QString&, TAskButtons) { return TAnswer::Yes; });
-        QApplication::processEvents();
-        form->Settings().BoxCreate = 0;
+        auto form = ShowForPlay();
         AnswerAll();
         return form;
     }

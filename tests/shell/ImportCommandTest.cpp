@@ -85,10 +85,7 @@ TEST_F(ImportCommandTest, ImportedJigsawsAppearOnTheOpeningScreen) {
 TEST_F(ImportCommandTest, WhilePlayingItAsksForTheOpeningScreen) {
     const std::string jigsaw = PathOf(temp, "Owl.jsm");
     ASSERT_TRUE(Samples::MakeJigsaw(jigsaw, Samples::Cut(12, 1, "Owl")).Ok());
-    auto form = Show();
-    form->Host().SetAskBox([](const QString&, TAskButtons) { return TAnswer::Yes; });
-    QApplication::processEvents();
-    form->Settings().BoxCreate = 0;
+    auto form = ShowForPlay();
     form->OpenFile(jigsaw);
     ASSERT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModePlaying);
     AnswerAll(PathOf(temp, "nowhere"));

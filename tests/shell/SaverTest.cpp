@@ -126,10 +126,7 @@ class SaverGiftTest : public MainWindowFixture {
 TEST_F(SaverGiftTest, SaveAsScreensaverWritesSomniluxWithBoardColourZero) {
     fs::create_directories(DataFile(""));
     WriteWholeFile(DataFile("Config.ini"), "[Options]\nBDOption=KestrelOn\n");
-    auto form = Show();
-    form->Host().SetAskBox([](const QString&, TAskButtons) { return TAnswer::Yes; });
-    QApplication::processEvents();
-    form->Settings().BoxCreate = 0;
+    auto form = ShowForPlay();
     form->OpenFile(jigsaw);
     ASSERT_EQ(form->Jigsaw()->Mode(), TJigsaw::ModePlaying);
     form->SetPlayBoardColour(0x204080);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "game/shell/ui/MainForm.h"
+#include "game/shell/ui/MainHost.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/ShellTestSupport.h"
 
+#include <QApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,6 +24,15 @@ class MainWindowFixture : public ::testing::Test {
         log.Listen();
         form->FirstRunInstall = false;
         form->show();
+        return form;
+    }
+    // Shown for playing: every question answered Yes, no tray made when a
+    // game starts.
+    std::unique_ptr<TMainForm> ShowForPlay() {
+        auto form = Show();
+        form->Host().SetAskBox([](const QString&, TAskButtons) { return TAnswer::Yes; });
+        QApplication::processEvents();
+        form->Settings().BoxCreate = 0;
         return form;
     }
     // A file of the game's data folder.
