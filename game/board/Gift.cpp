@@ -156,6 +156,23 @@ TGiftTrailer DecodeGiftTrailer(TByteReader& in) {
     return t;
 }
 
+bool ReadGiftTrailer(TByteSource& source, uint64_t at, TGiftTrailer& trailer, std::string& error) {
+    const std::string& name = source.Name();
+    std::vector<uint8_t> bytes(TGiftTrailer::Size);
+    if (!source.ReadAt(at, bytes.data(), bytes.size(), error)) {
+        error = "File " + name + " could not be read. " + error;
+        return false;
+    }
+    TByteReader in(bytes.data(), bytes.size());
+    trailer = DecodeGiftTrailer(in);
+    if (bytes[0] != 16 || trailer.GiftMark != TGiftTrailer::MarkText ||
+        trailer.TrailerSize != TGiftTrailer::Size) {
+        error = NotGift(name, "the gift mark is missing.");
+        return false;
+    }
+    return true;
+}
+
 bool ReadGift(TByteSource& source, TGift& gift, std::string& error) {
     const std::string& name = source.Name();
     if (source.Size() < uint64_t(TGiftTrailer::Size)) {
@@ -163,19 +180,9 @@ bool ReadGift(TByteSource& source, TGift& gift, std::string& error) {
         return false;
     }
     const uint64_t trailerStart = source.Size() - TGiftTrailer::Size;
-    std::vector<uint8_t> bytes(TGiftTrailer::Size);
-    if (!source.ReadAt(trailerStart, bytes.data(), bytes.size(), error)) {
-        error = "File " + name + " could not be read. " + error;
+    if (!ReadGiftTrailer(source, trailerStart, gift.Trailer, error))
         return false;
-    }
-    TByteReader in(bytes.data(), bytes.size());
-    gift.Trailer = DecodeGiftTrailer(in);
     const TGiftTrailer& t = gift.Trailer;
-    if (bytes[0] != 16 || t.GiftMark != TGiftTrailer::MarkText ||
-        t.TrailerSize != TGiftTrailer::Size) {
-        error = NotGift(name, "the gift mark is missing.");
-        return false;
-    }
     // Offsets are int32 on disk: a file past 2 GB cannot be a gift we made.
     if (trailerStart > uint64_t(INT32_MAX)) {
         error = NotGift(name, "it is too large.");

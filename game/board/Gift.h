@@ -76,6 +76,11 @@ struct TGift {
     uint64_t TrailerStart = 0;
 };
 
+// Reads the trailer that starts at offset at of source and checks its mark
+// and size. False with a message naming the file otherwise.
+[[nodiscard]] bool ReadGiftTrailer(TByteSource& source, uint64_t at, TGiftTrailer& trailer,
+                                   std::string& error);
+
 // Reads the trailer at the end of source and the template block, and checks
 // that the blocks lie in order inside the file before the trailer. False
 // with a message naming the file when it is no gift or a damaged one.

@@ -1,7 +1,6 @@
 #include "game/shell/GiftOpen.h"
 
 #include "game/board/GiftWriter.h"
-#include "game/format/ByteReader.h"
 #include "game/format/ByteWriter.h"
 #include "game/format/FileSource.h"
 #include "game/making/GiftJigsaw.h"
@@ -11,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -71,14 +69,12 @@ bool GiftOfJigsaw(const std::string& jigsawPath, TGiftOpen& opened) {
     if (jigsaw.extension() != ".jsm")
         return false;
     const std::string stem = (jigsaw.parent_path() / jigsaw.stem()).string();
-    std::ifstream file(stem + ".gift", std::ios::binary);
-    std::vector<uint8_t> bytes(TGiftTrailer::Size + 1);
-    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (file.gcount() != TGiftTrailer::Size)
-        return false;
-    TByteReader in(bytes.data(), TGiftTrailer::Size);
-    TGiftTrailer t = DecodeGiftTrailer(in);
-    if (t.GiftMark != TGiftTrailer::MarkText || t.TrailerSize != TGiftTrailer::Size)
+    // The kept file is a trailer and nothing else.
+    TFileSource source(stem + ".gift");
+    TGiftTrailer t;
+    std::string error;
+    if (!source.IsOpen() || source.Size() != uint64_t(TGiftTrailer::Size) ||
+        !ReadGiftTrailer(source, 0, t, error))
         return false;
     opened = {};
     opened.Gift.Trailer = std::move(t);
