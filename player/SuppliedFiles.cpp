@@ -5,7 +5,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
-#include <cstdlib>
+#include <QStandardPaths>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -68,11 +68,10 @@ bool WriteAll(const fs::path& folder, const std::vector<TCarried>& files, std::s
 namespace SuppliedFiles {
 
 std::string CacheRoot() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && *cache == '/')
-        return Folders::WithSeparator(cache) + "tesserama/";
-    const char* home = std::getenv("HOME");
-    return Folders::WithSeparator(home ? home : "/tmp") + ".cache/tesserama/";
+    return Folders::WithSeparator(
+               QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                   .toStdString()) +
+           "tesserama/";
 }
 
 std::string Unpack(const std::string& cacheRoot, std::string& error) {
